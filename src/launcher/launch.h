@@ -1,0 +1,33 @@
+// The launcher's run: from its own folder, through the settings file, to the shell.
+#pragma once
+
+#include "text.h"
+
+/// The folder of the running program, ending with a backslash (or empty). Set
+/// once at entry, before RunAutorunEntry.
+extern Text AppFolder;
+
+/// What the shell is asked to open.
+struct ShellLaunch {
+  Text file;
+  Text parameters;
+  Text folder;  // the working folder
+};
+
+/// Decides what to open for the command of an entry: the command is divided at
+/// its first space into file and parameters, one leading backslash is taken off
+/// the file, and the file is put under `app_folder`, which is also the working
+/// folder. Tabs and quotation marks divide nothing.
+ShellLaunch ShellLaunchForCommand(const Text& app_folder, const Text& command);
+
+/// Reads the OPEN entry of the [autorun] section of the autorun.inf in
+/// AppFolder and, when there is one, asks the shell to open it. Ends the
+/// program with the fatal report when the file cannot be read.
+void RunAutorunEntry();
+
+/// The whole path of the running program, however long it is.
+Text ModuleFileName();
+
+/// The process entry: sets AppFolder, runs the entry, ends with exit code 0.
+/// The program's own arguments are ignored.
+[[noreturn]] void RunLauncher();

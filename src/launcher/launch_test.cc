@@ -1,0 +1,221 @@
+#include "launch.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "test_folder.h"
+
+namespace {
+
+// ---- What to open: the pure decision ----
+
+struct CommandCase {
+  std::string app_folder;
+  std::string command;
+  std::string file;
+  std::string parameters;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* out) { *out << '[' << c.command << ']'; }
+
+class ShellLaunchForCommandTest : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(ShellLaunchForCommandTest, SplitsAtFirstSpaceAndStaysInTheFolder) {
+  const CommandCase& c = GetParam();
+  ShellLaunch launch = ShellLaunchForCommand(ToText(c.app_folder), ToText(c.command));
+  EXPECT_EQ(ToString(launch.file), c.file);
+  EXPECT_EQ(ToString(launch.parameters), c.parameters);
+  EXPECT_EQ(ToString(launch.folder), c.app_folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShellLaunchForCommandTest,
+    ::testing::Values(
+        CommandCase{"E:\\", "setup.exe", "E:\\setup.exe", ""},
+        CommandCase{"E:\\", "setup.exe /q /x", "E:\\setup.exe", "/q /x"},
+        CommandCase{"E:\\", "setup.exe  /q ", "E:\\setup.exe", " /q "},
+        CommandCase{"E:\\", "\\bin\\setup.exe", "E:\\bin\\setup.exe", ""},
+        CommandCase{"E:\\", "\\\\setup.exe", "E:\\\\setup.exe", ""},
+        CommandCase{"E:\\", "my setup.exe", "E:\\my", "setup.exe"},
+        CommandCase{"E:\\", "\"my setup.exe\" /q", "E:\\\"my", "setup.exe\" /q"},
+        CommandCase{"E:\\", " setup.exe", "E:\\", "setup.exe"},
+        CommandCase{"E:\\", "C:\\tools\\x.exe", "E:\\C:\\tools\\x.exe", ""},
+        CommandCase{"E:\\", "\\ x", "E:\\", "x"},
+        CommandCase{"E:\\", "\\", "E:\\", ""},
+        CommandCase{"E:\\", "a\tb.exe", "E:\\a\tb.exe", ""},
+        CommandCase{"D:\\media\\disc1\\", "docs\\index.html", "D:\\media\\disc1\\docs\\index.html", ""},
+        CommandCase{"", "setup.exe -x", "setup.exe", "-x"}));
+
+// ---- The whole run, on the stand-in ----
+
+struct RunCase {
+  const char* name;
+  std::string module_path;
+  std::string settings_file;  // where autorun.inf is written, under E:
+  std::string content;
+  std::optional<HostShellCall> launch;  // nullopt: nothing is launched
+};
+
+void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
+
+HostShellCall Launch(std::string file, std::string parameters, std::string folder) {
+  return HostShellCall{true, true, false, false, false, file, parameters, folder, 1};
+}
+
+const RunCase kRunCases[] = {
+    {"Plain", "E:\\launch.exe", "autorun.inf", "[autorun]\r\nopen=setup.exe\r\n",
+     Launch("E:\\setup.exe", "", "E:\\")},
+    {"Parameters", "E:\\launch.exe", "autorun.inf", "[autorun]\nOPEN=setup.exe /q /x",
+     Launch("E:\\setup.exe", "/q /x", "E:\\")},
+    {"LeadingBackslash", "E:\\launch.exe", "autorun.inf", "[autorun]\nOPEN=\\bin\\setup.exe",
+     Launch("E:\\bin\\setup.exe", "", "E:\\")},
+    {"SpaceFirstOpensTheFolder", "E:\\launch.exe", "autorun.inf", "[autorun]\nOPEN= setup.exe",
+     Launch("E:\\", "setup.exe", "E:\\")},
+    {"Nested", "E:\\media\\disc1\\launch.exe", "media/disc1/autorun.inf",
+     "[autorun]\nOPEN=setup.exe", Launch("E:\\media\\disc1\\setup.exe", "", "E:\\media\\disc1\\")},
+    {"Renamed", "E:\\Setup.exe", "autorun.inf", "[autorun]\nOPEN=real\\setup.exe",
+     Launch("E:\\real\\setup.exe", "", "E:\\")},
+    {"ColonOnly", "E:launch.exe", "autorun.inf", "[autorun]\nOPEN=setup.exe",
+     Launch("E:\\setup.exe", "", "E:\\")},
+    {"NoEntry", "E:\\launch.exe", "autorun.inf", "[autorun]\nicon=a.ico\n", std::nullopt},
+    {"EmptyEntry", "E:\\launch.exe", "autorun.inf", "[autorun]\nOPEN=\nOPEN=setup.exe\n",
+     std::nullopt},
+    {"NoSection", "E:\\launch.exe", "autorun.inf", "[other]\nOPEN=setup.exe\n", std::nullopt},
+    {"EmptyFile", "E:\\launch.exe", "autorun.inf", "", std::nullopt},
+};
+
+class RunLauncherTest : public HostPlatformTest, public ::testing::WithParamInterface<RunCase> {
+ protected:
+  void TearDown() override {
+    AppFolder.Clear();
+    HostPlatformTest::TearDown();
+  }
+};
+
+TEST_P(RunLauncherTest, LaunchesAtMostOnceThenExitsWithZero) {
+  const RunCase& run = GetParam();
+  folder_.Write(run.settings_file, run.content);
+  SetHostModuleFileName(run.module_path);
+  EXPECT_EQ(ExitCodeOf(RunLauncher), 0);
+  EXPECT_TRUE(HostMessageBoxes().empty());
+  EXPECT_EQ(HostOpenHandleCount(), 0);
+  if (!run.launch) {
+    EXPECT_TRUE(HostShellCalls().empty());
+    return;
+  }
+  ASSERT_EQ(HostShellCalls().size(), 1u);
+  const HostShellCall& call = HostShellCalls()[0];
+  EXPECT_TRUE(call.owner_null);
+  EXPECT_TRUE(call.operation_null);
+  EXPECT_FALSE(call.file_null || call.parameters_null || call.directory_null)
+      << "empty texts go as empty strings, not null";
+  EXPECT_EQ(call.file, run.launch->file);
+  EXPECT_EQ(call.parameters, run.launch->parameters);
+  EXPECT_EQ(call.directory, run.launch->directory);
+  EXPECT_EQ(call.show, SW_SHOWNORMAL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunLauncherTest, ::testing::ValuesIn(kRunCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using RunLauncherFileTest = RunLauncherTest;
+
+TEST_F(RunLauncherFileTest, ReadsTheSettingsFileInItsOwnFolder) {
+  SetHostModuleFileName("E:\\media\\disc1\\launch.exe");
+  folder_.Write("media/disc1/autorun.inf", "[autorun]\n");
+  EXPECT_EQ(ExitCodeOf(RunLauncher), 0);
+  ASSERT_EQ(HostOpenCalls().size(), 1u);
+  EXPECT_EQ(HostOpenCalls()[0].name, "E:\\media\\disc1\\autorun.inf");
+}
+
+TEST_F(RunLauncherFileTest, PathWithoutFolderUsesTheCurrentFolderAndEmptyStrings) {
+  SetHostModuleFileName("launch.exe");
+  folder_.Write("autorun.inf", "[autorun]\nOPEN=setup.exe /q\n");
+  std::string here = std::filesystem::current_path().string();
+  std::filesystem::current_path(folder_.Path());
+  long code = ExitCodeOf(RunLauncher);
+  std::filesystem::current_path(here);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(HostOpenCalls().at(0).name, "autorun.inf");
+  ASSERT_EQ(HostShellCalls().size(), 1u);
+  EXPECT_EQ(HostShellCalls()[0].file, "setup.exe");
+  EXPECT_EQ(HostShellCalls()[0].parameters, "/q");
+  EXPECT_FALSE(HostShellCalls()[0].directory_null);
+  EXPECT_EQ(HostShellCalls()[0].directory, "");
+}
+
+TEST_F(RunLauncherFileTest, ModulePathLongerThanTheBufferIsUsedWhole) {
+  std::string name(150, 'd');
+  folder_.Write(name + "/" + name + "/" + name + "/autorun.inf", "[autorun]\nOPEN=setup.exe\n");
+  std::string windows_deep = name + "\\" + name + "\\" + name;
+  SetHostModuleFileName("E:\\" + windows_deep + "\\launch.exe");
+  EXPECT_EQ(ExitCodeOf(RunLauncher), 0);
+  ASSERT_EQ(HostShellCalls().size(), 1u);
+  EXPECT_EQ(HostShellCalls()[0].file, "E:\\" + windows_deep + "\\setup.exe");
+  EXPECT_EQ(HostShellCalls()[0].directory, "E:\\" + windows_deep + "\\");
+}
+
+TEST_F(RunLauncherFileTest, ModulePathOfExactlyTheBufferSizeIsUsedWhole) {
+  // 261 characters fill the buffer with no room for the NUL: cut short.
+  std::string name = std::string(261 - 3 - 4, 'n') + ".exe";
+  SetHostModuleFileName("E:\\" + name);
+  ASSERT_EQ(ModuleFileName().Length(), 261u);
+  EXPECT_EQ(ToString(ModuleFileName()), "E:\\" + name);
+  SetHostModuleFileName("E:\\" + name.substr(1));
+  EXPECT_EQ(ToString(ModuleFileName()), "E:\\" + name.substr(1));
+}
+
+class RunLauncherFailureTest : public RunLauncherTest {};
+
+TEST_F(RunLauncherFailureTest, MissingSettingsFileReportsAndLaunchesNothing) {
+  EXPECT_EQ(ExitCodeOf(RunLauncher), 2);
+  ASSERT_EQ(HostMessageBoxes().size(), 1u);
+  EXPECT_EQ(HostMessageBoxes()[0].text, "Runtime error   2 at 00000001");
+  EXPECT_EQ(HostMessageBoxes()[0].caption, "Error");
+  EXPECT_TRUE(HostShellCalls().empty());
+}
+
+TEST_F(RunLauncherFailureTest, MissingFolderReportsThree) {
+  SetHostModuleFileName("E:\\gone\\launch.exe");
+  EXPECT_EQ(ExitCodeOf(RunLauncher), 3);
+  EXPECT_EQ(HostMessageBoxes().at(0).text, "Runtime error   3 at 00000001");
+  EXPECT_TRUE(HostShellCalls().empty());
+}
+
+TEST_F(RunLauncherFailureTest, FailedReadLaunchesNothing) {
+  folder_.Write("autorun.inf", "[autorun]\nOPEN=setup.exe\n");
+  FailHostRead(0, 1117);
+  EXPECT_EQ(ExitCodeOf(RunLauncher), 1117);
+  EXPECT_EQ(HostMessageBoxes().at(0).text, "Runtime error 1117 at 00000002");
+  EXPECT_TRUE(HostShellCalls().empty());
+}
+
+TEST_F(RunLauncherFailureTest, ExhaustedMemoryIsRuntimeError203) {
+  folder_.Write("autorun.inf", "[autorun]\nOPEN=setup.exe\n");
+  FailHostAllocations(1);
+  EXPECT_EQ(ExitCodeOf(RunLauncher), 203);
+  EXPECT_EQ(HostMessageBoxes().at(0).text, "Runtime error 203 at 00000004");
+  EXPECT_TRUE(HostShellCalls().empty());
+}
+
+// The real end of the process, without the trap.
+TEST(RunLauncherDeathTest, ExitsWithZeroAfterTheLaunch) {
+  TestFolder folder;
+  folder.Write("autorun.inf", "[autorun]\nOPEN=setup.exe /q\n");
+  ResetHostPlatform();
+  MapHostDrive('E', folder.Path());
+  EXPECT_EXIT(RunLauncher(), ::testing::ExitedWithCode(0),
+              "ShellExecuteA file=\\[E:\\\\setup.exe\\] parameters=\\[/q\\] directory=\\[E:\\\\\\]");
+}
+
+TEST(RunLauncherDeathTest, ExitsWithTheErrorNumberWhenTheFileIsMissing) {
+  TestFolder folder;
+  ResetHostPlatform();
+  MapHostDrive('E', folder.Path());
+  EXPECT_EXIT(RunLauncher(), ::testing::ExitedWithCode(2),
+              "MessageBoxA caption=\\[Error\\] text=\\[Runtime error   2 at 00000001\\]");
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// The Windows calls the launcher makes, on the host build: a stand-in of our own
+// that behaves as the launcher expects of them. Files go through POSIX; shell
+// launches and message boxes are recorded for tests (see host_controls.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#define WINAPI
+
+typedef void* HANDLE;
+typedef void* HWND;
+typedef void* HMODULE;
+typedef void* HINSTANCE;
+typedef int BOOL;
+typedef std::uint32_t DWORD;
+typedef unsigned int UINT;
+typedef std::size_t SIZE_T;
+typedef char* LPSTR;
+typedef const char* LPCSTR;
+typedef void* LPVOID;
+typedef DWORD* LPDWORD;
+typedef void* LPSECURITY_ATTRIBUTES;
+typedef void* LPOVERLAPPED;
+
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)))
+
+constexpr DWORD GENERIC_READ = 0x80000000u;
+constexpr DWORD FILE_SHARE_READ = 0x1;
+constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr UINT MB_OK = 0x0;
+constexpr int SW_SHOWNORMAL = 1;
+
+constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
+constexpr DWORD ERROR_ACCESS_DENIED = 5;
+constexpr DWORD ERROR_INVALID_HANDLE = 6;
+constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr DWORD ERROR_GEN_FAILURE = 31;
+constexpr DWORD ERROR_BROKEN_PIPE = 109;
+constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+
+/// Copies the running program's path (as set by SetHostModuleFileName) into
+/// `buffer`; returns the count copied, or `size` when the path was cut short.
+DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
+
+/// Opens a file; `E:\...` paths go to the folder mapped with MapHostDrive and
+/// backslashes become slashes. Returns INVALID_HANDLE_VALUE on failure.
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                   DWORD disposition, DWORD attributes, HANDLE template_file);
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read, LPOVERLAPPED overlapped);
+BOOL CloseHandle(HANDLE handle);
+DWORD GetLastError();
+
+HANDLE GetProcessHeap();
+LPVOID HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes);
+LPVOID HeapReAlloc(HANDLE heap, DWORD flags, LPVOID memory, SIZE_T bytes);
+BOOL HeapFree(HANDLE heap, DWORD flags, LPVOID memory);
+
+/// Records the call and answers as a successful launch (a value above 32).
+HINSTANCE ShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters,
+                        LPCSTR directory, int show);
+/// Records the call, writes the text to stderr and answers IDOK.
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+/// Ends the process with `code`, or throws HostProcessExit while exits are trapped.
+[[noreturn]] void ExitProcess(UINT code);

@@ -1,0 +1,241 @@
+// The host stand-in for the Windows calls: POSIX files with Windows error
+// numbers, recorded shell launches and message boxes, controllable failures.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "host_controls.h"
+
+namespace {
+
+struct HostState {
+  std::string module_path = "E:\\launch.exe";
+  std::map<char, std::string> drives;
+  bool trap_exits = false;
+  int reads_before_failure = -1;
+  DWORD read_error = 0;
+  DWORD close_error = 0;
+  long allocations_before_failure = -1;
+  std::set<int> open_files;
+  std::vector<HostOpenCall> opens;
+  std::vector<HostShellCall> shell_calls;
+  std::vector<HostMessageBox> message_boxes;
+  std::vector<DWORD> read_sizes;
+};
+
+HostState& State() {
+  static HostState state;
+  return state;
+}
+
+thread_local DWORD last_error = 0;
+
+int HeapToken;
+
+// Handles are file descriptors moved up by one, so that no valid handle is null.
+HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd) + 1); }
+int FdOf(HANDLE handle) { return static_cast<int>(reinterpret_cast<std::intptr_t>(handle) - 1); }
+
+std::string DisplayOf(const char* text) { return text == nullptr ? std::string() : std::string(text); }
+
+// Turns a Windows path into a host one; returns false when its drive is not mapped.
+bool HostPathOf(const char* name, std::string& path) {
+  std::string windows(name);
+  if (windows.size() >= 2 && windows[1] == ':') {
+    char letter = static_cast<char>(windows[0] | 0x20);
+    auto drive = State().drives.find(letter);
+    if (drive == State().drives.end()) return false;
+    path = drive->second + "/" + windows.substr(2);
+  } else {
+    path = windows;
+  }
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return true;
+}
+
+bool FolderExists(const std::string& path) {
+  std::string::size_type slash = path.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  struct stat info;
+  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+DWORD ErrorOfOpen(int error, const std::string& path) {
+  switch (error) {
+    case ENOENT:
+      return FolderExists(path) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+    case ENOTDIR:
+      return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return ERROR_ACCESS_DENIED;
+    default:
+      return ERROR_GEN_FAILURE;
+  }
+}
+
+bool AllocationAllowed() {
+  long& left = State().allocations_before_failure;
+  if (left < 0) return true;
+  if (left == 0) return false;
+  --left;
+  return true;
+}
+
+}  // namespace
+
+void ResetHostPlatform() {
+  for (int fd : State().open_files) close(fd);
+  State() = HostState();
+  last_error = 0;
+}
+
+void SetHostModuleFileName(const std::string& path) { State().module_path = path; }
+void MapHostDrive(char letter, const std::string& folder) {
+  State().drives[static_cast<char>(letter | 0x20)] = folder;
+}
+void TrapHostExits(bool trap) { State().trap_exits = trap; }
+void FailHostRead(int successful_reads, DWORD error) {
+  State().reads_before_failure = successful_reads;
+  State().read_error = error;
+}
+void FailHostClose(DWORD error) { State().close_error = error; }
+void FailHostAllocations(long successful_allocations) {
+  State().allocations_before_failure = successful_allocations;
+}
+
+const std::vector<HostOpenCall>& HostOpenCalls() { return State().opens; }
+const std::vector<HostShellCall>& HostShellCalls() { return State().shell_calls; }
+const std::vector<HostMessageBox>& HostMessageBoxes() { return State().message_boxes; }
+const std::vector<DWORD>& HostReadSizes() { return State().read_sizes; }
+int HostOpenHandleCount() { return static_cast<int>(State().open_files.size()); }
+
+DWORD GetModuleFileNameA(HMODULE, LPSTR buffer, DWORD size) {
+  const std::string& path = State().module_path;
+  if (size == 0) {
+    last_error = ERROR_INSUFFICIENT_BUFFER;
+    return 0;
+  }
+  if (path.size() >= size) {
+    // As Windows does: the path cut to fit, still terminated, and the full size returned.
+    std::memcpy(buffer, path.data(), size - 1);
+    buffer[size - 1] = '\0';
+    last_error = ERROR_INSUFFICIENT_BUFFER;
+    return size;
+  }
+  std::memcpy(buffer, path.c_str(), path.size() + 1);
+  return static_cast<DWORD>(path.size());
+}
+
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                   DWORD disposition, DWORD attributes, HANDLE template_file) {
+  State().opens.push_back({DisplayOf(name), access, share, security == nullptr, disposition,
+                           attributes, template_file == nullptr});
+  std::string path;
+  if (!HostPathOf(name, path)) {
+    last_error = ERROR_PATH_NOT_FOUND;
+    return INVALID_HANDLE_VALUE;
+  }
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    last_error = ErrorOfOpen(errno, path);
+    return INVALID_HANDLE_VALUE;
+  }
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    // Windows refuses to open a folder as a file.
+    close(fd);
+    last_error = ERROR_ACCESS_DENIED;
+    return INVALID_HANDLE_VALUE;
+  }
+  State().open_files.insert(fd);
+  return HandleOf(fd);
+}
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read, LPOVERLAPPED) {
+  State().read_sizes.push_back(to_read);
+  *read = 0;
+  int& left = State().reads_before_failure;
+  if (left == 0) {
+    left = -1;
+    last_error = State().read_error;
+    return 0;
+  }
+  if (left > 0) --left;
+  ssize_t got = ::read(FdOf(file), buffer, to_read);
+  if (got < 0) {
+    last_error = ERROR_GEN_FAILURE;
+    return 0;
+  }
+  *read = static_cast<DWORD>(got);
+  return 1;
+}
+
+BOOL CloseHandle(HANDLE handle) {
+  int fd = FdOf(handle);
+  if (State().open_files.erase(fd) == 0) {
+    last_error = ERROR_INVALID_HANDLE;
+    return 0;
+  }
+  close(fd);
+  if (State().close_error != 0) {
+    last_error = State().close_error;
+    State().close_error = 0;
+    return 0;
+  }
+  return 1;
+}
+
+DWORD GetLastError() { return last_error; }
+
+HANDLE GetProcessHeap() { return &HeapToken; }
+
+LPVOID HeapAlloc(HANDLE, DWORD, SIZE_T bytes) {
+  if (!AllocationAllowed()) return nullptr;
+  return std::malloc(bytes == 0 ? 1 : bytes);
+}
+
+LPVOID HeapReAlloc(HANDLE, DWORD, LPVOID memory, SIZE_T bytes) {
+  if (!AllocationAllowed()) return nullptr;
+  return std::realloc(memory, bytes == 0 ? 1 : bytes);
+}
+
+BOOL HeapFree(HANDLE, DWORD, LPVOID memory) {
+  std::free(memory);
+  return 1;
+}
+
+HINSTANCE ShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters,
+                        LPCSTR directory, int show) {
+  State().shell_calls.push_back({owner == nullptr, operation == nullptr, file == nullptr,
+                                 parameters == nullptr, directory == nullptr, DisplayOf(file),
+                                 DisplayOf(parameters), DisplayOf(directory), show});
+  std::fprintf(stderr, "ShellExecuteA file=[%s] parameters=[%s] directory=[%s] show=%d\n",
+               DisplayOf(file).c_str(), DisplayOf(parameters).c_str(),
+               DisplayOf(directory).c_str(), show);
+  return reinterpret_cast<HINSTANCE>(static_cast<std::intptr_t>(42));
+}
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  State().message_boxes.push_back({owner == nullptr, DisplayOf(text), DisplayOf(caption), type});
+  std::fprintf(stderr, "MessageBoxA caption=[%s] text=[%s] type=%u\n", DisplayOf(caption).c_str(),
+               DisplayOf(text).c_str(), type);
+  return 1;
+}
+
+void ExitProcess(UINT code) {
+  if (State().trap_exits) throw HostProcessExit{code};
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(static_cast<int>(code));
+}

@@ -1,0 +1,292 @@
+#include "ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <tuple>
+
+#include "test_folder.h"
+
+namespace {
+
+// ---- TrimLine and UpperAscii ----
+
+struct TextCase {
+  std::string in;
+  std::string out;
+};
+
+void PrintTo(const TextCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.in); }
+
+class TrimLineTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TrimLineTest, RemovesBlankAndControlBytesAtBothEnds) {
+  EXPECT_EQ(ToString(TrimLine(ToText(GetParam().in))), GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrimLineTest,
+    ::testing::Values(TextCase{"", ""}, TextCase{"   ", ""}, TextCase{"abc", "abc"},
+                      TextCase{"  OPEN=x  ", "OPEN=x"}, TextCase{"\t\r\n[a b]\r\n", "[a b]"},
+                      TextCase{std::string("\0\x01\x1F x\x1a\0", 7), "x"},
+                      TextCase{std::string("\0\0", 2), ""},
+                      // DEL and bytes above it are never removed.
+                      TextCase{"\x7F" "a\x80", "\x7F" "a\x80"}, TextCase{" \xA0x\xFF ", "\xA0x\xFF"},
+                      TextCase{"a \t b", "a \t b"}));
+
+class UpperAsciiTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(UpperAsciiTest, RaisesOnlyAToZ) {
+  EXPECT_EQ(ToString(UpperAscii(ToText(GetParam().in))), GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpperAsciiTest,
+    ::testing::Values(TextCase{"", ""}, TextCase{"autorun", "AUTORUN"}, TextCase{"AutoRun", "AUTORUN"},
+                      TextCase{"open=x.exe", "OPEN=X.EXE"}, TextCase{"`az{@AZ[", "`AZ{@AZ["},
+                      // Accented letters of the ANSI code pages stay as they are.
+                      TextCase{"\xE9\xC9\xFF\x80", "\xE9\xC9\xFF\x80"},
+                      TextCase{std::string("a\0b", 3), std::string("A\0B", 3)}));
+
+// ---- The lookup ----
+
+struct LookupCase {
+  const char* name;
+  std::string content;
+  std::optional<std::string> value;  // nullopt: the default comes back
+  std::string section = "autorun";
+  std::string key = "OPEN";
+};
+
+const LookupCase kLookupCases[] = {
+    {"EmptyFile", "", std::nullopt},
+    {"CtrlZFirst", "\x1A[autorun]\nOPEN=x", std::nullopt},
+    {"Plain", "[autorun]\nOPEN=setup.exe", "setup.exe"},
+    {"MixedCaseHeader", "[AutoRun]\nopen=setup.exe\n", "setup.exe"},
+    {"UpperHeaderCrLf", "[AUTORUN]\r\nOpen=setup.exe\r\n", "setup.exe"},
+    {"SpacedHeaderIsAnotherSection", "[ autorun ]\nOPEN=x", std::nullopt},
+    {"HeaderWithCommentIsNoHeader", "[autorun] ; main\nOPEN=x", std::nullopt},
+    {"HeaderWithCommentKeepsSection", "[autorun]\n[x] ; main\nOPEN=x", "x"},
+    {"TrimmedHeader", "   [autorun]   \nOPEN=x", "x"},
+    {"HeaderThenTabsAndCr", "[autorun]\t\t\r\r\nOPEN=x", "x"},
+    {"EntryTrimmed", "[autorun]\n  OPEN=setup.exe  \n", "setup.exe"},
+    {"SpaceBeforeEqualsIsAnotherKey", "[autorun]\nOPEN =setup.exe", std::nullopt},
+    {"SpaceAfterEqualsKept", "[autorun]\nOPEN= setup.exe", " setup.exe"},
+    {"ValueWithEquals", "[autorun]\nOPEN=a=b", "a=b"},
+    {"ValueWithParameters", "[autorun]\nOPEN=setup.exe /q /x\n", "setup.exe /q /x"},
+    {"FirstMatchWinsEvenEmpty", "[autorun]\nOPEN=\nOPEN=setup.exe", ""},
+    {"ValueOfBlanksIsEmpty", "[autorun]\nOPEN= \t \nOPEN=setup.exe", ""},
+    {"EntryAboveFirstHeaderUnseen", "OPEN=x.exe\n[autorun]\n", std::nullopt},
+    {"TwoSections", "[autorun]\nicon=a.ico\n[other]\nOPEN=no\n[AUTORUN]\nOPEN=yes", "yes"},
+    {"CommentIsJustAnotherKey", "[autorun]\n;OPEN=x.exe\nOPEN\nOPEN=y", "y"},
+    {"LongerAndShorterKeys", "[autorun]\nOPENER=x\nOPE=y\nOPEN=z", "z"},
+    {"LoneCrDisappears", "[autorun]\nOP\rEN=x.exe", "x.exe"},
+    {"LoneCrInHeader", "[auto\rrun]\nOPEN=x", "x"},
+    {"CrAtEndOfFile", "[autorun]\r\nOPEN=setup.exe\r", "setup.exe"},
+    {"CtrlZInsideEntry", "[autorun]\nOPEN=setup.exe\x1A junk\nOPEN=other", "setup.exe"},
+    {"CtrlZInsideLineSkipsToNextLine", "[autorun]\nicon=a\x1A junk\nOPEN=after", "after"},
+    {"SecondCtrlZEndsText", "[autorun]\nicon=a\x1A junk\x1A\nOPEN=after", std::nullopt},
+    {"CtrlZStartingLineEndsText", "[autorun]\n\x1AOPEN=x", std::nullopt},
+    {"CtrlZAfterCrIsInsideLine", "[autorun]\n\r\x1A\nOPEN=x", "x"},
+    {"CtrlZCutsAHeaderShort", "[autorun]\n[auto\x1Arun]\nOPEN=x", "x"},
+    {"NulInsideValueKept", std::string("[autorun]\nOPEN=x\0y\0\n", 20), std::string("x\0y", 3)},
+    {"EmptyHeaderNamesEmptySection", "[autorun]\n[]\nOPEN=x", std::nullopt},
+    {"LoneBracketIsNoHeader", "[autorun]\n[\nOPEN=x", "x"},
+    {"BracketedEntryIsAHeader", "[autorun]\n[OPEN=x]\nOPEN=y", std::nullopt},
+    {"ExtraBracketIsPartOfName", "[autorun]]\nOPEN=x", std::nullopt},
+    {"LongLines",
+     "[autorun]\nicon=" + std::string(5000, 'a') + "\nOPEN=" + std::string(7000, 'b') + "\r\n",
+     std::string(7000, 'b')},
+    {"LongHeaderOfAnotherSection",
+     "[autorun]\n[" + std::string(9000, 'x') + "]\nOPEN=x\n[autorun]\nOPEN=y", "y"},
+    {"HighBytesMatchExactly", "[autorun]\n\xE9t\xE9=a\n\xC9T\xC9=b\n", "b", "autorun", "\xC9T\xC9"},
+    {"HighBytesAreNotCaseFolded", "[autorun]\n\xE9t\xE9=a\n", std::nullopt, "autorun", "\xC9T\xC9"},
+    {"EmptySectionIsAboveFirstHeader", "OPEN=top\n[autorun]\nOPEN=x", "top", "", "OPEN"},
+    {"EmptySectionByEmptyHeader", "[autorun]\nOPEN=x\n[]\nOPEN=y", "y", "", "OPEN"},
+    {"EmptyKey", "[autorun]\n=nameless\n", "nameless", "autorun", ""},
+    {"KeyWithTrailingSpace", "[autorun]\nOPEN=x\nOPEN =y", "y", "autorun", "OPEN "},
+    {"SectionWithBrackets", "[[a]]\nOPEN=x", "x", "[a]", "OPEN"},
+    {"KeyStartingWithBracket", "[autorun]\n[k=v\n[k=w]\n", "v", "autorun", "[k"},
+};
+
+void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.name; }
+
+// Every case is read through buffers of several sizes, so that each rule also
+// meets a piece boundary: a CR at the end of a piece, a Ctrl-Z at the start.
+class ReadIniValueTest : public HostPlatformTest,
+                         public ::testing::WithParamInterface<std::tuple<LookupCase, size_t>> {};
+
+TEST_P(ReadIniValueTest, FindsTheFirstMatchingEntry) {
+  const auto& [lookup, buffer_size] = GetParam();
+  folder_.Write("autorun.inf", lookup.content);
+  Text value = ReadIniValueWithBuffer(Text("E:\\autorun.inf"), ToText(lookup.section),
+                                      ToText(lookup.key), Text("<default>"), buffer_size);
+  EXPECT_EQ(ToString(value), lookup.value.value_or("<default>"));
+  EXPECT_EQ(HostOpenHandleCount(), 0) << "the file is closed before the value comes back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadIniValueTest,
+                         ::testing::Combine(::testing::ValuesIn(kLookupCases),
+                                            ::testing::Values(1, 2, 3, 7, 64, kSettingsReadBufferSize)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+using ReadIniValueFileTest = HostPlatformTest;
+
+TEST_F(ReadIniValueFileTest, OpensForReadingSharedForReadingOnly) {
+  folder_.Write("autorun.inf", "[autorun]\nOPEN=x\n");
+  ReadIniValue(Text("E:\\autorun.inf"), Text("autorun"), Text("OPEN"), Text());
+  ASSERT_EQ(HostOpenCalls().size(), 1u);
+  const HostOpenCall& open = HostOpenCalls()[0];
+  EXPECT_EQ(open.name, "E:\\autorun.inf");
+  EXPECT_EQ(open.access, GENERIC_READ);
+  EXPECT_EQ(open.share, FILE_SHARE_READ);
+  EXPECT_TRUE(open.security_null);
+  EXPECT_EQ(open.disposition, OPEN_EXISTING);
+  EXPECT_EQ(open.attributes, FILE_ATTRIBUTE_NORMAL);
+  EXPECT_TRUE(open.template_null);
+  EXPECT_EQ(folder_.Read("autorun.inf"), "[autorun]\nOPEN=x\n");
+}
+
+TEST_F(ReadIniValueFileTest, ReadsInPiecesAndStopsAtTheMatch) {
+  std::string content = "[autorun]\nOPEN=x\n" + std::string(1 << 20, ';');
+  folder_.Write("autorun.inf", content);
+  EXPECT_EQ(ToString(ReadIniValueWithBuffer(Text("E:\\autorun.inf"), Text("autorun"), Text("OPEN"),
+                                            Text(), 4096)),
+            "x");
+  ASSERT_EQ(HostReadSizes().size(), 1u) << "nothing after the matching line is read";
+  EXPECT_EQ(HostReadSizes()[0], 4096u);
+}
+
+TEST_F(ReadIniValueFileTest, LinesThatAreNotTheEntryCostNoMemory) {
+  // A 16 MiB line, then the entry: allowed no more allocations than a file
+  // without the long line needs, the lookup still succeeds.
+  folder_.Write("short.inf", "[autorun]\nOPEN=setup.exe\n");
+  folder_.Write("long.inf", "[autorun]\nicon=" + std::string(16 << 20, 'a') + "\n[" +
+                                std::string(1 << 20, 'b') + "\nOPEN=setup.exe\n");
+  long allowed = 0;
+  for (;; ++allowed) {
+    ResetHostPlatform();
+    TrapHostExits(true);
+    MapHostDrive('E', folder_.Path());
+    FailHostAllocations(allowed);
+    if (ExitCodeOf([] {
+          ReadIniValue(Text("E:\\short.inf"), Text("autorun"), Text("OPEN"), Text());
+          throw HostProcessExit{0};
+        }) == 0) {
+      break;
+    }
+    ASSERT_LT(allowed, 100);
+  }
+  FailHostAllocations(allowed);
+  EXPECT_EQ(ToString(ReadIniValue(Text("E:\\long.inf"), Text("autorun"), Text("OPEN"), Text())),
+            "setup.exe");
+}
+
+struct OpenFailure {
+  const char* name;
+  const char* file_name;
+  long error;
+  const char* report;
+};
+
+void PrintTo(const OpenFailure& c, std::ostream* out) { *out << c.name; }
+
+class ReadIniValueOpenTest : public HostPlatformTest,
+                             public ::testing::WithParamInterface<OpenFailure> {};
+
+TEST_P(ReadIniValueOpenTest, EndsWithTheReportAndThePlatformsNumber) {
+  folder_.MakeFolder("folder.inf");
+  const OpenFailure& failure = GetParam();
+  EXPECT_EQ(ExitCodeOf([&] {
+              ReadIniValue(Text(failure.file_name), Text("autorun"), Text("OPEN"), Text());
+            }),
+            failure.error);
+  ASSERT_EQ(HostMessageBoxes().size(), 1u);
+  EXPECT_EQ(HostMessageBoxes()[0].text, failure.report);
+  EXPECT_EQ(HostMessageBoxes()[0].caption, "Error");
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, ReadIniValueOpenTest,
+                         ::testing::Values(OpenFailure{"NoFile", "E:\\autorun.inf", 2,
+                                                       "Runtime error   2 at 00000001"},
+                                           OpenFailure{"NoFolder", "E:\\none\\autorun.inf", 3,
+                                                       "Runtime error   3 at 00000001"},
+                                           OpenFailure{"IsAFolder", "E:\\folder.inf", 5,
+                                                       "Runtime error   5 at 00000001"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ReadFailure {
+  const char* name;
+  int successful_reads;
+  DWORD error;
+  const char* report;
+};
+
+void PrintTo(const ReadFailure& c, std::ostream* out) { *out << c.name; }
+
+class ReadIniValueReadFailureTest : public HostPlatformTest,
+                                    public ::testing::WithParamInterface<ReadFailure> {};
+
+TEST_P(ReadIniValueReadFailureTest, EndsWithTheReportAndNothingOfTheLineIsUsed) {
+  // The entry is on the line whose reading fails: it must not come back.
+  folder_.Write("autorun.inf", "[autorun]\nicon=a\nOPEN=setup.exe\n");
+  const ReadFailure& failure = GetParam();
+  FailHostRead(failure.successful_reads, failure.error);
+  EXPECT_EQ(ExitCodeOf([] {
+              ReadIniValueWithBuffer(Text("E:\\autorun.inf"), Text("autorun"), Text("OPEN"),
+                                     Text(), 20);
+            }),
+            failure.error);
+  ASSERT_EQ(HostMessageBoxes().size(), 1u);
+  EXPECT_EQ(HostMessageBoxes()[0].text, failure.report);
+  EXPECT_EQ(HostOpenHandleCount(), 1) << "nothing more is done with the file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, ReadIniValueReadFailureTest,
+                         ::testing::Values(
+                             ReadFailure{"FirstRead", 0, 5, "Runtime error   5 at 00000002"},
+                             ReadFailure{"MidLine", 1, 23, "Runtime error  23 at 00000002"},
+                             ReadFailure{"IoDevice", 1, 1117, "Runtime error 1117 at 00000002"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReadIniValueFileTest, BrokenPipeIsTheEndOfTheFile) {
+  folder_.Write("autorun.inf", "[autorun]\nOPEN=setup.exe\nOPEN=later\n");
+  // 20 bytes arrive, then the pipe breaks mid-line: that line still counts.
+  FailHostRead(1, ERROR_BROKEN_PIPE);
+  EXPECT_EQ(ToString(ReadIniValueWithBuffer(Text("E:\\autorun.inf"), Text("autorun"), Text("OPEN"),
+                                            Text("<default>"), 20)),
+            "setup");
+  EXPECT_TRUE(HostMessageBoxes().empty());
+  EXPECT_EQ(HostOpenHandleCount(), 0);
+
+  FailHostRead(0, ERROR_BROKEN_PIPE);
+  EXPECT_EQ(ToString(ReadIniValue(Text("E:\\autorun.inf"), Text("autorun"), Text("OPEN"),
+                                  Text("<default>"))),
+            "<default>");
+}
+
+TEST_F(ReadIniValueFileTest, FailedCloseEndsWithTheReportEvenAfterAMatch) {
+  folder_.Write("autorun.inf", "[autorun]\nOPEN=setup.exe\n");
+  FailHostClose(6);
+  EXPECT_EQ(ExitCodeOf([] {
+              ReadIniValue(Text("E:\\autorun.inf"), Text("autorun"), Text("OPEN"), Text());
+            }),
+            6);
+  ASSERT_EQ(HostMessageBoxes().size(), 1u);
+  EXPECT_EQ(HostMessageBoxes()[0].text, "Runtime error   6 at 00000003");
+}
+
+TEST_F(ReadIniValueFileTest, ExhaustedMemoryForTheValueIsRuntimeError203) {
+  folder_.Write("autorun.inf", "[autorun]\nOPEN=" + std::string(100000, 'v') + "\n");
+  Text file("E:\\autorun.inf"), section("autorun"), key("OPEN"), none;
+  // Enough for the upper-cased section and key, the buffer and the start of
+  // the value; not for the rest of it.
+  FailHostAllocations(4);
+  EXPECT_EQ(ExitCodeOf([&] { ReadIniValue(file, section, key, none); }), 203);
+  EXPECT_EQ(HostMessageBoxes().at(0).text, "Runtime error 203 at 00000004");
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+// The fatal report: one message box, then the end of the program.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+/// The error number for exhausted memory.
+constexpr uint32_t kOutOfMemoryError = 203;
+
+/// Where a fatal failure was detected; shown as the report's "at" number so a
+/// screenshot tells which step failed. Listed in the README.
+enum RuntimeErrorLocation : uint32_t {
+  kLocationOpen = 0x00000001,    // opening the settings file
+  kLocationRead = 0x00000002,    // reading it
+  kLocationClose = 0x00000003,   // closing it
+  kLocationMemory = 0x00000004,  // no memory left
+};
+
+/// Room for the longest report text, a ten-digit number, and its NUL.
+constexpr size_t kRuntimeErrorTextSize = 40;
+
+/// Writes the report text for `number` at `location` into `text`, NUL-terminated,
+/// and returns its length. "Runtime error   2 at 00000001"; a number of four or
+/// more digits is shown whole after "Runtime error ". Allocates nothing, so it
+/// also works when memory has run out.
+size_t FormatRuntimeError(uint32_t number, uint32_t location, char (&text)[kRuntimeErrorTextSize]);
+
+/// Shows the report in a message box captioned "Error" and ends the process
+/// with exit code `number`.
+[[noreturn]] void RuntimeErrorExit(uint32_t number, uint32_t location);

@@ -1,0 +1,54 @@
+#include "test_folder.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+TestFolder::TestFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "launch-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TestFolder::~TestFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void TestFolder::Write(const std::string& relative, const std::string& bytes) const {
+  std::filesystem::path file = std::filesystem::path(path_) / relative;
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void TestFolder::MakeFolder(const std::string& relative) const {
+  std::filesystem::create_directories(std::filesystem::path(path_) / relative);
+}
+
+std::string TestFolder::Read(const std::string& relative) const {
+  std::ifstream in(std::filesystem::path(path_) / relative, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void HostPlatformTest::SetUp() {
+  ResetHostPlatform();
+  TrapHostExits(true);
+  MapHostDrive('E', folder_.Path());
+}
+
+void HostPlatformTest::TearDown() { ResetHostPlatform(); }
+
+long ExitCodeOf(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const HostProcessExit& exit) {
+    return exit.code;
+  }
+  ADD_FAILURE() << "the process was expected to end";
+  return -1;
+}
