@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, then configures, builds and tests every build:
+# host, host-asan and win32.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/need-packages.sh
+need_packages "${LAUNCH_BUILD_PACKAGES[@]}"
+
+for preset in host host-asan win32; do
+  echo "== $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+  ctest --preset "$preset"
+done
