@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
-# Builds launch.exe for 32-bit Windows and says where it is.
+# The demo: builds launch.exe, lays out the sample disc from examples/, runs
+# launch.exe on it under Wine and tells what happened.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/need-packages.sh
-need_packages "${LAUNCH_BUILD_PACKAGES[@]}"
+need_packages "${LAUNCH_BUILD_PACKAGES[@]}" "${LAUNCH_WINE_PACKAGES[@]}"
 
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 >/dev/null
-exe="$PWD/build/win32/launch.exe"
-echo "launch.exe is built: $exe ($(stat -c %s "$exe") bytes)."
-echo "Copy it next to an autorun.inf whose [autorun] section names the file to open, e.g.:"
-printf '  [autorun]\n  open=setup.exe /q\n'
+python3 scripts/demo.py

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, then configures, builds and tests every build:
-# host, host-asan and win32.
+# host, host-asan and win32 (with the Wine end-to-end suite).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/need-packages.sh
-need_packages "${LAUNCH_BUILD_PACKAGES[@]}"
+need_packages "${LAUNCH_BUILD_PACKAGES[@]}" "${LAUNCH_WINE_PACKAGES[@]}"
 
 for preset in host host-asan win32; do
   echo "== $preset"

@@ -26,3 +26,5 @@ need_packages() {
 
 # What building and testing the launcher needs.
 LAUNCH_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev g++-mingw-w64-i686 python3)
+# What running launch.exe under Wine needs: Wine with its 32-bit half.
+LAUNCH_WINE_PACKAGES=(wine wine32:i386)

@@ -1,0 +1,142 @@
+"""Running the real launch.exe under Wine, headless, in a private prefix, and
+reading what it did from Wine's relay trace of the calls that matter."""
+import os
+import re
+import shutil
+import subprocess
+import time
+
+# The calls the trace is limited to (the RelayInclude value of the prefix).
+RELAY_CALLS = [
+    "KERNEL32.SetDefaultDllDirectories", "KERNEL32.CreateFileA", "KERNEL32.ReadFile",
+    "KERNEL32.CloseHandle", "KERNEL32.ExitProcess", "ole32.CoInitializeEx",
+    "shell32.ShellExecuteA", "user32.MessageBoxA",
+]
+
+_CALL = re.compile(r"^([0-9a-f]+):([0-9a-f]+):Call ([\w.]+)\((.*)\) ret=([0-9a-f]+)$")
+_ARG = re.compile(r'\s*([0-9a-f]+)(?: ("(?:[^"\\]|\\.)*"))?\s*(?:,|$)')
+_ESCAPES = {"n": "\n", "r": "\r", "t": "\t", "\\": "\\", '"': '"'}
+
+
+def _unescape(quoted):
+    body, out, i = quoted[1:-1], [], 0
+    while i < len(body):
+        c = body[i]
+        if c == "\\" and i + 1 < len(body):
+            n = body[i + 1]
+            if n == "x":
+                out.append(chr(int(body[i + 2:i + 4], 16)))
+                i += 4
+                continue
+            out.append(_ESCAPES.get(n, n))
+            i += 2
+            continue
+        out.append(c)
+        i += 1
+    return "".join(out)
+
+
+class Call:
+    """One traced call: its name and its arguments, each a number (0 for a null
+    pointer), or a string for a pointer to one."""
+
+    def __init__(self, pid, name, args, ret):
+        self.pid, self.name, self.args, self.ret = pid, name, args, ret
+
+    def __repr__(self):
+        return f"{self.name}({', '.join(map(repr, self.args))})"
+
+
+def parse_calls(trace_text):
+    """The calls of the first process in the trace (the one Wine was asked to
+    run), in order, and every call of every process."""
+    calls = []
+    for line in trace_text.splitlines():
+        m = _CALL.match(line)
+        if not m:
+            continue
+        args = []
+        for number, string in _ARG.findall(m.group(4)):
+            args.append(_unescape(string) if string else int(number, 16))
+        calls.append(Call(m.group(1), m.group(3), args, int(m.group(5), 16)))
+    first = calls[0].pid if calls else None
+    return [c for c in calls if c.pid == first], calls
+
+
+class Wine:
+    """A private Wine prefix, made on first use, with drive E: pointing at a
+    folder of the caller's choice. No X display is used."""
+
+    def __init__(self, prefix):
+        self.prefix = os.path.abspath(prefix)
+        self.env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        self.env.update(WINEPREFIX=self.prefix, WINEARCH="win32", WINEDEBUG="-all",
+                        # No Mono or Gecko installers: nothing may be downloaded.
+                        WINEDLLOVERRIDES="mscoree,mshtml=")
+
+    def start(self):
+        if not os.path.exists(os.path.join(self.prefix, "system.reg")):
+            os.makedirs(self.prefix, exist_ok=True)
+            self._quiet(["wineboot", "-i"])
+            self._quiet(["wineserver", "-w"])  # the new prefix is written out
+        # One server for all the runs that follow: starting one costs a second.
+        subprocess.run(["wineserver", "-p"], env=self.env, check=True)
+        self._quiet(["wine", "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude",
+                     "/t", "REG_SZ", "/d", ";".join(RELAY_CALLS), "/f"])
+
+    def stop(self):
+        subprocess.run(["wineserver", "-k"], env=self.env)
+        subprocess.run(["wineserver", "-w"], env=self.env)
+
+    def restart(self):
+        """Ends everything left running in the prefix and starts the server again."""
+        self.stop()
+        subprocess.run(["wineserver", "-p"], env=self.env, check=True)
+        # The prefix's services start with the first program run: not traced.
+        self._quiet(["wineboot"])
+
+    def map_drive(self, letter, folder):
+        link = os.path.join(self.prefix, "dosdevices", letter.lower() + ":")
+        if os.path.lexists(link):
+            os.remove(link)
+        os.symlink(os.path.abspath(folder), link)
+
+    def _quiet(self, command):
+        with open(os.devnull, "wb") as null:
+            subprocess.run(command, env=self.env, stdout=null, stderr=null, check=False,
+                           timeout=120)
+
+    def spawn(self, args, log_folder, name):
+        """Starts `wine ARGS` without tracing; output goes to files, never pipes."""
+        out = open(os.path.join(log_folder, name + ".out"), "wb")
+        return subprocess.Popen(["wine"] + args, env=self.env, stdout=out, stderr=out)
+
+    def run_traced(self, args, log_folder, timeout=30):
+        """Runs `wine ARGS` with the relay trace on; returns (exit code, calls of
+        that process, all calls). Output goes to files: what the shell starts
+        inherits it, and would hold a pipe open."""
+        env = dict(self.env, WINEDEBUG="+pid,+relay")
+        out_path = os.path.join(log_folder, "stdout.txt")
+        trace_path = os.path.join(log_folder, "trace.txt")
+        with open(out_path, "wb") as out, open(trace_path, "wb") as trace:
+            code = subprocess.run(["wine"] + args, env=env, stdout=out, stderr=trace,
+                                  timeout=timeout).returncode
+        with open(trace_path, encoding="latin-1") as trace:
+            own, everything = parse_calls(trace.read())
+        return code, own, everything
+
+
+def wait_for_file(path, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if os.path.exists(path) and os.path.getsize(path) > 0:
+            time.sleep(0.05)
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def fresh_folder(path):
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+    return path

@@ -1,0 +1,206 @@
+#!/usr/bin/env python3
+"""The real launch.exe under Wine: one table of cases, each laid out as a folder
+mapped to drive E:, run headless, and judged by what the program really did:
+the calls in Wine's relay trace, what the started program received, the exit
+code, and the settings file left as it was."""
+import argparse
+import os
+import shutil
+import sys
+import time
+
+from wine_run import Wine, fresh_folder, wait_for_file
+
+LAUNCH = "launch.exe"
+WELCOME = "welcome.exe"
+SHOW_NORMAL = 1
+GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL = 0x80000000, 1, 3, 0x80
+
+
+class Case:
+    def __init__(self, name, settings, launch=None, report=None, exit_code=0,
+                 launcher=LAUNCH, welcome=(WELCOME,), args=(), started=None, hold=False,
+                 leaves_programs=False):
+        self.name = name
+        self.settings = settings      # bytes of autorun.inf; None: no file; "folder": a folder
+        self.launch = launch          # (file, parameters, folder) for ShellExecuteA, or None
+        self.report = report          # the message box text, or None
+        self.exit_code = exit_code
+        self.launcher = launcher      # where launch.exe lies, under E:
+        self.welcome = welcome        # where copies of welcome.exe lie
+        self.args = list(args)
+        self.started = started        # the welcome.exe expected to start, under E:
+        self.hold = hold              # autorun.inf held open for writing by another program
+        self.leaves_programs = leaves_programs
+
+
+def plain(value, **kw):
+    return b"[autorun]\r\n" + value + b"\r\n"
+
+
+CASES = [
+    Case("plain", plain(b"open=welcome.exe"),
+         launch=("E:\\welcome.exe", "", "E:\\"), started=WELCOME),
+    Case("parameters", plain(b'OPEN=welcome.exe /q  "a b"'),
+         launch=("E:\\welcome.exe", '/q  "a b"', "E:\\"), started=WELCOME),
+    Case("leading backslash, subfolder", plain(b"OPEN=\\bin\\welcome.exe -x"),
+         welcome=("bin/welcome.exe",), launch=("E:\\bin\\welcome.exe", "-x", "E:\\"),
+         started="bin/welcome.exe"),
+    Case("nested folder", plain(b"open=welcome.exe"), launcher="media/disc1/launch.exe",
+         welcome=("media/disc1/welcome.exe",),
+         launch=("E:\\media\\disc1\\welcome.exe", "", "E:\\media\\disc1\\"),
+         started="media/disc1/welcome.exe"),
+    Case("renamed launcher", plain(b"open=welcome.exe"), launcher="Setup.exe",
+         launch=("E:\\welcome.exe", "", "E:\\"), started=WELCOME),
+    Case("arguments ignored", plain(b"open=welcome.exe"),
+         args=["/q", "open=other.exe", "E:\\other.inf"],
+         launch=("E:\\welcome.exe", "", "E:\\"), started=WELCOME),
+    Case("first entry wins, spaced key unseen",
+         b"[AutoRun]\nicon=x.ico\nOPEN =nope.exe\nopen=welcome.exe first\nOPEN=welcome.exe second\n",
+         launch=("E:\\welcome.exe", "first", "E:\\"), started=WELCOME),
+    Case("look-alike sections, lone CR, Ctrl-Z",
+         b"OPEN=nope.exe\n[ autorun ]\nOPEN=nope.exe\n[autorun] ; x\n[autorun]\n"
+         b"OP\rEN=welcome.exe z\x1a ignored\nOPEN=nope.exe\n",
+         launch=("E:\\welcome.exe", "z", "E:\\"), started=WELCOME),
+    Case("long line", b"[autorun]\r\nicon=" + b"x" * 20000 + b"\r\nopen=welcome.exe long\r\n",
+         launch=("E:\\welcome.exe", "long", "E:\\"), started=WELCOME),
+    Case("drive letter stays under the folder", plain(b"OPEN=C:\\windows\\notepad.exe"),
+         launch=("E:\\C:\\windows\\notepad.exe", "", "E:\\")),
+    Case("quoted name is split at its space", plain(b'OPEN="my welcome.exe"'),
+         welcome=("my welcome.exe",), launch=('E:\\"my', 'welcome.exe"', "E:\\")),
+    Case("space first opens the folder", plain(b"OPEN= welcome.exe"),
+         launch=("E:\\", "welcome.exe", "E:\\"), leaves_programs=True),
+    Case("missing entry", plain(b"icon=welcome.exe")),
+    Case("empty first entry", b"[autorun]\nopen=\nopen=welcome.exe\n"),
+    Case("Ctrl-Z first", b"\x1a[autorun]\nopen=welcome.exe\n"),
+    Case("no autorun.inf", None, report="Runtime error   2 at 00000001", exit_code=2),
+    Case("autorun.inf is a folder", "folder", report="Runtime error   5 at 00000001", exit_code=5),
+    Case("autorun.inf held open for writing", plain(b"open=welcome.exe"), hold=True,
+         report="Runtime error  32 at 00000001", exit_code=32),
+]
+
+
+def windows_path(relative):
+    return "E:\\" + relative.replace("/", "\\")
+
+
+def lay_out(case, disc, programs):
+    fresh_folder(disc)
+    for relative, source in [(case.launcher, programs.launcher)] + [
+            (w, programs.welcome) for w in case.welcome]:
+        os.makedirs(os.path.dirname(os.path.join(disc, relative)) or disc, exist_ok=True)
+        shutil.copy(source, os.path.join(disc, relative))
+    settings = os.path.join(disc, os.path.dirname(case.launcher), "autorun.inf")
+    if case.settings == "folder":
+        os.makedirs(settings)
+    elif case.settings is not None:
+        with open(settings, "wb") as f:
+            f.write(case.settings)
+    return settings
+
+
+def judge(case, code, calls, disc, settings, settings_before):
+    problems = []
+
+    def expect(what, got, wanted):
+        if got != wanted:
+            problems.append(f"{what}: got {got!r}, wanted {wanted!r}")
+
+    expect("exit code", code, case.exit_code)
+    opens = [c for c in calls if c.name == "KERNEL32.CreateFileA"]
+    folder = os.path.dirname(case.launcher)
+    wanted_name = windows_path(os.path.join(folder, "autorun.inf"))
+    if not opens:
+        problems.append("autorun.inf was never opened")
+    else:
+        expect("CreateFileA", opens[0].args,
+               [wanted_name, GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING,
+                FILE_ATTRIBUTE_NORMAL, 0])
+    if settings_before is not None:
+        with open(settings, "rb") as f:
+            expect("autorun.inf afterwards", f.read(), settings_before)
+
+    shell = [c.args for c in calls if c.name == "shell32.ShellExecuteA"]
+    wanted_shell = [[0, 0, *case.launch, SHOW_NORMAL]] if case.launch else []
+    expect("ShellExecuteA calls", shell, wanted_shell)
+
+    boxes = [c.args for c in calls if c.name == "user32.MessageBoxA"]
+    expect("MessageBoxA calls", boxes, [[0, case.report, "Error", 0]] if case.report else [])
+
+    for welcome in case.welcome:
+        record = os.path.join(disc, welcome + ".txt")
+        if welcome != case.started:
+            if os.path.exists(record):
+                problems.append(f"{welcome} was started, and should not have been")
+            continue
+        if not wait_for_file(record, 15):
+            problems.append(f"{welcome} did not start")
+            continue
+        with open(record, encoding="latin-1") as f:
+            got = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
+        file, parameters, working = case.launch
+        expect("started program's path", got.get("path"), file)
+        expect("started program's current folder", got.get("current_folder").rstrip("\\"),
+               working.rstrip("\\"))
+        command_line = got.get("command_line", "")
+        if parameters and not command_line.endswith(" " + parameters):
+            problems.append(f"command line {command_line!r} does not end with the parameters")
+        expect("started program's show state", got.get("show"), str(SHOW_NORMAL))
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for option in ("launcher", "welcome", "holder", "prefix", "work"):
+        parser.add_argument("--" + option, required=True)
+    parser.add_argument("--only", help="run only the cases whose name holds this")
+    programs = parser.parse_args()
+
+    started = time.monotonic()
+    wine = Wine(programs.prefix)
+    wine.start()
+    passed = failed = 0
+    try:
+        for number, case in enumerate(CASES):
+            if programs.only and programs.only not in case.name:
+                continue
+            case_started = time.monotonic()
+            logs = fresh_folder(os.path.join(programs.work, f"case{number:02}"))
+            disc = os.path.join(logs, "disc")
+            settings = lay_out(case, disc, programs)
+            settings_before = None
+            if isinstance(case.settings, bytes):
+                settings_before = case.settings
+            wine.map_drive("e", disc)
+            holder = None
+            if case.hold:
+                ready = os.path.join(logs, "held")
+                holder = wine.spawn([programs.holder, windows_path("autorun.inf"),
+                                     "Z:" + ready.replace("/", "\\")], logs, "holder")
+                if not wait_for_file(ready, 20):
+                    print(f"FAIL {case.name}: the holder could not hold autorun.inf")
+                    failed += 1
+                    continue
+            code, calls, _ = wine.run_traced([windows_path(case.launcher)] + case.args, logs)
+            problems = judge(case, code, calls, disc, settings, settings_before)
+            if holder or case.leaves_programs or problems:
+                wine.restart()  # nothing of this case may run on into the next
+                if holder:
+                    holder.wait()
+            if problems:
+                failed += 1
+                print(f"FAIL {case.name} (trace and output in {logs})")
+                for problem in problems:
+                    print("     " + problem)
+            else:
+                passed += 1
+                print(f"ok   {case.name} ({time.monotonic() - case_started:.1f} s)")
+    finally:
+        wine.stop()
+    print(f"Wine suite: {time.monotonic() - started:.1f} s")
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
