@@ -65,11 +65,12 @@ def parse_calls(trace_text):
 
 class Wine:
     """A private Wine prefix, made on first use, with drive E: pointing at a
-    folder of the caller's choice. No X display is used."""
+    folder of the caller's choice. No X display is used unless asked for."""
 
-    def __init__(self, prefix):
+    def __init__(self, prefix, display=False):
         self.prefix = os.path.abspath(prefix)
-        self.env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        hidden = () if display else ("DISPLAY", "WAYLAND_DISPLAY")
+        self.env = {k: v for k, v in os.environ.items() if k not in hidden}
         self.env.update(WINEPREFIX=self.prefix, WINEARCH="win32", WINEDEBUG="-all",
                         # No Mono or Gecko installers: nothing may be downloaded.
                         WINEDLLOVERRIDES="mscoree,mshtml=")
@@ -81,8 +82,10 @@ class Wine:
             self._quiet(["wineserver", "-w"])  # the new prefix is written out
         # One server for all the runs that follow: starting one costs a second.
         subprocess.run(["wineserver", "-p"], env=self.env, check=True)
-        self._quiet(["wine", "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude",
-                     "/t", "REG_SZ", "/d", ";".join(RELAY_CALLS), "/f"])
+        self.set_registry(r"HKCU\Software\Wine\Debug", "RelayInclude", ";".join(RELAY_CALLS))
+
+    def set_registry(self, key, name, value):
+        self._quiet(["wine", "reg", "add", key, "/v", name, "/t", "REG_SZ", "/d", value, "/f"])
 
     def stop(self):
         subprocess.run(["wineserver", "-k"], env=self.env)
