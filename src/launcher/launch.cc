@@ -13,7 +13,61 @@ namespace {
 // The buffer size that Windows paths traditionally fit in.
 constexpr DWORD kModulePathBufferSize = 261;
 
+// Has DLLs loaded from System32 only. The shell loads many while it launches,
+// and one planted next to the launcher on a stick or in a download folder
+// would otherwise be among them. Looked up rather than imported: Windows
+// before 8 has the call only with an update, and the launcher must start
+// without it all the same.
+void RestrictDllSearchToSystem32() {
+  typedef BOOL(WINAPI * SetDefaultDllDirectoriesCall)(DWORD);
+  FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetDefaultDllDirectories");
+  if (found == nullptr) return;
+  reinterpret_cast<SetDefaultDllDirectoriesCall>(reinterpret_cast<void*>(found))(
+      LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+// Which file a path names: its volume and its index there.
+struct FileIdentity {
+  DWORD volume;
+  DWORD index_high;
+  DWORD index_low;
+};
+
+bool IdentityOfFile(const Text& path, FileIdentity& identity) {
+  HANDLE file = CreateFileA(path.Bytes(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION information;
+  bool known = GetFileInformationByHandle(file, &information) != 0;
+  CloseHandle(file);
+  identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh,
+              information.nFileIndexLow};
+  return known;
+}
+
+bool HasExtension(const Text& path) {
+  Text name = BytesAfter(path, FindLastDelimiter(Text("\\/:"), path));
+  return PositionOfByte(name, '.') != 0;
+}
+
 }  // namespace
+
+bool OpensThisProgram(const Text& file) {
+  FileIdentity own;
+  if (!IdentityOfFile(ModuleFileName(), own)) return false;
+  // The shell tries a name without an extension as it stands, then as a
+  // program, .com before .exe; the first file found is the one it opens.
+  const char* const kTried[] = {"", ".com", ".exe"};
+  for (const char* extension : kTried) {
+    if (*extension != '\0' && HasExtension(file)) break;
+    FileIdentity found;
+    if (IdentityOfFile(file + Text(extension), found)) {
+      return found.volume == own.volume && found.index_high == own.index_high &&
+             found.index_low == own.index_low;
+    }
+  }
+  return false;
+}
 
 ShellLaunch ShellLaunchForCommand(const Text& app_folder, const Text& command) {
   ShellLaunch launch;
@@ -34,9 +88,15 @@ void RunAutorunEntry() {
   Text command = ReadIniValue(settings_path, Text("autorun"), Text("OPEN"), Text());
   if (command.IsEmpty()) return;
   ShellLaunch launch = ShellLaunchForCommand(AppFolder, command);
+  // Starting itself, the launcher would start itself again, without end.
+  if (OpensThisProgram(launch.file)) return;
+  // The handler of a document may be a COM extension of the shell. Without
+  // COM it may still work, so a failure here stops nothing.
+  HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   // What the shell answers changes nothing: there is nobody to tell.
   ShellExecuteA(nullptr, nullptr, launch.file.Bytes(), launch.parameters.Bytes(),
                 launch.folder.Bytes(), SW_SHOWNORMAL);
+  if (SUCCEEDED(com)) CoUninitialize();
 }
 
 Text ModuleFileName() {
@@ -51,6 +111,7 @@ Text ModuleFileName() {
 }
 
 void RunLauncher() {
+  RestrictDllSearchToSystem32();
   AppFolder = FolderOfPath(ModuleFileName());
   if (!AppFolder.IsEmpty() && AppFolder.At(AppFolder.Length()) != '\\') {
     AppFolder.AppendByte('\\');

@@ -20,14 +20,20 @@ struct ShellLaunch {
 /// folder. Tabs and quotation marks divide nothing.
 ShellLaunch ShellLaunchForCommand(const Text& app_folder, const Text& command);
 
+/// True when the shell, asked to open `file`, would start this very program:
+/// the same file, however it is spelt, also when the name lacks ".exe".
+bool OpensThisProgram(const Text& file);
+
 /// Reads the OPEN entry of the [autorun] section of the autorun.inf in
-/// AppFolder and, when there is one, asks the shell to open it. Ends the
-/// program with the fatal report when the file cannot be read.
+/// AppFolder and, when there is one, asks the shell to open it, unless that
+/// would start the launcher itself. Ends the program with the fatal report
+/// when the file cannot be read.
 void RunAutorunEntry();
 
 /// The whole path of the running program, however long it is.
 Text ModuleFileName();
 
-/// The process entry: sets AppFolder, runs the entry, ends with exit code 0.
+/// The process entry: restricts where DLLs load from, sets AppFolder, runs
+/// the entry, ends with exit code 0.
 /// The program's own arguments are ignored.
 [[noreturn]] void RunLauncher();

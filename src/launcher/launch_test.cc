@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -86,13 +87,16 @@ const RunCase kRunCases[] = {
     {"EmptyFile", "E:\\launch.exe", "autorun.inf", "", std::nullopt},
 };
 
-class RunLauncherTest : public HostPlatformTest, public ::testing::WithParamInterface<RunCase> {
+// Runs of the whole launcher: AppFolder is emptied after each.
+class LauncherTest : public HostPlatformTest {
  protected:
   void TearDown() override {
     AppFolder.Clear();
     HostPlatformTest::TearDown();
   }
 };
+
+class RunLauncherTest : public LauncherTest, public ::testing::WithParamInterface<RunCase> {};
 
 TEST_P(RunLauncherTest, LaunchesAtMostOnceThenExitsWithZero) {
   const RunCase& run = GetParam();
@@ -120,7 +124,7 @@ TEST_P(RunLauncherTest, LaunchesAtMostOnceThenExitsWithZero) {
 INSTANTIATE_TEST_SUITE_P(Cases, RunLauncherTest, ::testing::ValuesIn(kRunCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-using RunLauncherFileTest = RunLauncherTest;
+using RunLauncherFileTest = LauncherTest;
 
 TEST_F(RunLauncherFileTest, ReadsTheSettingsFileInItsOwnFolder) {
   SetHostModuleFileName("E:\\media\\disc1\\launch.exe");
@@ -167,7 +171,7 @@ TEST_F(RunLauncherFileTest, ModulePathOfExactlyTheBufferSizeIsUsedWhole) {
   EXPECT_EQ(ToString(ModuleFileName()), "E:\\" + name.substr(1));
 }
 
-class RunLauncherFailureTest : public RunLauncherTest {};
+using RunLauncherFailureTest = LauncherTest;
 
 TEST_F(RunLauncherFailureTest, MissingSettingsFileReportsAndLaunchesNothing) {
   EXPECT_EQ(ExitCodeOf(RunLauncher), 2);
@@ -199,6 +203,95 @@ TEST_F(RunLauncherFailureTest, ExhaustedMemoryIsRuntimeError203) {
   EXPECT_EQ(HostMessageBoxes().at(0).text, "Runtime error 203 at 00000004");
   EXPECT_TRUE(HostShellCalls().empty());
 }
+
+// ---- Behaving well on a stranger's machine ----
+
+using RunLauncherGuardTest = LauncherTest;
+
+TEST_F(RunLauncherGuardTest, RestrictsDllsFirstAndStartsComJustBeforeTheShell) {
+  folder_.Write("autorun.inf", "[autorun]\nOPEN=setup.exe\n");
+  EXPECT_EQ(ExitCodeOf(RunLauncher), 0);
+  const std::vector<std::string>& calls = HostCallLog();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front(), "SetDefaultDllDirectories") << "before anything else";
+  EXPECT_EQ(HostDllDirectoryFlags(), std::vector<DWORD>{LOAD_LIBRARY_SEARCH_SYSTEM32});
+  auto shell = std::find(calls.begin(), calls.end(), "ShellExecuteA");
+  ASSERT_NE(shell, calls.end());
+  ASSERT_NE(shell, calls.begin());
+  EXPECT_EQ(*(shell - 1), "CoInitializeEx");
+  EXPECT_EQ(HostComInitFlags(), std::vector<DWORD>{COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE});
+  ASSERT_NE(shell + 1, calls.end());
+  EXPECT_EQ(*(shell + 1), "CoUninitialize");
+}
+
+TEST_F(RunLauncherGuardTest, LaunchesWithoutDllDirectoriesOrCom) {
+  folder_.Write("autorun.inf", "[autorun]\nOPEN=setup.exe\n");
+  HostLacksDllDirectories(true);
+  FailHostComInit(static_cast<HRESULT>(0x80004005));  // E_FAIL
+  EXPECT_EQ(ExitCodeOf(RunLauncher), 0);
+  EXPECT_TRUE(HostDllDirectoryFlags().empty());
+  EXPECT_EQ(HostShellCalls().size(), 1u);
+  EXPECT_EQ(std::count(HostCallLog().begin(), HostCallLog().end(), "CoUninitialize"), 0)
+      << "COM is left alone when it did not start";
+}
+
+TEST_F(RunLauncherGuardTest, NothingToLaunchStartsNoCom) {
+  folder_.Write("autorun.inf", "[autorun]\n");
+  EXPECT_EQ(ExitCodeOf(RunLauncher), 0);
+  EXPECT_TRUE(HostComInitFlags().empty());
+}
+
+struct SelfLaunchCase {
+  const char* name;
+  std::string launcher;  // under E:, with slashes
+  std::string entry;
+  std::vector<std::string> copies;  // other files, each a different program
+  std::vector<std::string> links;   // other names for the launcher's own file
+  bool launched;
+};
+
+void PrintTo(const SelfLaunchCase& c, std::ostream* out) { *out << c.name; }
+
+class SelfLaunchTest : public LauncherTest,
+                       public ::testing::WithParamInterface<SelfLaunchCase> {};
+
+TEST_P(SelfLaunchTest, NeverStartsItselfAgain) {
+  const SelfLaunchCase& c = GetParam();
+  std::string folder = std::filesystem::path(c.launcher).parent_path().string();
+  folder_.Write(c.launcher, "MZ the launcher");
+  for (const std::string& copy : c.copies) folder_.Write(copy, "MZ another program");
+  for (const std::string& link : c.links) {
+    std::filesystem::create_hard_link(folder_.Path() + "/" + c.launcher, folder_.Path() + "/" + link);
+  }
+  folder_.Write((folder.empty() ? "" : folder + "/") + "autorun.inf", "[autorun]\nopen=" + c.entry);
+  std::string windows = "E:\\" + c.launcher;
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  SetHostModuleFileName(windows);
+
+  EXPECT_EQ(ExitCodeOf(RunLauncher), 0);
+  EXPECT_EQ(HostShellCalls().size(), c.launched ? 1u : 0u);
+  EXPECT_TRUE(HostMessageBoxes().empty());
+  EXPECT_EQ(HostOpenHandleCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SelfLaunchTest,
+    ::testing::Values(
+        SelfLaunchCase{"OwnName", "launch.exe", "launch.exe", {}, {}, false},
+        SelfLaunchCase{"DotFolder", "launch.exe", ".\\launch.exe /again", {}, {}, false},
+        SelfLaunchCase{"LeadingBackslash", "launch.exe", "\\launch.exe", {}, {}, false},
+        SelfLaunchCase{"WithoutExtension", "launch.exe", "launch", {}, {}, false},
+        SelfLaunchCase{"WithoutExtensionComFirst", "launch.exe", "launch", {"launch.com"}, {}, true},
+        SelfLaunchCase{"Renamed", "autorun.exe", "autorun.exe", {}, {}, false},
+        SelfLaunchCase{"Nested", "media/disc1/launch.exe", "launch.exe", {}, {}, false},
+        SelfLaunchCase{"UpAndBackIn", "media/disc1/launch.exe", "..\\disc1\\launch.exe", {}, {},
+                       false},
+        SelfLaunchCase{"HardLink", "launch.exe", "start.exe", {}, {"start.exe"}, false},
+        SelfLaunchCase{"SameNameElsewhere", "launch.exe", "sub\\launch.exe", {"sub/launch.exe"}, {},
+                       true},
+        SelfLaunchCase{"AnotherProgram", "launch.exe", "setup.exe", {"setup.exe"}, {}, true},
+        SelfLaunchCase{"MissingProgram", "launch.exe", "setup.exe", {}, {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The real end of the process, without the trap.
 TEST(RunLauncherDeathTest, ExitsWithZeroAfterTheLaunch) {

@@ -7,10 +7,13 @@ import subprocess
 import time
 
 # The calls the trace is limited to (the RelayInclude value of the prefix).
+# Wine forwards some of them to other DLLs (kernelbase, combase): both are named.
 RELAY_CALLS = [
-    "KERNEL32.SetDefaultDllDirectories", "KERNEL32.CreateFileA", "KERNEL32.ReadFile",
-    "KERNEL32.CloseHandle", "KERNEL32.ExitProcess", "ole32.CoInitializeEx",
-    "shell32.ShellExecuteA", "user32.MessageBoxA",
+    "KERNEL32.SetDefaultDllDirectories", "kernelbase.SetDefaultDllDirectories",
+    "KERNEL32.GetModuleFileNameA", "kernelbase.GetModuleFileNameA",
+    "KERNEL32.CreateFileA", "KERNEL32.ReadFile", "KERNEL32.CloseHandle", "KERNEL32.ExitProcess",
+    "ole32.CoInitializeEx", "combase.CoInitializeEx", "ole32.CoUninitialize",
+    "combase.CoUninitialize", "shell32.ShellExecuteA", "user32.MessageBoxA",
 ]
 
 _CALL = re.compile(r"^([0-9a-f]+):([0-9a-f]+):Call ([\w.]+)\((.*)\) ret=([0-9a-f]+)$")
@@ -42,6 +45,7 @@ class Call:
 
     def __init__(self, pid, name, args, ret):
         self.pid, self.name, self.args, self.ret = pid, name, args, ret
+        self.function = name.split(".")[-1]  # without the DLL, which Wine may forward
 
     def __repr__(self):
         return f"{self.name}({', '.join(map(repr, self.args))})"
@@ -114,9 +118,10 @@ class Wine:
         out = open(os.path.join(log_folder, name + ".out"), "wb")
         return subprocess.Popen(["wine"] + args, env=self.env, stdout=out, stderr=out)
 
-    def run_traced(self, args, log_folder, timeout=30):
+    def run_traced(self, args, log_folder, timeout=30, settle=0):
         """Runs `wine ARGS` with the relay trace on; returns (exit code, calls of
-        that process, all calls). Output goes to files: what the shell starts
+        that process, all calls, also of what it started within `settle`
+        seconds after it ended). Output goes to files: what the shell starts
         inherits it, and would hold a pipe open."""
         env = dict(self.env, WINEDEBUG="+pid,+relay")
         out_path = os.path.join(log_folder, "stdout.txt")
@@ -124,6 +129,7 @@ class Wine:
         with open(out_path, "wb") as out, open(trace_path, "wb") as trace:
             code = subprocess.run(["wine"] + args, env=env, stdout=out, stderr=trace,
                                   timeout=timeout).returncode
+        time.sleep(settle)
         with open(trace_path, encoding="latin-1") as trace:
             own, everything = parse_calls(trace.read())
         return code, own, everything

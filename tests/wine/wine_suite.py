@@ -15,12 +15,15 @@ LAUNCH = "launch.exe"
 WELCOME = "welcome.exe"
 SHOW_NORMAL = 1
 GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL = 0x80000000, 1, 3, 0x80
+LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x800
+IMAGE_START, IMAGE_END = 0x400000, 0x500000  # where launch.exe's code lies
+COINIT_APARTMENTTHREADED, COINIT_DISABLE_OLE1DDE = 0x2, 0x4
 
 
 class Case:
     def __init__(self, name, settings, launch=None, report=None, exit_code=0,
                  launcher=LAUNCH, welcome=(WELCOME,), args=(), started=None, hold=False,
-                 leaves_programs=False):
+                 leaves_programs=False, settle=0):
         self.name = name
         self.settings = settings      # bytes of autorun.inf; None: no file; "folder": a folder
         self.launch = launch          # (file, parameters, folder) for ShellExecuteA, or None
@@ -32,6 +35,7 @@ class Case:
         self.started = started        # the welcome.exe expected to start, under E:
         self.hold = hold              # autorun.inf held open for writing by another program
         self.leaves_programs = leaves_programs
+        self.settle = settle          # seconds to wait for what a wrong launch would start
 
 
 def plain(value, **kw):
@@ -77,6 +81,18 @@ CASES = [
     Case("autorun.inf is a folder", "folder", report="Runtime error   5 at 00000001", exit_code=5),
     Case("autorun.inf held open for writing", plain(b"open=welcome.exe"), hold=True,
          report="Runtime error  32 at 00000001", exit_code=32),
+    # The launcher never starts itself again, however it is named.
+    Case("self: own name", plain(b"open=launch.exe"), settle=2),
+    Case("self: other letter case", plain(b"open=LAUNCH.EXE /again"), settle=2),
+    Case("self: dot folder", plain(b"open=.\\launch.exe"), settle=2),
+    Case("self: without extension", plain(b"open=launch"), settle=2),
+    Case("self: renamed autorun.exe", plain(b"open=autorun.exe"), launcher="autorun.exe",
+         settle=2),
+    Case("self: nested folder", plain(b"open=launch.exe"), launcher="media/disc1/launch.exe",
+         settle=2),
+    Case("same name in another folder is launched", plain(b"open=sub\\launch.exe"),
+         welcome=("sub/launch.exe",), launch=("E:\\sub\\launch.exe", "", "E:\\"),
+         started="sub/launch.exe"),
 ]
 
 
@@ -99,7 +115,7 @@ def lay_out(case, disc, programs):
     return settings
 
 
-def judge(case, code, calls, disc, settings, settings_before):
+def judge(case, code, calls, everything, disc, settings, settings_before):
     problems = []
 
     def expect(what, got, wanted):
@@ -107,7 +123,7 @@ def judge(case, code, calls, disc, settings, settings_before):
             problems.append(f"{what}: got {got!r}, wanted {wanted!r}")
 
     expect("exit code", code, case.exit_code)
-    opens = [c for c in calls if c.name == "KERNEL32.CreateFileA"]
+    opens = [c for c in calls if c.function == "CreateFileA"]
     folder = os.path.dirname(case.launcher)
     wanted_name = windows_path(os.path.join(folder, "autorun.inf"))
     if not opens:
@@ -120,11 +136,28 @@ def judge(case, code, calls, disc, settings, settings_before):
         with open(settings, "rb") as f:
             expect("autorun.inf afterwards", f.read(), settings_before)
 
-    shell = [c.args for c in calls if c.name == "shell32.ShellExecuteA"]
+    # The calls that launch.exe's own code makes (DLLs loading before it make
+    # some of theirs): the first must restrict where DLLs come from.
+    own = [c for c in calls if IMAGE_START <= c.ret < IMAGE_END]
+    functions = [c.function for c in own]
+    if not functions or functions[0] != "SetDefaultDllDirectories":
+        problems.append(f"the first call is not SetDefaultDllDirectories: {functions[:3]}")
+    else:
+        expect("SetDefaultDllDirectories", own[0].args, [LOAD_LIBRARY_SEARCH_SYSTEM32])
+
+    # Calls of every process, so that a launcher started again would show.
+    shell = [c.args for c in everything if c.function == "ShellExecuteA"]
     wanted_shell = [[0, 0, *case.launch, SHOW_NORMAL]] if case.launch else []
     expect("ShellExecuteA calls", shell, wanted_shell)
+    com = [c.args for c in calls if c.function == "CoInitializeEx"]
+    if case.launch:
+        expect("CoInitializeEx", com, [[0, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE]])
+        if com and functions.index("CoInitializeEx") > functions.index("ShellExecuteA"):
+            problems.append("COM was initialised after ShellExecuteA")
+    else:
+        expect("CoInitializeEx", com, [])
 
-    boxes = [c.args for c in calls if c.name == "user32.MessageBoxA"]
+    boxes = [c.args for c in calls if c.function == "MessageBoxA"]
     expect("MessageBoxA calls", boxes, [[0, case.report, "Error", 0]] if case.report else [])
 
     for welcome in case.welcome:
@@ -181,8 +214,9 @@ def main():
                     print(f"FAIL {case.name}: the holder could not hold autorun.inf")
                     failed += 1
                     continue
-            code, calls, _ = wine.run_traced([windows_path(case.launcher)] + case.args, logs)
-            problems = judge(case, code, calls, disc, settings, settings_before)
+            code, calls, everything = wine.run_traced([windows_path(case.launcher)] + case.args,
+                                                      logs, settle=case.settle)
+            problems = judge(case, code, calls, everything, disc, settings, settings_before)
             if holder or case.leaves_programs or problems:
                 wine.restart()  # nothing of this case may run on into the next
                 if holder:

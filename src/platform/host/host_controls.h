@@ -51,6 +51,10 @@ void TrapHostExits(bool trap);
 
 /// Lets `successful_reads` more ReadFile calls succeed, then fails one with `error`.
 void FailHostRead(int successful_reads, DWORD error);
+/// Makes GetProcAddress know no SetDefaultDllDirectories, as on old Windows.
+void HostLacksDllDirectories(bool lacks);
+/// Makes CoInitializeEx answer `result` (a failure, say).
+void FailHostComInit(HRESULT result);
 /// Makes the next CloseHandle on a file fail with `error`.
 void FailHostClose(DWORD error);
 /// Lets `successful_allocations` more heap allocations succeed, then fails every one.
@@ -59,6 +63,12 @@ void FailHostAllocations(long successful_allocations);
 const std::vector<HostOpenCall>& HostOpenCalls();
 const std::vector<HostShellCall>& HostShellCalls();
 const std::vector<HostMessageBox>& HostMessageBoxes();
+/// The names of the Windows calls made, in order (allocations left out).
+const std::vector<std::string>& HostCallLog();
+/// The flags given to SetDefaultDllDirectories, call by call.
+const std::vector<DWORD>& HostDllDirectoryFlags();
+/// The flags given to CoInitializeEx, call by call.
+const std::vector<DWORD>& HostComInitFlags();
 /// Sizes that ReadFile was asked for, in call order.
 const std::vector<DWORD>& HostReadSizes();
 /// Files opened by CreateFileA and not yet closed.

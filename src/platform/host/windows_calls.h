@@ -22,15 +22,37 @@ typedef void* LPVOID;
 typedef DWORD* LPDWORD;
 typedef void* LPSECURITY_ATTRIBUTES;
 typedef void* LPOVERLAPPED;
+typedef std::int32_t HRESULT;
+typedef std::intptr_t (*FARPROC)();
+
+/// What GetFileInformationByHandle tells; the launcher uses only the file's identity.
+struct BY_HANDLE_FILE_INFORMATION {
+  DWORD dwFileAttributes;
+  DWORD ftCreationTime[2], ftLastAccessTime[2], ftLastWriteTime[2];
+  DWORD dwVolumeSerialNumber;
+  DWORD nFileSizeHigh, nFileSizeLow;
+  DWORD nNumberOfLinks;
+  DWORD nFileIndexHigh, nFileIndexLow;
+};
 
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)))
 
 constexpr DWORD GENERIC_READ = 0x80000000u;
 constexpr DWORD FILE_SHARE_READ = 0x1;
+constexpr DWORD FILE_SHARE_WRITE = 0x2;
+constexpr DWORD FILE_SHARE_DELETE = 0x4;
 constexpr DWORD OPEN_EXISTING = 3;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 constexpr UINT MB_OK = 0x0;
 constexpr int SW_SHOWNORMAL = 1;
+
+constexpr DWORD LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x800;
+constexpr DWORD COINIT_APARTMENTTHREADED = 0x2;
+constexpr DWORD COINIT_DISABLE_OLE1DDE = 0x4;
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT S_FALSE = 1;
+#define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
+#define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
 
 constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
 constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
@@ -49,6 +71,8 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 /// backslashes become slashes. Returns INVALID_HANDLE_VALUE on failure.
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                    DWORD disposition, DWORD attributes, HANDLE template_file);
+/// Tells the volume and index of an open file, from the host's device and inode.
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read, LPOVERLAPPED overlapped);
 BOOL CloseHandle(HANDLE handle);
 DWORD GetLastError();
@@ -57,6 +81,15 @@ HANDLE GetProcessHeap();
 LPVOID HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes);
 LPVOID HeapReAlloc(HANDLE heap, DWORD flags, LPVOID memory, SIZE_T bytes);
 BOOL HeapFree(HANDLE heap, DWORD flags, LPVOID memory);
+
+/// Answers for "kernel32.dll" only.
+HMODULE GetModuleHandleA(LPCSTR name);
+/// Knows SetDefaultDllDirectories (unless told to lack it, see host_controls.h).
+FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+
+/// Records the call; answers S_OK, or the failure planned with FailHostComInit.
+HRESULT CoInitializeEx(LPVOID reserved, DWORD flags);
+void CoUninitialize();
 
 /// Records the call and answers as a successful launch (a value above 32).
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters,

@@ -28,6 +28,11 @@ struct HostState {
   std::vector<HostShellCall> shell_calls;
   std::vector<HostMessageBox> message_boxes;
   std::vector<DWORD> read_sizes;
+  bool lacks_dll_directories = false;
+  HRESULT com_init_result = S_OK;
+  std::vector<std::string> call_log;
+  std::vector<DWORD> dll_directory_flags;
+  std::vector<DWORD> com_init_flags;
 };
 
 HostState& State() {
@@ -38,6 +43,15 @@ HostState& State() {
 thread_local DWORD last_error = 0;
 
 int HeapToken;
+int Kernel32Token;
+
+void Log(const char* call) { State().call_log.push_back(call); }
+
+BOOL SetDefaultDllDirectoriesStandIn(DWORD flags) {
+  Log("SetDefaultDllDirectories");
+  State().dll_directory_flags.push_back(flags);
+  return 1;
+}
 
 // Handles are file descriptors moved up by one, so that no valid handle is null.
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd) + 1); }
@@ -110,6 +124,11 @@ void FailHostRead(int successful_reads, DWORD error) {
   State().read_error = error;
 }
 void FailHostClose(DWORD error) { State().close_error = error; }
+void HostLacksDllDirectories(bool lacks) { State().lacks_dll_directories = lacks; }
+void FailHostComInit(HRESULT result) { State().com_init_result = result; }
+const std::vector<std::string>& HostCallLog() { return State().call_log; }
+const std::vector<DWORD>& HostDllDirectoryFlags() { return State().dll_directory_flags; }
+const std::vector<DWORD>& HostComInitFlags() { return State().com_init_flags; }
 void FailHostAllocations(long successful_allocations) {
   State().allocations_before_failure = successful_allocations;
 }
@@ -121,6 +140,7 @@ const std::vector<DWORD>& HostReadSizes() { return State().read_sizes; }
 int HostOpenHandleCount() { return static_cast<int>(State().open_files.size()); }
 
 DWORD GetModuleFileNameA(HMODULE, LPSTR buffer, DWORD size) {
+  Log("GetModuleFileNameA");
   const std::string& path = State().module_path;
   if (size == 0) {
     last_error = ERROR_INSUFFICIENT_BUFFER;
@@ -139,6 +159,7 @@ DWORD GetModuleFileNameA(HMODULE, LPSTR buffer, DWORD size) {
 
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                    DWORD disposition, DWORD attributes, HANDLE template_file) {
+  Log("CreateFileA");
   State().opens.push_back({DisplayOf(name), access, share, security == nullptr, disposition,
                            attributes, template_file == nullptr});
   std::string path;
@@ -162,7 +183,23 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   return HandleOf(fd);
 }
 
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
+  Log("GetFileInformationByHandle");
+  struct stat info;
+  if (fstat(FdOf(file), &info) != 0) {
+    last_error = ERROR_INVALID_HANDLE;
+    return 0;
+  }
+  *information = BY_HANDLE_FILE_INFORMATION{};
+  information->dwVolumeSerialNumber = static_cast<DWORD>(info.st_dev);
+  information->nFileIndexHigh = static_cast<DWORD>(static_cast<std::uint64_t>(info.st_ino) >> 32);
+  information->nFileIndexLow = static_cast<DWORD>(info.st_ino);
+  information->nNumberOfLinks = static_cast<DWORD>(info.st_nlink);
+  return 1;
+}
+
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read, LPOVERLAPPED) {
+  Log("ReadFile");
   State().read_sizes.push_back(to_read);
   *read = 0;
   int& left = State().reads_before_failure;
@@ -182,6 +219,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read, LPOVERLAP
 }
 
 BOOL CloseHandle(HANDLE handle) {
+  Log("CloseHandle");
   int fd = FdOf(handle);
   if (State().open_files.erase(fd) == 0) {
     last_error = ERROR_INVALID_HANDLE;
@@ -215,8 +253,29 @@ BOOL HeapFree(HANDLE, DWORD, LPVOID memory) {
   return 1;
 }
 
+HMODULE GetModuleHandleA(LPCSTR name) {
+  return std::string(name) == "kernel32.dll" ? &Kernel32Token : nullptr;
+}
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
+  if (module != &Kernel32Token || std::string(name) != "SetDefaultDllDirectories" ||
+      State().lacks_dll_directories) {
+    return nullptr;
+  }
+  return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&SetDefaultDllDirectoriesStandIn));
+}
+
+HRESULT CoInitializeEx(LPVOID, DWORD flags) {
+  Log("CoInitializeEx");
+  State().com_init_flags.push_back(flags);
+  return State().com_init_result;
+}
+
+void CoUninitialize() { Log("CoUninitialize"); }
+
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters,
                         LPCSTR directory, int show) {
+  Log("ShellExecuteA");
   State().shell_calls.push_back({owner == nullptr, operation == nullptr, file == nullptr,
                                  parameters == nullptr, directory == nullptr, DisplayOf(file),
                                  DisplayOf(parameters), DisplayOf(directory), show});
@@ -227,6 +286,7 @@ HINSTANCE ShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parame
 }
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  Log("MessageBoxA");
   State().message_boxes.push_back({owner == nullptr, DisplayOf(text), DisplayOf(caption), type});
   std::fprintf(stderr, "MessageBoxA caption=[%s] text=[%s] type=%u\n", DisplayOf(caption).c_str(),
                DisplayOf(text).c_str(), type);
@@ -234,6 +294,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 void ExitProcess(UINT code) {
+  Log("ExitProcess");
   if (State().trap_exits) throw HostProcessExit{code};
   std::fflush(stdout);
   std::fflush(stderr);
