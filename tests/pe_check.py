@@ -1,12 +1,21 @@
 #!/usr/bin/env python3
 """Reads the built launch.exe and checks what a stranger's Windows will see:
-size, machine, subsystem, symbols stripped, and an import table that names only
-DLLs that ship with every Windows."""
+size, machine, subsystem, symbols stripped, an import table that names only
+DLLs that ship with every Windows, the application manifest and the version
+information, and the icon when the build was given one."""
+import argparse
 import struct
 import sys
+import xml.etree.ElementTree as ElementTree
 
 SIZE_BUDGET = 16 * 1024
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "shell32.dll", "msvcrt.dll", "ole32.dll"}
+RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
+SUPPORTED_OS = {  # Vista, 7, 8, 8.1, 10 and 11
+    "{e2011457-1546-43c5-a5fe-008deee3d3f0}", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",
+    "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",
+    "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
+}
 NEEDED_CALLS = {
     "kernel32.dll": {"GetModuleFileNameA", "CreateFileA", "ReadFile", "CloseHandle",
                      "GetLastError", "ExitProcess"},
@@ -69,11 +78,120 @@ class PeFile:
             at += 20
 
 
-def check(path):
+    def resources(self):
+        """{(type, id): data} of the resource tree, first language of each."""
+        rva, size = self.directories[2]
+        if not size:
+            return {}
+        base = self.offset(rva)
+
+        def entries(at):
+            named, numbered = struct.unpack_from("<HH", self.data, at + 12)
+            for i in range(named + numbered):
+                key, target = struct.unpack_from("<II", self.data, at + 16 + 8 * i)
+                yield key, target
+
+        found = {}
+        for kind, names in entries(base):
+            for name, languages in entries(base + (names & 0x7FFFFFFF)):
+                _, leaf = next(entries(base + (languages & 0x7FFFFFFF)))
+                data_rva, data_size = struct.unpack_from("<II", self.data, base + leaf)
+                at = self.offset(data_rva)
+                found[(kind, name)] = self.data[at:at + data_size]
+        return found
+
+
+def version_strings(block):
+    """The StringFileInfo values of a VS_VERSIONINFO resource."""
+    strings = {}
+
+    def walk(at, end):
+        while at + 6 <= end:
+            length, value_length, kind = struct.unpack_from("<HHH", block, at)
+            if length == 0:
+                return
+            key_end = block.index(b"\0\0", at + 6)
+            while (key_end - at - 6) % 2:
+                key_end = block.index(b"\0\0", key_end + 1)
+            key = block[at + 6:key_end].decode("utf-16-le")
+            value_at = (key_end + 2 + 3) & ~3
+            value_size = value_length * 2 if kind == 1 else value_length
+            if kind == 1 and value_length:
+                strings[key] = block[value_at:value_at + value_size].decode(
+                    "utf-16-le").rstrip("\0")
+            children = (value_at + value_size + 3) & ~3
+            walk(children, at + length)
+            at = (at + length + 3) & ~3
+
+    walk(0, len(block))
+    return strings
+
+
+def icon_images(path):
+    """The images of an .ico file, in file order."""
+    data = open(path, "rb").read()
+    count = struct.unpack_from("<H", data, 4)[0]
+    images = []
+    for i in range(count):
+        size, offset = struct.unpack_from("<II", data, 6 + 16 * i + 8)
+        images.append(data[offset:offset + size])
+    return images
+
+
+def check_manifest(text, problems):
+    ns = {"v1": "urn:schemas-microsoft-com:asm.v1", "v3": "urn:schemas-microsoft-com:asm.v3",
+          "c": "urn:schemas-microsoft-com:compatibility.v1",
+          "ws05": "http://schemas.microsoft.com/SMI/2005/WindowsSettings",
+          "ws16": "http://schemas.microsoft.com/SMI/2016/WindowsSettings"}
+    root = ElementTree.fromstring(text)
+    level = root.find("v3:trustInfo/v3:security/v3:requestedPrivileges/"
+                      "v3:requestedExecutionLevel", ns)
+    if level is None or level.get("level") != "asInvoker":
+        problems.append("the manifest does not ask to run asInvoker")
+    found = {e.get("Id") for e in root.findall("c:compatibility/c:application/c:supportedOS", ns)}
+    if found != SUPPORTED_OS:
+        problems.append(f"the manifest's supportedOS entries are {sorted(found)}")
+    settings = "v3:application/v3:windowsSettings/"
+    for tag in ("ws05:dpiAware", "ws16:longPathAware"):
+        element = root.find(settings + tag, ns)
+        if element is None or element.text.strip().lower() != "true":
+            problems.append(f"the manifest does not set {tag.split(':')[1]}")
+
+
+def check(path, version, expect_icon, company=None):
     data = open(path, "rb").read()
     pe = PeFile(data)
     problems = []
-    if len(data) > SIZE_BUDGET:
+    resources = pe.resources()
+    manifest = resources.get((RT_MANIFEST, 1))
+    if manifest is None:
+        problems.append("no application manifest (RT_MANIFEST 1)")
+    else:
+        check_manifest(manifest, problems)
+    version_info = resources.get((RT_VERSION, 1))
+    if version_info is None:
+        problems.append("no version information")
+    else:
+        strings = version_strings(version_info)
+        for key in ("FileDescription", "ProductName", "CompanyName", "LegalCopyright"):
+            if key not in strings:
+                problems.append(f"the version information lacks {key}")
+        if company is not None and strings.get("CompanyName") != company:
+            problems.append(f"CompanyName is {strings.get('CompanyName')!r}, not {company!r}")
+        for key in ("FileVersion", "ProductVersion"):
+            if strings.get(key) != version:
+                problems.append(f"{key} is {strings.get(key)!r}, not {version!r}")
+        print("version information: " + "; ".join(f"{k}={v}" for k, v in sorted(strings.items())))
+    icons = [key for key in resources if key[0] == RT_GROUP_ICON]
+    if expect_icon and not icons:
+        problems.append("the author's icon is not in the file")
+    if expect_icon and icons:
+        images = [data for (kind, _), data in sorted(resources.items()) if kind == RT_ICON]
+        if images != icon_images(expect_icon):
+            problems.append(f"the icon's images differ from those of {expect_icon}")
+    if not expect_icon and icons:
+        problems.append("carries an icon that the build was not given")
+    if not expect_icon and len(data) > SIZE_BUDGET:
         problems.append(f"{len(data)} bytes, over the budget of {SIZE_BUDGET}")
     if pe.machine != 0x14C:
         problems.append(f"machine {pe.machine:#x}, not i386")
@@ -96,7 +214,14 @@ def check(path):
 
 
 def main():
-    problems = check(sys.argv[1])
+    parser = argparse.ArgumentParser()
+    parser.add_argument("exe")
+    parser.add_argument("--version", required=True, help="the project version it must carry")
+    parser.add_argument("--expect-icon", metavar="ICO",
+                        help="built with this icon (the size budget then does not hold)")
+    parser.add_argument("--company", help="the CompanyName it must carry")
+    options = parser.parse_args()
+    problems = check(options.exe, options.version, options.expect_icon, options.company)
     for problem in problems:
         print("FAIL:", problem)
     return 1 if problems else 0
