@@ -28,3 +28,5 @@ need_packages() {
 LAUNCH_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev g++-mingw-w64-i686 python3)
 # What running launch.exe under Wine needs: Wine with its 32-bit half.
 LAUNCH_WINE_PACKAGES=(wine wine32:i386)
+# What the fuzzer needs: clang and its sanitizer and libFuzzer runtimes.
+LAUNCH_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

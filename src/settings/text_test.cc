@@ -50,7 +50,8 @@ TEST(TextTest, CopiesAndMovesAreIndependent) {
   assigned.AppendByte('!');
   EXPECT_EQ(ToString(moved), "folder\\file");
   EXPECT_EQ(ToString(assigned), "folder\\file!");
-  assigned = assigned;
+  const Text& same = assigned;
+  assigned = same;
   EXPECT_EQ(ToString(assigned), "folder\\file!");
 }
 

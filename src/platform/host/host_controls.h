@@ -46,6 +46,14 @@ void ResetHostPlatform();
 void SetHostModuleFileName(const std::string& path);
 /// Makes `E:\rest` name `folder/rest`. Any single letter works.
 void MapHostDrive(char letter, const std::string& folder);
+/// Makes CreateFileA of exactly `name` open a file held in memory with `bytes`.
+void SetHostMemoryFile(const std::string& name, std::string bytes);
+/// Bytes of heap memory given out and not yet freed; the most of them at once
+/// since the start or since ResetHostHeapPeak.
+size_t HostHeapLiveBytes();
+size_t HostHeapPeakBytes();
+void ResetHostHeapPeak();
+
 /// Makes ExitProcess throw HostProcessExit instead of ending the process.
 void TrapHostExits(bool trap);
 

@@ -7,13 +7,22 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <map>
-#include <set>
+#include <memory>
 
 #include "host_controls.h"
 
 namespace {
+
+constexpr int kFirstMemoryHandle = 1 << 24;
+
+struct OpenFile {
+  std::shared_ptr<const std::string> memory;  // null for a file on disk
+  size_t position = 0;
+};
 
 struct HostState {
   std::string module_path = "E:\\launch.exe";
@@ -23,7 +32,13 @@ struct HostState {
   DWORD read_error = 0;
   DWORD close_error = 0;
   long allocations_before_failure = -1;
-  std::set<int> open_files;
+  // Open files by handle number: a file descriptor, or one of the numbers
+  // from kFirstMemoryHandle on for files kept in memory.
+  std::map<int, OpenFile> open_files;
+  std::map<std::string, std::shared_ptr<const std::string>> memory_files;
+  int next_memory_handle = kFirstMemoryHandle;
+  size_t heap_live = 0;
+  size_t heap_peak = 0;
   std::vector<HostOpenCall> opens;
   std::vector<HostShellCall> shell_calls;
   std::vector<HostMessageBox> message_boxes;
@@ -109,10 +124,21 @@ bool AllocationAllowed() {
 }  // namespace
 
 void ResetHostPlatform() {
-  for (int fd : State().open_files) close(fd);
+  for (const auto& [number, file] : State().open_files) {
+    if (file.memory == nullptr) close(number);
+  }
+  size_t heap_live = State().heap_live;  // blocks outlive a reset
   State() = HostState();
+  State().heap_live = State().heap_peak = heap_live;
   last_error = 0;
 }
+
+void SetHostMemoryFile(const std::string& name, std::string bytes) {
+  State().memory_files[name] = std::make_shared<const std::string>(std::move(bytes));
+}
+size_t HostHeapLiveBytes() { return State().heap_live; }
+size_t HostHeapPeakBytes() { return State().heap_peak; }
+void ResetHostHeapPeak() { State().heap_peak = State().heap_live; }
 
 void SetHostModuleFileName(const std::string& path) { State().module_path = path; }
 void MapHostDrive(char letter, const std::string& folder) {
@@ -162,6 +188,12 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   Log("CreateFileA");
   State().opens.push_back({DisplayOf(name), access, share, security == nullptr, disposition,
                            attributes, template_file == nullptr});
+  auto memory = State().memory_files.find(DisplayOf(name));
+  if (memory != State().memory_files.end()) {
+    int number = State().next_memory_handle++;
+    State().open_files[number] = OpenFile{memory->second, 0};
+    return HandleOf(number);
+  }
   std::string path;
   if (!HostPathOf(name, path)) {
     last_error = ERROR_PATH_NOT_FOUND;
@@ -179,18 +211,23 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
     last_error = ERROR_ACCESS_DENIED;
     return INVALID_HANDLE_VALUE;
   }
-  State().open_files.insert(fd);
+  State().open_files[fd] = OpenFile{};
   return HandleOf(fd);
 }
 
 BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
   Log("GetFileInformationByHandle");
+  *information = BY_HANDLE_FILE_INFORMATION{};
+  if (FdOf(file) >= kFirstMemoryHandle) {
+    information->dwVolumeSerialNumber = 0xFFFFFFFF;
+    information->nFileIndexLow = static_cast<DWORD>(FdOf(file));
+    return 1;
+  }
   struct stat info;
   if (fstat(FdOf(file), &info) != 0) {
     last_error = ERROR_INVALID_HANDLE;
     return 0;
   }
-  *information = BY_HANDLE_FILE_INFORMATION{};
   information->dwVolumeSerialNumber = static_cast<DWORD>(info.st_dev);
   information->nFileIndexHigh = static_cast<DWORD>(static_cast<std::uint64_t>(info.st_ino) >> 32);
   information->nFileIndexLow = static_cast<DWORD>(info.st_ino);
@@ -209,6 +246,18 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read, LPOVERLAP
     return 0;
   }
   if (left > 0) --left;
+  auto open = State().open_files.find(FdOf(file));
+  if (open == State().open_files.end()) {
+    last_error = ERROR_INVALID_HANDLE;
+    return 0;
+  }
+  if (const std::string* memory = open->second.memory.get()) {
+    size_t got = std::min<size_t>(to_read, memory->size() - open->second.position);
+    std::memcpy(buffer, memory->data() + open->second.position, got);
+    open->second.position += got;
+    *read = static_cast<DWORD>(got);
+    return 1;
+  }
   ssize_t got = ::read(FdOf(file), buffer, to_read);
   if (got < 0) {
     last_error = ERROR_GEN_FAILURE;
@@ -220,12 +269,14 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read, LPOVERLAP
 
 BOOL CloseHandle(HANDLE handle) {
   Log("CloseHandle");
-  int fd = FdOf(handle);
-  if (State().open_files.erase(fd) == 0) {
+  int number = FdOf(handle);
+  auto open = State().open_files.find(number);
+  if (open == State().open_files.end()) {
     last_error = ERROR_INVALID_HANDLE;
     return 0;
   }
-  close(fd);
+  if (open->second.memory == nullptr) close(number);
+  State().open_files.erase(open);
   if (State().close_error != 0) {
     last_error = State().close_error;
     State().close_error = 0;
@@ -238,18 +289,42 @@ DWORD GetLastError() { return last_error; }
 
 HANDLE GetProcessHeap() { return &HeapToken; }
 
+// Each block carries its size in front of it, for the live and peak counts.
+constexpr size_t kBlockHeader = alignof(std::max_align_t);
+
+void CountHeap(size_t freed, size_t taken) {
+  HostState& state = State();
+  state.heap_live = state.heap_live - freed + taken;
+  if (state.heap_live > state.heap_peak) state.heap_peak = state.heap_live;
+}
+
+size_t& BlockSize(void* block) { return *static_cast<size_t*>(block); }
+
 LPVOID HeapAlloc(HANDLE, DWORD, SIZE_T bytes) {
   if (!AllocationAllowed()) return nullptr;
-  return std::malloc(bytes == 0 ? 1 : bytes);
+  void* block = std::malloc(kBlockHeader + bytes);
+  if (block == nullptr) return nullptr;
+  BlockSize(block) = bytes;
+  CountHeap(0, bytes);
+  return static_cast<char*>(block) + kBlockHeader;
 }
 
 LPVOID HeapReAlloc(HANDLE, DWORD, LPVOID memory, SIZE_T bytes) {
   if (!AllocationAllowed()) return nullptr;
-  return std::realloc(memory, bytes == 0 ? 1 : bytes);
+  void* block = static_cast<char*>(memory) - kBlockHeader;
+  size_t old_size = BlockSize(block);
+  void* moved = std::realloc(block, kBlockHeader + bytes);
+  if (moved == nullptr) return nullptr;
+  BlockSize(moved) = bytes;
+  CountHeap(old_size, bytes);
+  return static_cast<char*>(moved) + kBlockHeader;
 }
 
 BOOL HeapFree(HANDLE, DWORD, LPVOID memory) {
-  std::free(memory);
+  if (memory == nullptr) return 1;
+  void* block = static_cast<char*>(memory) - kBlockHeader;
+  CountHeap(BlockSize(block), 0);
+  std::free(block);
   return 1;
 }
 
