@@ -21,8 +21,18 @@ struct SettingsReader {
   DWORD size;
   DWORD next;  // the next unread byte in the buffer
   DWORD end;   // how many bytes the last read gave
+  DWORD end_of_text;  // the first Ctrl-Z in the buffer at or after `next`, or `end`
   bool at_end_of_file;
 };
+
+// Finds the first Ctrl-Z in the buffer from `next` on: once a piece, and once
+// again after each one met, rather than once a line.
+void FindEndOfText(SettingsReader& reader) {
+  const void* found = memchr(reader.buffer + reader.next, kEndOfText, reader.end - reader.next);
+  reader.end_of_text =
+      found == nullptr ? reader.end : static_cast<DWORD>(static_cast<const unsigned char*>(found) -
+                                                         reader.buffer);
+}
 
 // What the lookup wants, upper-cased once, and which section the scan is in.
 struct Lookup {
@@ -49,9 +59,8 @@ struct LineScan {
   size_t value_trimmed_length = 0;
 };
 
-// Makes sure that an unread byte is in the buffer; false at the end of the file.
-bool HasByte(SettingsReader& reader) {
-  if (reader.next < reader.end) return true;
+// Reads the next piece of the file; false at its end.
+bool ReadPiece(SettingsReader& reader) {
   if (reader.at_end_of_file) return false;
   DWORD got = 0;
   if (!ReadFile(reader.file, reader.buffer, reader.size, &got, nullptr)) {
@@ -62,8 +71,14 @@ bool HasByte(SettingsReader& reader) {
   }
   reader.next = 0;
   reader.end = got;
+  FindEndOfText(reader);
   if (got == 0) reader.at_end_of_file = true;
   return got != 0;
+}
+
+// Makes sure that an unread byte is in the buffer; false at the end of the file.
+inline bool HasByte(SettingsReader& reader) {
+  return reader.next < reader.end || ReadPiece(reader);
 }
 
 void ScanByte(LineScan& line, const Lookup& lookup, unsigned char byte) {
@@ -108,13 +123,12 @@ bool LineStillMatters(const LineScan& line, const Lookup& lookup) {
 
 // Moves past bytes that do not matter, up to the next LF or Ctrl-Z in the buffer.
 void SkipToLineBreak(SettingsReader& reader) {
+  if (reader.next > reader.end_of_text) FindEndOfText(reader);
   const unsigned char* start = reader.buffer + reader.next;
-  size_t span = reader.end - reader.next;
-  const void* line_feed = memchr(start, kLineFeed, span);
-  if (line_feed != nullptr) span = static_cast<const unsigned char*>(line_feed) - start;
-  const void* end_of_text = memchr(start, kEndOfText, span);
-  if (end_of_text != nullptr) span = static_cast<const unsigned char*>(end_of_text) - start;
-  reader.next += static_cast<DWORD>(span);
+  const void* line_feed = memchr(start, kLineFeed, reader.end_of_text - reader.next);
+  reader.next = line_feed != nullptr
+                    ? static_cast<DWORD>(static_cast<const unsigned char*>(line_feed) - reader.buffer)
+                    : reader.end_of_text;
 }
 
 // After a Ctrl-Z inside a line: skips up to and including the next LF. Returns
@@ -128,20 +142,37 @@ bool SkipPastEndOfText(SettingsReader& reader) {
   return false;
 }
 
+// Moves past the rest of a line that does not matter. Returns false when no
+// line can follow it.
+bool SkipRestOfLine(SettingsReader& reader) {
+  for (;;) {
+    if (!HasByte(reader)) return false;
+    SkipToLineBreak(reader);
+    if (reader.next == reader.end) continue;  // the piece ended inside the line
+    if (reader.buffer[reader.next++] == kLineFeed) return true;
+    return SkipPastEndOfText(reader);
+  }
+}
+
 // Reads one line into `line`. Returns false when no line can follow it.
 bool ScanLine(SettingsReader& reader, LineScan& line, const Lookup& lookup) {
   for (;;) {
+    if (!LineStillMatters(line, lookup)) return SkipRestOfLine(reader);
     if (!HasByte(reader)) return false;
-    if (!LineStillMatters(line, lookup)) {
-      SkipToLineBreak(reader);
-      if (reader.next == reader.end) continue;
-    }
     unsigned char byte = reader.buffer[reader.next++];
     if (byte == kLineFeed) return true;
     if (byte == kEndOfText) return SkipPastEndOfText(reader);
     if (byte == kCarriageReturn) continue;
     ScanByte(line, lookup, byte);
   }
+}
+
+// True when a line that begins with `first` can be neither a header nor the
+// entry: most lines of a big file, which are then passed over at once.
+bool LineCannotMatter(unsigned char first, const Lookup& lookup) {
+  if (IsBlankByte(first) || first == '[') return false;
+  if (!lookup.in_wanted_section) return true;
+  return lookup.key.IsEmpty() ? first != '=' : UpperAsciiByte(first) != lookup.key.At(1);
 }
 
 // Applies a finished line to the lookup; true when it is the entry looked for.
@@ -176,10 +207,15 @@ Text ReadIniValueWithBuffer(const Text& file_name, const Text& section, const Te
   if (buffer_size == 0) buffer_size = 1;
   if (buffer_size > 0x40000000) buffer_size = 0x40000000;
   MemoryBlock buffer(buffer_size);
-  SettingsReader reader{file, reinterpret_cast<unsigned char*>(buffer.bytes), static_cast<DWORD>(buffer_size), 0, 0, false};
+  SettingsReader reader{file, reinterpret_cast<unsigned char*>(buffer.bytes),
+                        static_cast<DWORD>(buffer_size), 0, 0, 0, false};
 
   // A Ctrl-Z where a line would begin ends the text.
   while (HasByte(reader) && reader.buffer[reader.next] != kEndOfText) {
+    if (LineCannotMatter(reader.buffer[reader.next], lookup)) {
+      if (!SkipRestOfLine(reader)) break;
+      continue;
+    }
     LineScan line;
     bool more = ScanLine(reader, line, lookup);
     if (TakeLine(line, lookup)) {

@@ -60,8 +60,6 @@ Text& Text::operator=(Text&& other) noexcept {
   return *this;
 }
 
-Text::~Text() { ReleaseMemory(bytes_); }
-
 void Text::Reserve(size_t length) {
   // One byte more than the length, for the terminating NUL.
   if (length < capacity_) return;

@@ -4,6 +4,8 @@
 
 #include <stddef.h>
 
+void ReleaseMemory(void* memory);
+
 /// A byte string that owns its memory. Running out of memory while growing one
 /// ends the program with runtime error 203.
 class Text {
@@ -16,7 +18,9 @@ class Text {
   Text(Text&& other) noexcept;
   Text& operator=(const Text& other);
   Text& operator=(Text&& other) noexcept;
-  ~Text();
+  ~Text() {
+    if (bytes_ != nullptr) ReleaseMemory(bytes_);
+  }
 
   size_t Length() const { return length_; }
   bool IsEmpty() const { return length_ == 0; }
