@@ -1,6 +1,10 @@
 // ReadIniValue against the platform's own GetPrivateProfileStringA, on the same
 // files, in the same process, on Windows (or Wine). One line per file:
-//   win32_ini_bench FILE...  ->  FILE BYTES LOOKUP_SECONDS PROFILE_SECONDS
+//   win32_ini_bench FILE...  ->  FILE BYTES LOOKUP_SECONDS PROFILE_SECONDS RAW_READ_SECONDS
+// (the raw read: the file read through a buffer of the lookup's size, and nothing more)
+// The platform keeps a file it has read in a cache; the launcher reads its
+// file once, so the cache is flushed before each timed call, as the platform
+// documents (WritePrivateProfileStringA with nothing but the file name).
 #include <windows.h>
 
 #include <stdio.h>
@@ -17,10 +21,11 @@ double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
 }
 
 // The best of `runs` timings of `body`.
-template <typename Body>
-double Best(int runs, Body body) {
+template <typename Prepare, typename Body>
+double Best(int runs, Prepare prepare, Body body) {
   double best = 1e30;
   for (int i = 0; i < runs; ++i) {
+    prepare();
     LARGE_INTEGER start, end;
     QueryPerformanceCounter(&start);
     body();
@@ -40,17 +45,28 @@ int main(int argc, char** argv) {
     if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return 1;
     int runs = data.nFileSizeLow > (16u << 20) || data.nFileSizeHigh ? 3 : 20;
     bool ok = true;
-    double lookup = Best(runs, [&] {
+    auto nothing = [] {};
+    auto flush = [&] { WritePrivateProfileStringA(nullptr, nullptr, nullptr, path); };
+    double lookup = Best(runs, nothing, [&] {
       Text value = ReadIniValue(Text(path), Text("autorun"), Text("OPEN"), Text());
       ok = ok && value == Text("setup.exe");
     });
     char profile_value[64];
-    double profile = Best(runs, [&] {
+    double profile = Best(runs, flush, [&] {
       GetPrivateProfileStringA("autorun", "OPEN", "", profile_value, sizeof profile_value, path);
       ok = ok && strcmp(profile_value, "setup.exe") == 0;
     });
+    static char buffer[kSettingsReadBufferSize];
+    double raw = Best(runs, nothing, [&] {
+      HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+      DWORD got = 0;
+      while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got != 0) {
+      }
+      CloseHandle(file);
+    });
     if (!ok) return 2;
-    printf("%s %lu %.6f %.6f\n", path, data.nFileSizeLow, lookup, profile);
+    printf("%s %lu %.6f %.6f %.6f\n", path, data.nFileSizeLow, lookup, profile, raw);
     fflush(stdout);
   }
   return 0;
