@@ -1,8 +1,9 @@
-// One lookup, then the process's peak resident memory in KiB on stdout:
+// One lookup, then on stdout the process's peak resident memory in KiB and the
+// most heap memory the lookup held at once, in bytes:
 //   lookup_once FILE    or, for the idle figure,    lookup_once
-#include <sys/resource.h>
-
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "host_controls.h"
@@ -16,8 +17,16 @@ int main(int argc, char** argv) {
                               Text("autorun"), Text("OPEN"), Text());
     if (value != Text("setup.exe")) return 1;
   }
-  struct rusage usage;
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("%ld\n", usage.ru_maxrss);
+  // The high-water mark of this program's own memory (getrusage would also
+  // count what the parent held before it started this one).
+  long peak = -1;
+  if (FILE* status = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+      if (std::strncmp(line, "VmHWM:", 6) == 0) peak = std::strtol(line + 6, nullptr, 10);
+    }
+    std::fclose(status);
+  }
+  std::printf("%ld %zu\n", peak, HostHeapPeakBytes());
   return 0;
 }

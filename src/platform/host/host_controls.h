@@ -71,13 +71,13 @@ void FailHostAllocations(long successful_allocations);
 const std::vector<HostOpenCall>& HostOpenCalls();
 const std::vector<HostShellCall>& HostShellCalls();
 const std::vector<HostMessageBox>& HostMessageBoxes();
-/// The names of the Windows calls made, in order (allocations left out).
+/// The names of the Windows calls made, in order (allocations and reads left out).
 const std::vector<std::string>& HostCallLog();
 /// The flags given to SetDefaultDllDirectories, call by call.
 const std::vector<DWORD>& HostDllDirectoryFlags();
 /// The flags given to CoInitializeEx, call by call.
 const std::vector<DWORD>& HostComInitFlags();
-/// Sizes that ReadFile was asked for, in call order.
+/// Sizes that ReadFile was asked for, in call order (the first thousand).
 const std::vector<DWORD>& HostReadSizes();
 /// Files opened by CreateFileA and not yet closed.
 int HostOpenHandleCount();

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int kFirstMemoryHandle = 1 << 24;
+constexpr size_t kReadSizesKept = 1000;
 
 struct OpenFile {
   std::shared_ptr<const std::string> memory;  // null for a file on disk
@@ -236,8 +237,10 @@ BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* informa
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read, LPOVERLAPPED) {
-  Log("ReadFile");
-  State().read_sizes.push_back(to_read);
+  // Not in the call log, and only the first sizes kept: a big file is read in
+  // thousands of pieces, and what the stand-in keeps must not swamp what the
+  // lookup itself holds.
+  if (State().read_sizes.size() < kReadSizesKept) State().read_sizes.push_back(to_read);
   *read = 0;
   int& left = State().reads_before_failure;
   if (left == 0) {

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs the benchmarks (host, and Windows under Wine) and writes docs/performance.md.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/need-packages.sh
+need_packages "${LAUNCH_BUILD_PACKAGES[@]}" "${LAUNCH_WINE_PACKAGES[@]}" libbenchmark-dev gnuplot-nox
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target ini_lookup_bench lookup_once >/dev/null
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 --target win32_ini_bench >/dev/null
+python3 bench/report.py
