@@ -87,6 +87,7 @@ set terminal pngcairo size 800,480 font ",11"
 set output "{path}"
 set title "Host: throughput against file size (64-byte lines, entry last, 64 KiB buffer)"
 set logscale x 2
+set xrange [512:536870912]
 set xtics ("1 KiB" 1024, "1 MiB" 1048576, "64 MiB" 67108864, "256 MiB" 268435456)
 set xlabel "file size"
 set ylabel "GB/s"
