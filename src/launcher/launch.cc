@@ -52,9 +52,9 @@ bool HasExtension(const Text& path) {
 
 }  // namespace
 
-bool OpensThisProgram(const Text& file) {
+bool OpensProgram(const Text& file, const Text& program) {
   FileIdentity own;
-  if (!IdentityOfFile(ModuleFileName(), own)) return false;
+  if (!IdentityOfFile(program, own)) return false;
   // The shell tries a name without an extension as it stands, then as a
   // program, .com before .exe; the first file found is the one it opens.
   const char* const kTried[] = {"", ".com", ".exe"};
@@ -89,7 +89,7 @@ void RunAutorunEntry() {
   if (command.IsEmpty()) return;
   ShellLaunch launch = ShellLaunchForCommand(AppFolder, command);
   // Starting itself, the launcher would start itself again, without end.
-  if (OpensThisProgram(launch.file)) return;
+  if (OpensProgram(launch.file, ModuleFileName())) return;
   // The handler of a document may be a COM extension of the shell. Without
   // COM it may still work, so a failure here stops nothing.
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);

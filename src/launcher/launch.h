@@ -20,9 +20,10 @@ struct ShellLaunch {
 /// folder. Tabs and quotation marks divide nothing.
 ShellLaunch ShellLaunchForCommand(const Text& app_folder, const Text& command);
 
-/// True when the shell, asked to open `file`, would start this very program:
-/// the same file, however it is spelt, also when the name lacks ".exe".
-bool OpensThisProgram(const Text& file);
+/// True when the shell, asked to open `file`, would start the program at the
+/// path `program`: the same file, however it is spelt, also when the name
+/// lacks ".exe". The launcher asks it of its own path.
+bool OpensProgram(const Text& file, const Text& program);
 
 /// Reads the OPEN entry of the [autorun] section of the autorun.inf in
 /// AppFolder and, when there is one, asks the shell to open it, unless that

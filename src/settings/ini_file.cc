@@ -23,6 +23,8 @@ struct SettingsReader {
   DWORD end;   // how many bytes the last read gave
   DWORD end_of_text;  // the first Ctrl-Z in the buffer at or after `next`, or `end`
   bool at_end_of_file;
+  uint64_t piece_start = 0;  // where in the file the buffer's bytes begin
+  uint64_t lines_ended = 0;  // line feeds read so far
 };
 
 // Finds the first Ctrl-Z in the buffer from `next` on: once a piece, and once
@@ -69,6 +71,7 @@ bool ReadPiece(SettingsReader& reader) {
     if (error != ERROR_BROKEN_PIPE) RuntimeErrorExit(error, kLocationRead);
     got = 0;
   }
+  reader.piece_start += reader.end;
   reader.next = 0;
   reader.end = got;
   FindEndOfText(reader);
@@ -136,7 +139,10 @@ void SkipToLineBreak(SettingsReader& reader) {
 bool SkipPastEndOfText(SettingsReader& reader) {
   while (HasByte(reader)) {
     unsigned char byte = reader.buffer[reader.next++];
-    if (byte == kLineFeed) return true;
+    if (byte == kLineFeed) {
+      ++reader.lines_ended;
+      return true;
+    }
     if (byte == kEndOfText) return false;
   }
   return false;
@@ -149,7 +155,10 @@ bool SkipRestOfLine(SettingsReader& reader) {
     if (!HasByte(reader)) return false;
     SkipToLineBreak(reader);
     if (reader.next == reader.end) continue;  // the piece ended inside the line
-    if (reader.buffer[reader.next++] == kLineFeed) return true;
+    if (reader.buffer[reader.next++] == kLineFeed) {
+      ++reader.lines_ended;
+      return true;
+    }
     return SkipPastEndOfText(reader);
   }
 }
@@ -160,7 +169,10 @@ bool ScanLine(SettingsReader& reader, LineScan& line, const Lookup& lookup) {
     if (!LineStillMatters(line, lookup)) return SkipRestOfLine(reader);
     if (!HasByte(reader)) return false;
     unsigned char byte = reader.buffer[reader.next++];
-    if (byte == kLineFeed) return true;
+    if (byte == kLineFeed) {
+      ++reader.lines_ended;
+      return true;
+    }
     if (byte == kEndOfText) return SkipPastEndOfText(reader);
     if (byte == kCarriageReturn) continue;
     ScanByte(line, lookup, byte);
@@ -187,6 +199,22 @@ bool TakeLine(LineScan& line, Lookup& lookup) {
   return true;
 }
 
+HANDLE OpenSettingsFile(const Text& file_name) {
+  HANDLE file = CreateFileA(file_name.Bytes(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) RuntimeErrorExit(GetLastError(), kLocationOpen);
+  return file;
+}
+
+void CloseSettingsFile(HANDLE file) {
+  if (!CloseHandle(file)) RuntimeErrorExit(GetLastError(), kLocationClose);
+}
+
+size_t ClampedBufferSize(size_t buffer_size) {
+  if (buffer_size == 0) return 1;
+  return buffer_size > 0x40000000 ? 0x40000000 : buffer_size;
+}
+
 }  // namespace
 
 Text ReadIniValue(const Text& file_name, const Text& section, const Text& key,
@@ -195,17 +223,14 @@ Text ReadIniValue(const Text& file_name, const Text& section, const Text& key,
 }
 
 Text ReadIniValueWithBuffer(const Text& file_name, const Text& section, const Text& key,
-                            const Text& default_value, size_t buffer_size) {
+                            const Text& default_value, size_t buffer_size, size_t* entry_line) {
   // Lines above the first header belong to the section with the empty name.
   Lookup lookup{UpperAscii(section), UpperAscii(key), section.IsEmpty()};
   Text result(default_value);
+  if (entry_line != nullptr) *entry_line = 0;
 
-  HANDLE file = CreateFileA(file_name.Bytes(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) RuntimeErrorExit(GetLastError(), kLocationOpen);
-
-  if (buffer_size == 0) buffer_size = 1;
-  if (buffer_size > 0x40000000) buffer_size = 0x40000000;
+  HANDLE file = OpenSettingsFile(file_name);
+  buffer_size = ClampedBufferSize(buffer_size);
   MemoryBlock buffer(buffer_size);
   SettingsReader reader{file, reinterpret_cast<unsigned char*>(buffer.bytes),
                         static_cast<DWORD>(buffer_size), 0, 0, 0, false};
@@ -216,17 +241,55 @@ Text ReadIniValueWithBuffer(const Text& file_name, const Text& section, const Te
       if (!SkipRestOfLine(reader)) break;
       continue;
     }
+    uint64_t number = reader.lines_ended + 1;
     LineScan line;
     bool more = ScanLine(reader, line, lookup);
     if (TakeLine(line, lookup)) {
       result = std::move(line.value);
+      if (entry_line != nullptr) *entry_line = static_cast<size_t>(number);
       break;
     }
     if (!more) break;
   }
 
-  if (!CloseHandle(file)) RuntimeErrorExit(GetLastError(), kLocationClose);
+  CloseSettingsFile(file);
   return result;
+}
+
+uint64_t ReadSettingsLines(const Text& file_name, SettingsLineVisitor visit, void* context) {
+  HANDLE file = OpenSettingsFile(file_name);
+  MemoryBlock buffer(kSettingsReadBufferSize);
+  SettingsReader reader{file, reinterpret_cast<unsigned char*>(buffer.bytes),
+                        static_cast<DWORD>(kSettingsReadBufferSize), 0, 0, 0, false};
+  uint64_t ended_at = kTextRanToEndOfFile;
+  while (HasByte(reader)) {
+    if (reader.buffer[reader.next] == kEndOfText) {
+      ended_at = reader.piece_start + reader.next;
+      break;
+    }
+    SettingsLine line{static_cast<size_t>(reader.lines_ended + 1), Text(), false};
+    bool more = false;
+    while (HasByte(reader)) {
+      unsigned char byte = reader.buffer[reader.next++];
+      if (byte == kLineFeed) {
+        ++reader.lines_ended;
+        more = true;
+        break;
+      }
+      if (byte == kEndOfText) {
+        line.cut_by_end_of_text = true;
+        more = SkipPastEndOfText(reader);
+        // Not the end of the file: a second Ctrl-Z, which ends the text.
+        if (!more && !reader.at_end_of_file) ended_at = reader.piece_start + reader.next - 1;
+        break;
+      }
+      if (byte != kCarriageReturn) line.text.AppendByte(static_cast<char>(byte));
+    }
+    visit(line, context);
+    if (!more) break;
+  }
+  CloseSettingsFile(file);
+  return ended_at;
 }
 
 Text TrimLine(const Text& s) {

@@ -1,7 +1,5 @@
 #include "runtime_error.h"
 
-#include "windows_calls.h"
-
 namespace {
 
 constexpr char kTemplate[] = "Runtime error     at 00000000";
@@ -44,11 +42,4 @@ size_t FormatRuntimeError(uint32_t number, uint32_t location, char (&text)[kRunt
     location >>= 4;
   } while (location != 0);
   return length;
-}
-
-void RuntimeErrorExit(uint32_t number, uint32_t location) {
-  char text[kRuntimeErrorTextSize];
-  FormatRuntimeError(number, location, text);
-  MessageBoxA(nullptr, text, "Error", MB_OK);
-  ExitProcess(number);
 }

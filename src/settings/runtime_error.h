@@ -26,5 +26,5 @@ constexpr size_t kRuntimeErrorTextSize = 40;
 size_t FormatRuntimeError(uint32_t number, uint32_t location, char (&text)[kRuntimeErrorTextSize]);
 
 /// Shows the report in a message box captioned "Error" and ends the process
-/// with exit code `number`.
+/// with exit code `number`. (Defined in runtime_error_exit.cc.)
 [[noreturn]] void RuntimeErrorExit(uint32_t number, uint32_t location);

@@ -12,6 +12,8 @@ struct ReportCase {
   const char* text;
 };
 
+void PrintTo(const ReportCase& c, std::ostream* out) { *out << c.text; }
+
 class RuntimeErrorTextTest : public ::testing::TestWithParam<ReportCase> {};
 
 TEST_P(RuntimeErrorTextTest, FillsTheTemplate) {
