@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Runs launch-check on each example folder under tests/launch_check/cases and
+compares its findings with the folder's expected.json: the outcome and exit
+code, what would be launched, the report, and exactly which warnings, on
+which lines. --wine runs the Windows build under Wine instead."""
+import argparse
+import json
+import os
+import subprocess
+import sys
+
+
+def run_tool(tool, folder, args, wine_env):
+    if wine_env is None:
+        command = [tool, folder, *args]
+    else:
+        folder = "Z:" + os.path.abspath(folder).replace("/", "\\")
+        command = ["wine", tool, folder, *args]
+    got = subprocess.run(command + ["--json"], capture_output=True, env=wine_env, timeout=60)
+    text = subprocess.run(command, capture_output=True, env=wine_env, timeout=60)
+    return got.returncode, got.stdout.decode("utf-8", "replace"), text.returncode
+
+
+def compare(expected, code, found, text_code):
+    problems = []
+    if code != expected["exit_code"]:
+        problems.append(f"exit code {code}, wanted {expected['exit_code']}")
+    if text_code != code:
+        problems.append(f"exit code {text_code} without --json, {code} with it")
+    if found.get("exit_code") != code:
+        problems.append(f"the JSON says exit code {found.get('exit_code')}, the tool gave {code}")
+    if found.get("outcome") != expected["outcome"]:
+        problems.append(f"outcome {found.get('outcome')!r}, wanted {expected['outcome']!r}")
+    for part in ("launch", "report"):
+        for key, value in expected.get(part, {}).items():
+            got = (found.get(part) or {}).get(key)
+            if got != value:
+                problems.append(f"{part}.{key} is {got!r}, wanted {value!r}")
+    warnings = [[w["line"], w["kind"]] for w in found.get("warnings", [])]
+    if warnings != expected["warnings"]:
+        problems.append(f"warnings {warnings}, wanted {expected['warnings']}")
+    for warning in found.get("warnings", []):
+        if not warning.get("message") or not warning.get("fix"):
+            problems.append(f"warning {warning['kind']} lacks a message or a fix")
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tool", required=True)
+    parser.add_argument("--cases", required=True)
+    parser.add_argument("--wine-prefix", help="run the Windows build under Wine, in this prefix")
+    parser.add_argument("--only", nargs="*", help="only these cases")
+    options = parser.parse_args()
+    wine_env = None
+    if options.wine_prefix:
+        wine_env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        wine_env.update(WINEPREFIX=options.wine_prefix, WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=")
+    passed = failed = 0
+    for name in sorted(os.listdir(options.cases)):
+        if options.only and name not in options.only:
+            continue
+        folder = os.path.join(options.cases, name)
+        with open(os.path.join(folder, "expected.json")) as f:
+            expected = json.load(f)
+        code, out, text_code = run_tool(options.tool, folder, expected.get("args", []), wine_env)
+        try:
+            found = json.loads(out)
+        except json.JSONDecodeError:
+            found = {}
+        problems = compare(expected, code, found, text_code)
+        if problems:
+            failed += 1
+            print(f"FAIL {name}")
+            for problem in problems:
+                print("     " + problem)
+        else:
+            passed += 1
+            print(f"ok   {name}")
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
