@@ -1,5 +1,6 @@
 #include "check.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -290,7 +291,9 @@ int CheckReport::ExitCode() const {
   return file_exists && warnings.empty() ? 0 : 1;
 }
 
-CheckReport CheckFolder(const std::string& folder, const std::string& launcher_name) {
+namespace {
+
+CheckReport CheckFolderUnsorted(const std::string& folder, const std::string& launcher_name) {
   CheckReport report;
   std::filesystem::path root(folder);
   Text app_folder = AppFolderForCheck(folder);
@@ -340,5 +343,14 @@ CheckReport CheckFolder(const std::string& folder, const std::string& launcher_n
   report.outcome = CheckReport::kLaunches;
   // An empty file name leaves the folder itself for the shell to open.
   report.file_exists = report.file.empty() || ShellFinds(root, report.file);
+  return report;
+}
+
+}  // namespace
+
+CheckReport CheckFolder(const std::string& folder, const std::string& launcher_name) {
+  CheckReport report = CheckFolderUnsorted(folder, launcher_name);
+  std::stable_sort(report.warnings.begin(), report.warnings.end(),
+                   [](const CheckWarning& a, const CheckWarning& b) { return a.line < b.line; });
   return report;
 }

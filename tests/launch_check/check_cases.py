@@ -8,6 +8,7 @@ import json
 import os
 import subprocess
 import sys
+import tempfile
 
 
 def run_tool(tool, folder, args, wine_env):
@@ -16,9 +17,14 @@ def run_tool(tool, folder, args, wine_env):
     else:
         folder = "Z:" + os.path.abspath(folder).replace("/", "\\")
         command = ["wine", tool, folder, *args]
-    got = subprocess.run(command + ["--json"], capture_output=True, env=wine_env, timeout=60)
-    text = subprocess.run(command, capture_output=True, env=wine_env, timeout=60)
-    return got.returncode, got.stdout.decode("utf-8", "replace"), text.returncode
+    # Output to files, not pipes: what Wine starts on the way would hold a pipe open.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as ignored:
+        code = subprocess.run(command + ["--json"], stdout=out, stderr=ignored, env=wine_env,
+                              timeout=60).returncode
+        text_code = subprocess.run(command, stdout=ignored, stderr=ignored, env=wine_env,
+                                   timeout=60).returncode
+        out.seek(0)
+        return code, out.read().decode("utf-8", "replace"), text_code
 
 
 def compare(expected, code, found, text_code):
@@ -57,6 +63,9 @@ def main():
         wine_env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
         wine_env.update(WINEPREFIX=options.wine_prefix, WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=")
+        # One Wine server for all the runs: starting one costs a second or two.
+        subprocess.run(["wineserver", "-p"], env=wine_env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
     passed = failed = 0
     for name in sorted(os.listdir(options.cases)):
         if options.only and name not in options.only:
@@ -78,6 +87,8 @@ def main():
         else:
             passed += 1
             print(f"ok   {name}")
+    if wine_env is not None:
+        subprocess.run(["wineserver", "-k"], env=wine_env)
     print(f"{passed} passed, {failed} failed")
     return 1 if failed else 0
 

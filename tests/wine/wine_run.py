@@ -85,7 +85,9 @@ class Wine:
             self._quiet(["wineboot", "-i"])
             self._quiet(["wineserver", "-w"])  # the new prefix is written out
         # One server for all the runs that follow: starting one costs a second.
-        subprocess.run(["wineserver", "-p"], env=self.env, check=True)
+        # (It fails harmlessly when one already runs.)
+        subprocess.run(["wineserver", "-p"], env=self.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
         self.set_registry(r"HKCU\Software\Wine\Debug", "RelayInclude", ";".join(RELAY_CALLS))
 
     def set_registry(self, key, name, value):
@@ -98,7 +100,8 @@ class Wine:
     def restart(self):
         """Ends everything left running in the prefix and starts the server again."""
         self.stop()
-        subprocess.run(["wineserver", "-p"], env=self.env, check=True)
+        subprocess.run(["wineserver", "-p"], env=self.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
         # The prefix's services start with the first program run: not traced.
         self._quiet(["wineboot"])
 

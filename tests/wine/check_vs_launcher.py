@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""launch-check must say what launch.exe does: for every example folder, the
+folder with launch.exe in it is checked by launch-check, and launch.exe itself
+is run there under Wine; the shell launch, the message box and the exit code
+must be the ones that launch-check reported."""
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+from wine_run import Wine, fresh_folder
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for option in ("check", "launcher", "cases", "prefix", "work"):
+        parser.add_argument("--" + option, required=True)
+    options = parser.parse_args()
+    wine = Wine(options.prefix)
+    wine.start()
+    passed = failed = 0
+    try:
+        for name in sorted(os.listdir(options.cases)):
+            source = os.path.join(options.cases, name)
+            with open(os.path.join(source, "expected.json")) as f:
+                args = json.load(f).get("args", [])
+            launcher_name = args[args.index("--launcher") + 1] if "--launcher" in args else "launch.exe"
+            logs = fresh_folder(os.path.join(options.work, name))
+            disc = os.path.join(logs, "disc")
+            shutil.copytree(source, disc, ignore=shutil.ignore_patterns("expected.json"))
+            shutil.copy(options.launcher, os.path.join(disc, launcher_name))
+
+            if options.check.endswith(".exe"):  # the Windows build, under the same Wine
+                command = ["wine", options.check, "Z:" + os.path.abspath(disc).replace("/", "\\")]
+            else:
+                command = [options.check, disc]
+            # Output to a file, not a pipe: what Wine starts would hold a pipe open.
+            said_path = os.path.join(logs, "launch-check.json")
+            with open(said_path, "wb") as out:
+                subprocess.run(command + args + ["--json"], stdout=out, stderr=subprocess.DEVNULL,
+                               env=wine.env, timeout=60)
+            with open(said_path, encoding="utf-8") as f:
+                said = json.load(f)
+            wine.map_drive("e", disc)
+            code, calls, everything = wine.run_traced(["E:\\" + launcher_name], logs, settle=0.5)
+            shell = [c.args[2:5] for c in everything if c.function == "ShellExecuteA"]
+            boxes = [c.args[1] for c in calls if c.function == "MessageBoxA"]
+
+            problems = []
+            if said["outcome"] == "launch":
+                launch = said["launch"]
+                wanted = [["E:\\" + launch["file"], launch["parameters"], "E:\\"]]
+                if shell != wanted:
+                    problems.append(f"launch-check says {wanted}, launch.exe asked the shell {shell}")
+            elif shell:
+                problems.append(f"launch-check says {said['outcome']}, launch.exe launched {shell}")
+            wanted_boxes = [said["report"]["text"]] if said["outcome"] == "report" else []
+            if boxes != wanted_boxes:
+                problems.append(f"message boxes {boxes}, launch-check says {wanted_boxes}")
+            wanted_code = said["report"]["exit_code"] if said["outcome"] == "report" else 0
+            if code != wanted_code:
+                problems.append(f"launch.exe ended with {code}, launch-check says {wanted_code}")
+            if shell or problems:
+                wine.restart()  # what the shell started does not run on into the next case
+            if problems:
+                failed += 1
+                print(f"FAIL {name} (logs in {logs})")
+                for problem in problems:
+                    print("     " + problem)
+            else:
+                passed += 1
+                print(f"ok   {name}: {said['outcome']}")
+    finally:
+        wine.stop()
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
