@@ -10,6 +10,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from case_results import CaseResults  # noqa: E402
+
 
 def run_tool(tool, folder, args, wine_env):
     if wine_env is None:
@@ -66,7 +69,7 @@ def main():
         # One Wine server for all the runs: starting one costs a second or two.
         subprocess.run(["wineserver", "-p"], env=wine_env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
-    passed = failed = 0
+    results = CaseResults()
     for name in sorted(os.listdir(options.cases)):
         if options.only and name not in options.only:
             continue
@@ -78,19 +81,10 @@ def main():
             found = json.loads(out)
         except json.JSONDecodeError:
             found = {}
-        problems = compare(expected, code, found, text_code)
-        if problems:
-            failed += 1
-            print(f"FAIL {name}")
-            for problem in problems:
-                print("     " + problem)
-        else:
-            passed += 1
-            print(f"ok   {name}")
+        results.record(name, compare(expected, code, found, text_code))
     if wine_env is not None:
         subprocess.run(["wineserver", "-k"], env=wine_env)
-    print(f"{passed} passed, {failed} failed")
-    return 1 if failed else 0
+    return results.finish()
 
 
 if __name__ == "__main__":

@@ -10,7 +10,9 @@ import shutil
 import subprocess
 import sys
 
-from wine_run import Wine, fresh_folder
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from case_results import CaseResults  # noqa: E402
+from wine_run import Wine, fresh_folder  # noqa: E402
 
 
 def main():
@@ -20,7 +22,7 @@ def main():
     options = parser.parse_args()
     wine = Wine(options.prefix)
     wine.start()
-    passed = failed = 0
+    results = CaseResults()
     try:
         for name in sorted(os.listdir(options.cases)):
             source = os.path.join(options.cases, name)
@@ -64,18 +66,10 @@ def main():
                 problems.append(f"launch.exe ended with {code}, launch-check says {wanted_code}")
             if shell or problems:
                 wine.restart()  # what the shell started does not run on into the next case
-            if problems:
-                failed += 1
-                print(f"FAIL {name} (logs in {logs})")
-                for problem in problems:
-                    print("     " + problem)
-            else:
-                passed += 1
-                print(f"ok   {name}: {said['outcome']}")
+            results.record(name, problems, f"logs in {logs}" if problems else said["outcome"])
     finally:
         wine.stop()
-    print(f"{passed} passed, {failed} failed")
-    return 1 if failed else 0
+    return results.finish()
 
 
 if __name__ == "__main__":

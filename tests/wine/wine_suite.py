@@ -9,7 +9,9 @@ import shutil
 import sys
 import time
 
-from wine_run import Wine, fresh_folder, wait_for_file
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from case_results import CaseResults  # noqa: E402
+from wine_run import Wine, fresh_folder, wait_for_file  # noqa: E402
 
 LAUNCH = "launch.exe"
 WELCOME = "welcome.exe"
@@ -192,7 +194,7 @@ def main():
     started = time.monotonic()
     wine = Wine(programs.prefix)
     wine.start()
-    passed = failed = 0
+    results = CaseResults()
     try:
         for number, case in enumerate(CASES):
             if programs.only and programs.only not in case.name:
@@ -211,8 +213,7 @@ def main():
                 holder = wine.spawn([programs.holder, windows_path("autorun.inf"),
                                      "Z:" + ready.replace("/", "\\")], logs, "holder")
                 if not wait_for_file(ready, 20):
-                    print(f"FAIL {case.name}: the holder could not hold autorun.inf")
-                    failed += 1
+                    results.record(case.name, ["the holder could not hold autorun.inf"])
                     continue
             code, calls, everything = wine.run_traced([windows_path(case.launcher)] + case.args,
                                                       logs, settle=case.settle)
@@ -221,19 +222,13 @@ def main():
                 wine.restart()  # nothing of this case may run on into the next
                 if holder:
                     holder.wait()
-            if problems:
-                failed += 1
-                print(f"FAIL {case.name} (trace and output in {logs})")
-                for problem in problems:
-                    print("     " + problem)
-            else:
-                passed += 1
-                print(f"ok   {case.name} ({time.monotonic() - case_started:.1f} s)")
+            results.record(case.name, problems,
+                           f"trace and output in {logs}" if problems
+                           else f"{time.monotonic() - case_started:.1f} s")
     finally:
         wine.stop()
     print(f"Wine suite: {time.monotonic() - started:.1f} s")
-    print(f"{passed} passed, {failed} failed")
-    return 1 if failed else 0
+    return results.finish()
 
 
 if __name__ == "__main__":
