@@ -34,8 +34,7 @@ void Lookup(benchmark::State& state, std::string path, size_t buffer_size) {
 
 // Reads the file through a buffer and hands each piece to `scan`.
 template <typename Scan>
-void ReadThrough(benchmark::State& state, const std::string& path, size_t buffer_size,
-                 Scan scan) {
+void ReadThrough(benchmark::State& state, const std::string& path, size_t buffer_size, Scan scan) {
   std::vector<char> buffer(buffer_size);
   for (auto _ : state) {
     int fd = open(path.c_str(), O_RDONLY);
@@ -74,42 +73,35 @@ int main(int argc, char** argv) {
       auto set_bytes = [size](benchmark::State& state) {
         state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
       };
-      benchmark::RegisterBenchmark(("ReadIniValue/" + name).c_str(),
-                                   [=](benchmark::State& state) {
-                                     Lookup(state, path, kSettingsReadBufferSize);
-                                     set_bytes(state);
-                                   })
-          ->UseRealTime();
-      benchmark::RegisterBenchmark(("RawRead/" + name).c_str(),
-                                   [=](benchmark::State& state) {
-                                     ReadThrough(state, path, kSettingsReadBufferSize,
-                                                 TouchNothing);
-                                     set_bytes(state);
-                                   })
-          ->UseRealTime();
-      benchmark::RegisterBenchmark(("MemchrLines/" + name).c_str(),
-                                   [=](benchmark::State& state) {
-                                     ReadThrough(state, path, kSettingsReadBufferSize, CountLines);
-                                     set_bytes(state);
-                                   })
-          ->UseRealTime();
+      benchmark::RegisterBenchmark(("ReadIniValue/" + name).c_str(), [=](benchmark::State& state) {
+        Lookup(state, path, kSettingsReadBufferSize);
+        set_bytes(state);
+      })->UseRealTime();
+      benchmark::RegisterBenchmark(("RawRead/" + name).c_str(), [=](benchmark::State& state) {
+        ReadThrough(state, path, kSettingsReadBufferSize, TouchNothing);
+        set_bytes(state);
+      })->UseRealTime();
+      benchmark::RegisterBenchmark(("MemchrLines/" + name).c_str(), [=](benchmark::State& state) {
+        ReadThrough(state, path, kSettingsReadBufferSize, CountLines);
+        set_bytes(state);
+      })->UseRealTime();
     }
   }
   std::string curve_file = BenchFile(folder, BenchShape::kShortLines, 64 << 20);
   for (size_t buffer_size : kBufferSizes) {
-    benchmark::RegisterBenchmark(("BufferSize/" + std::to_string(buffer_size)).c_str(),
-                                 [=](benchmark::State& state) {
-                                   Lookup(state, curve_file, buffer_size);
-                                   state.SetBytesProcessed(
-                                       static_cast<int64_t>(state.iterations() * (64 << 20)));
-                                 })
+    benchmark::RegisterBenchmark(
+        ("BufferSize/" + std::to_string(buffer_size)).c_str(),
+        [=](benchmark::State& state) {
+          Lookup(state, curve_file, buffer_size);
+          state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (64 << 20)));
+        })
         ->UseRealTime();
-    benchmark::RegisterBenchmark(("RawReadBufferSize/" + std::to_string(buffer_size)).c_str(),
-                                 [=](benchmark::State& state) {
-                                   ReadThrough(state, curve_file, buffer_size, TouchNothing);
-                                   state.SetBytesProcessed(
-                                       static_cast<int64_t>(state.iterations() * (64 << 20)));
-                                 })
+    benchmark::RegisterBenchmark(
+        ("RawReadBufferSize/" + std::to_string(buffer_size)).c_str(),
+        [=](benchmark::State& state) {
+          ReadThrough(state, curve_file, buffer_size, TouchNothing);
+          state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (64 << 20)));
+        })
         ->UseRealTime();
   }
   benchmark::Initialize(&argc, argv);

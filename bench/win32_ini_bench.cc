@@ -5,10 +5,9 @@
 // The platform keeps a file it has read in a cache; the launcher reads its
 // file once, so the cache is flushed before each timed call, as the platform
 // documents (WritePrivateProfileStringA with nothing but the file name).
-#include <windows.h>
-
 #include <stdio.h>
 #include <string.h>
+#include <windows.h>
 
 #include "ini_file.h"
 

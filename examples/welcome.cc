@@ -1,9 +1,8 @@
 // The sample program that the sample disc's autorun.inf opens. It tells what
 // it was started with: in <own path>.txt beside itself (when the folder can be
 // written, as in the demo and the tests), and in a message box.
-#include <windows.h>
-
 #include <stdio.h>
+#include <windows.h>
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
   char own[MAX_PATH + 1];

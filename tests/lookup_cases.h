@@ -65,5 +65,4 @@ inline const LookupCase kLookupCases[] = {
     {"KeyStartingWithBracket", "[autorun]\n[k=v\n[k=w]\n", "v", "autorun", "[k"},
 };
 
-
 inline void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.name; }

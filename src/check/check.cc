@@ -115,10 +115,11 @@ void KeepLine(const SettingsLine& line, void* context) {
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
-void WarnAboutLines(const std::vector<SettingsLine>& lines, size_t entry_line, CheckReport& report) {
-  std::string section;         // upper-cased; empty above the first header
+void WarnAboutLines(const std::vector<SettingsLine>& lines, size_t entry_line,
+                    CheckReport& report) {
+  std::string section;  // upper-cased; empty above the first header
   bool seen_header = false;
-  bool look_alike = false;     // the last header-like line only looked like [autorun]
+  bool look_alike = false;  // the last header-like line only looked like [autorun]
   size_t shellexecute_line = 0;
   for (const SettingsLine& line : lines) {
     std::string raw = StringOf(line.text);
@@ -178,8 +179,9 @@ void WarnAboutLines(const std::vector<SettingsLine>& lines, size_t entry_line, C
       }
     } else if (in_autorun && Upper(Trim(key)) == "OPEN") {
       Warn(report, line.number, "spaced-key",
-           "the key is " + Quoted(key) + ", not \"OPEN\": the launcher reads no spaces "
-           "around \"=\" and does not see this line",
+           "the key is " + Quoted(key) +
+               ", not \"OPEN\": the launcher reads no spaces "
+               "around \"=\" and does not see this line",
            "write it as OPEN=" + Trim(trimmed.substr(equals + 1)));
     } else if (in_autorun && Upper(Trim(key)) == "SHELLEXECUTE" && shellexecute_line == 0) {
       shellexecute_line = line.number;
@@ -250,8 +252,7 @@ void WarnAboutCommand(const std::filesystem::path& root, const std::string& valu
          "the command names a drive, but it is always taken under the launcher's folder",
          "name the file relative to the launcher's folder, without a drive letter");
   } else if (!NormalParts(command, parts)) {
-    Warn(report, line, "path-above-folder",
-         "the command climbs above the launcher's folder",
+    Warn(report, line, "path-above-folder", "the command climbs above the launcher's folder",
          "keep the file inside the launcher's folder");
   }
 }
@@ -277,7 +278,9 @@ bool NamesLauncher(const std::filesystem::path& root, const Text& file, const Te
 }  // namespace
 
 // The tool's own last step of the fatal report: see LauncherWouldEnd.
-void RuntimeErrorExit(uint32_t number, uint32_t location) { throw LauncherWouldEnd{number, location}; }
+void RuntimeErrorExit(uint32_t number, uint32_t location) {
+  throw LauncherWouldEnd{number, location};
+}
 
 int CheckReport::ExitCode() const {
   switch (outcome) {
@@ -319,10 +322,10 @@ CheckReport CheckFolderUnsorted(const std::string& folder, const std::string& la
   }
 
   if (report.value.empty()) {
-    report.nothing_reason = report.entry_line == 0
-                                ? "autorun.inf has no OPEN entry in an [autorun] section"
-                                : "the OPEN entry on line " + std::to_string(report.entry_line) +
-                                      " is empty";
+    report.nothing_reason =
+        report.entry_line == 0
+            ? "autorun.inf has no OPEN entry in an [autorun] section"
+            : "the OPEN entry on line " + std::to_string(report.entry_line) + " is empty";
     return report;
   }
   ShellLaunch launch = ShellLaunchForCommand(app_folder, TextOf(report.value));

@@ -3,8 +3,8 @@
 
 Text AppFolderForCheck(const std::string& folder) {
   Text app_folder(folder.data(), folder.size());
-  if (app_folder.IsEmpty() || (app_folder.At(app_folder.Length()) != '\\' &&
-                               app_folder.At(app_folder.Length()) != '/')) {
+  if (app_folder.IsEmpty() ||
+      (app_folder.At(app_folder.Length()) != '\\' && app_folder.At(app_folder.Length()) != '/')) {
     app_folder.AppendByte('\\');
   }
   return app_folder;

@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
     }
   }
   CheckReport report = CheckFolder(folder, launcher);
-  std::string out = json ? ReportJson(folder, launcher, report) : ReportText(folder, launcher, report);
+  std::string out =
+      json ? ReportJson(folder, launcher, report) : ReportText(folder, launcher, report);
   std::fwrite(out.data(), 1, out.size(), stdout);
   return report.ExitCode();
 }

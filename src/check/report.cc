@@ -62,11 +62,10 @@ std::string ReportJson(const std::string& folder, const std::string& launcher_na
   json["launcher"] = launcher_name;
   json["outcome"] = OutcomeName(report.outcome);
   json["exit_code"] = report.ExitCode();
-  json["entry"] = report.entry_line == 0
-                      ? nlohmann::ordered_json(nullptr)
-                      : nlohmann::ordered_json{{"line", report.entry_line},
-                                               {"text", report.entry},
-                                               {"value", report.value}};
+  json["entry"] = report.entry_line == 0 ? nlohmann::ordered_json(nullptr)
+                                         : nlohmann::ordered_json{{"line", report.entry_line},
+                                                                  {"text", report.entry},
+                                                                  {"value", report.value}};
   if (report.outcome == CheckReport::kLaunches) {
     json["launch"] = {{"file", report.file},
                       {"parameters", report.parameters},

@@ -40,8 +40,10 @@ bool IdentityOfFile(const Text& path, FileIdentity& identity) {
   BY_HANDLE_FILE_INFORMATION information;
   bool known = GetFileInformationByHandle(file, &information) != 0;
   CloseHandle(file);
-  identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh,
-              information.nFileIndexLow};
+  if (known) {
+    identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                information.nFileIndexLow};
+  }
   return known;
 }
 

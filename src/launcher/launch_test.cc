@@ -33,21 +33,21 @@ TEST_P(ShellLaunchForCommandTest, SplitsAtFirstSpaceAndStaysInTheFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShellLaunchForCommandTest,
-    ::testing::Values(
-        CommandCase{"E:\\", "setup.exe", "E:\\setup.exe", ""},
-        CommandCase{"E:\\", "setup.exe /q /x", "E:\\setup.exe", "/q /x"},
-        CommandCase{"E:\\", "setup.exe  /q ", "E:\\setup.exe", " /q "},
-        CommandCase{"E:\\", "\\bin\\setup.exe", "E:\\bin\\setup.exe", ""},
-        CommandCase{"E:\\", "\\\\setup.exe", "E:\\\\setup.exe", ""},
-        CommandCase{"E:\\", "my setup.exe", "E:\\my", "setup.exe"},
-        CommandCase{"E:\\", "\"my setup.exe\" /q", "E:\\\"my", "setup.exe\" /q"},
-        CommandCase{"E:\\", " setup.exe", "E:\\", "setup.exe"},
-        CommandCase{"E:\\", "C:\\tools\\x.exe", "E:\\C:\\tools\\x.exe", ""},
-        CommandCase{"E:\\", "\\ x", "E:\\", "x"},
-        CommandCase{"E:\\", "\\", "E:\\", ""},
-        CommandCase{"E:\\", "a\tb.exe", "E:\\a\tb.exe", ""},
-        CommandCase{"D:\\media\\disc1\\", "docs\\index.html", "D:\\media\\disc1\\docs\\index.html", ""},
-        CommandCase{"", "setup.exe -x", "setup.exe", "-x"}));
+    ::testing::Values(CommandCase{"E:\\", "setup.exe", "E:\\setup.exe", ""},
+                      CommandCase{"E:\\", "setup.exe /q /x", "E:\\setup.exe", "/q /x"},
+                      CommandCase{"E:\\", "setup.exe  /q ", "E:\\setup.exe", " /q "},
+                      CommandCase{"E:\\", "\\bin\\setup.exe", "E:\\bin\\setup.exe", ""},
+                      CommandCase{"E:\\", "\\\\setup.exe", "E:\\\\setup.exe", ""},
+                      CommandCase{"E:\\", "my setup.exe", "E:\\my", "setup.exe"},
+                      CommandCase{"E:\\", "\"my setup.exe\" /q", "E:\\\"my", "setup.exe\" /q"},
+                      CommandCase{"E:\\", " setup.exe", "E:\\", "setup.exe"},
+                      CommandCase{"E:\\", "C:\\tools\\x.exe", "E:\\C:\\tools\\x.exe", ""},
+                      CommandCase{"E:\\", "\\ x", "E:\\", "x"},
+                      CommandCase{"E:\\", "\\", "E:\\", ""},
+                      CommandCase{"E:\\", "a\tb.exe", "E:\\a\tb.exe", ""},
+                      CommandCase{"D:\\media\\disc1\\", "docs\\index.html",
+                                  "D:\\media\\disc1\\docs\\index.html", ""},
+                      CommandCase{"", "setup.exe -x", "setup.exe", "-x"}));
 
 // ---- The whole run, on the stand-in ----
 
@@ -219,7 +219,8 @@ TEST_F(RunLauncherGuardTest, RestrictsDllsFirstAndStartsComJustBeforeTheShell) {
   ASSERT_NE(shell, calls.end());
   ASSERT_NE(shell, calls.begin());
   EXPECT_EQ(*(shell - 1), "CoInitializeEx");
-  EXPECT_EQ(HostComInitFlags(), std::vector<DWORD>{COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE});
+  EXPECT_EQ(HostComInitFlags(),
+            std::vector<DWORD>{COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE});
   ASSERT_NE(shell + 1, calls.end());
   EXPECT_EQ(*(shell + 1), "CoUninitialize");
 }
@@ -252,8 +253,7 @@ struct SelfLaunchCase {
 
 void PrintTo(const SelfLaunchCase& c, std::ostream* out) { *out << c.name; }
 
-class SelfLaunchTest : public LauncherTest,
-                       public ::testing::WithParamInterface<SelfLaunchCase> {};
+class SelfLaunchTest : public LauncherTest, public ::testing::WithParamInterface<SelfLaunchCase> {};
 
 TEST_P(SelfLaunchTest, NeverStartsItselfAgain) {
   const SelfLaunchCase& c = GetParam();
@@ -261,7 +261,8 @@ TEST_P(SelfLaunchTest, NeverStartsItselfAgain) {
   folder_.Write(c.launcher, "MZ the launcher");
   for (const std::string& copy : c.copies) folder_.Write(copy, "MZ another program");
   for (const std::string& link : c.links) {
-    std::filesystem::create_hard_link(folder_.Path() + "/" + c.launcher, folder_.Path() + "/" + link);
+    std::filesystem::create_hard_link(folder_.Path() + "/" + c.launcher,
+                                      folder_.Path() + "/" + link);
   }
   folder_.Write((folder.empty() ? "" : folder + "/") + "autorun.inf", "[autorun]\nopen=" + c.entry);
   std::string windows = "E:\\" + c.launcher;
@@ -281,14 +282,15 @@ INSTANTIATE_TEST_SUITE_P(
         SelfLaunchCase{"DotFolder", "launch.exe", ".\\launch.exe /again", {}, {}, false},
         SelfLaunchCase{"LeadingBackslash", "launch.exe", "\\launch.exe", {}, {}, false},
         SelfLaunchCase{"WithoutExtension", "launch.exe", "launch", {}, {}, false},
-        SelfLaunchCase{"WithoutExtensionComFirst", "launch.exe", "launch", {"launch.com"}, {}, true},
+        SelfLaunchCase{
+            "WithoutExtensionComFirst", "launch.exe", "launch", {"launch.com"}, {}, true},
         SelfLaunchCase{"Renamed", "autorun.exe", "autorun.exe", {}, {}, false},
         SelfLaunchCase{"Nested", "media/disc1/launch.exe", "launch.exe", {}, {}, false},
-        SelfLaunchCase{"UpAndBackIn", "media/disc1/launch.exe", "..\\disc1\\launch.exe", {}, {},
-                       false},
+        SelfLaunchCase{
+            "UpAndBackIn", "media/disc1/launch.exe", "..\\disc1\\launch.exe", {}, {}, false},
         SelfLaunchCase{"HardLink", "launch.exe", "start.exe", {}, {"start.exe"}, false},
-        SelfLaunchCase{"SameNameElsewhere", "launch.exe", "sub\\launch.exe", {"sub/launch.exe"}, {},
-                       true},
+        SelfLaunchCase{
+            "SameNameElsewhere", "launch.exe", "sub\\launch.exe", {"sub/launch.exe"}, {}, true},
         SelfLaunchCase{"AnotherProgram", "launch.exe", "setup.exe", {"setup.exe"}, {}, true},
         SelfLaunchCase{"MissingProgram", "launch.exe", "setup.exe", {}, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -299,8 +301,9 @@ TEST(RunLauncherDeathTest, ExitsWithZeroAfterTheLaunch) {
   folder.Write("autorun.inf", "[autorun]\nOPEN=setup.exe /q\n");
   ResetHostPlatform();
   MapHostDrive('E', folder.Path());
-  EXPECT_EXIT(RunLauncher(), ::testing::ExitedWithCode(0),
-              "ShellExecuteA file=\\[E:\\\\setup.exe\\] parameters=\\[/q\\] directory=\\[E:\\\\\\]");
+  EXPECT_EXIT(
+      RunLauncher(), ::testing::ExitedWithCode(0),
+      "ShellExecuteA file=\\[E:\\\\setup.exe\\] parameters=\\[/q\\] directory=\\[E:\\\\\\]");
 }
 
 TEST(RunLauncherDeathTest, ExitsWithTheErrorNumberWhenTheFileIsMissing) {

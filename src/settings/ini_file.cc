@@ -19,8 +19,8 @@ struct SettingsReader {
   HANDLE file;
   unsigned char* buffer;
   DWORD size;
-  DWORD next;  // the next unread byte in the buffer
-  DWORD end;   // how many bytes the last read gave
+  DWORD next;         // the next unread byte in the buffer
+  DWORD end;          // how many bytes the last read gave
   DWORD end_of_text;  // the first Ctrl-Z in the buffer at or after `next`, or `end`
   bool at_end_of_file;
   uint64_t piece_start = 0;  // where in the file the buffer's bytes begin
@@ -32,8 +32,9 @@ struct SettingsReader {
 void FindEndOfText(SettingsReader& reader) {
   const void* found = memchr(reader.buffer + reader.next, kEndOfText, reader.end - reader.next);
   reader.end_of_text =
-      found == nullptr ? reader.end : static_cast<DWORD>(static_cast<const unsigned char*>(found) -
-                                                         reader.buffer);
+      found == nullptr
+          ? reader.end
+          : static_cast<DWORD>(static_cast<const unsigned char*>(found) - reader.buffer);
 }
 
 // What the lookup wants, upper-cased once, and which section the scan is in.
@@ -51,13 +52,13 @@ struct LineScan {
   uint64_t length = 0;
   uint64_t trimmed_length = 0;  // up to and including the last byte that is not blank
   unsigned char first = 0;
-  unsigned char last = 0;          // the last byte that is not blank
-  uint64_t section_matched = 0;    // bytes after '[' that equal the wanted section so far
+  unsigned char last = 0;        // the last byte that is not blank
+  uint64_t section_matched = 0;  // bytes after '[' that equal the wanted section so far
   bool section_mismatch = false;
   bool seen_equals = false;
-  bool key_mismatch = false;       // a byte before the first '=' differs from the key
-  bool key_matches = false;        // the bytes before the first '=' are the key
-  Text value;                      // bytes after that '=', when the key matches
+  bool key_mismatch = false;  // a byte before the first '=' differs from the key
+  bool key_matches = false;   // the bytes before the first '=' are the key
+  Text value;                 // bytes after that '=', when the key matches
   size_t value_trimmed_length = 0;
 };
 
@@ -118,8 +119,8 @@ void ScanByte(LineScan& line, const Lookup& lookup, unsigned char byte) {
 
 // False once nothing more in the line can change the outcome of the lookup.
 bool LineStillMatters(const LineScan& line, const Lookup& lookup) {
-  if (line.length == 0) return true;     // still in the leading blanks
-  if (line.first == '[') return true;    // may be a header: its last byte decides
+  if (line.length == 0) return true;   // still in the leading blanks
+  if (line.first == '[') return true;  // may be a header: its last byte decides
   if (!lookup.in_wanted_section) return false;
   return line.key_matches || (!line.seen_equals && !line.key_mismatch);
 }
@@ -129,9 +130,10 @@ void SkipToLineBreak(SettingsReader& reader) {
   if (reader.next > reader.end_of_text) FindEndOfText(reader);
   const unsigned char* start = reader.buffer + reader.next;
   const void* line_feed = memchr(start, kLineFeed, reader.end_of_text - reader.next);
-  reader.next = line_feed != nullptr
-                    ? static_cast<DWORD>(static_cast<const unsigned char*>(line_feed) - reader.buffer)
-                    : reader.end_of_text;
+  reader.next =
+      line_feed != nullptr
+          ? static_cast<DWORD>(static_cast<const unsigned char*>(line_feed) - reader.buffer)
+          : reader.end_of_text;
 }
 
 // After a Ctrl-Z inside a line: skips up to and including the next LF. Returns
@@ -232,8 +234,13 @@ Text ReadIniValueWithBuffer(const Text& file_name, const Text& section, const Te
   HANDLE file = OpenSettingsFile(file_name);
   buffer_size = ClampedBufferSize(buffer_size);
   MemoryBlock buffer(buffer_size);
-  SettingsReader reader{file, reinterpret_cast<unsigned char*>(buffer.bytes),
-                        static_cast<DWORD>(buffer_size), 0, 0, 0, false};
+  SettingsReader reader{file,
+                        reinterpret_cast<unsigned char*>(buffer.bytes),
+                        static_cast<DWORD>(buffer_size),
+                        0,
+                        0,
+                        0,
+                        false};
 
   // A Ctrl-Z where a line would begin ends the text.
   while (HasByte(reader) && reader.buffer[reader.next] != kEndOfText) {
@@ -259,8 +266,13 @@ Text ReadIniValueWithBuffer(const Text& file_name, const Text& section, const Te
 uint64_t ReadSettingsLines(const Text& file_name, SettingsLineVisitor visit, void* context) {
   HANDLE file = OpenSettingsFile(file_name);
   MemoryBlock buffer(kSettingsReadBufferSize);
-  SettingsReader reader{file, reinterpret_cast<unsigned char*>(buffer.bytes),
-                        static_cast<DWORD>(kSettingsReadBufferSize), 0, 0, 0, false};
+  SettingsReader reader{file,
+                        reinterpret_cast<unsigned char*>(buffer.bytes),
+                        static_cast<DWORD>(kSettingsReadBufferSize),
+                        0,
+                        0,
+                        0,
+                        false};
   uint64_t ended_at = kTextRanToEndOfFile;
   while (HasByte(reader)) {
     if (reader.buffer[reader.next] == kEndOfText) {

@@ -25,15 +25,19 @@ TEST_P(TrimLineTest, RemovesBlankAndControlBytesAtBothEnds) {
   EXPECT_EQ(ToString(TrimLine(ToText(GetParam().in))), GetParam().out);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TrimLineTest,
-    ::testing::Values(TextCase{"", ""}, TextCase{"   ", ""}, TextCase{"abc", "abc"},
-                      TextCase{"  OPEN=x  ", "OPEN=x"}, TextCase{"\t\r\n[a b]\r\n", "[a b]"},
-                      TextCase{std::string("\0\x01\x1F x\x1a\0", 7), "x"},
-                      TextCase{std::string("\0\0", 2), ""},
-                      // DEL and bytes above it are never removed.
-                      TextCase{"\x7F" "a\x80", "\x7F" "a\x80"}, TextCase{" \xA0x\xFF ", "\xA0x\xFF"},
-                      TextCase{"a \t b", "a \t b"}));
+INSTANTIATE_TEST_SUITE_P(Cases, TrimLineTest,
+                         ::testing::Values(TextCase{"", ""}, TextCase{"   ", ""},
+                                           TextCase{"abc", "abc"}, TextCase{"  OPEN=x  ", "OPEN=x"},
+                                           TextCase{"\t\r\n[a b]\r\n", "[a b]"},
+                                           TextCase{std::string("\0\x01\x1F x\x1a\0", 7), "x"},
+                                           TextCase{std::string("\0\0", 2), ""},
+                                           // DEL and bytes above it are never removed.
+                                           TextCase{"\x7F"
+                                                    "a\x80",
+                                                    "\x7F"
+                                                    "a\x80"},
+                                           TextCase{" \xA0x\xFF ", "\xA0x\xFF"},
+                                           TextCase{"a \t b", "a \t b"}));
 
 class UpperAsciiTest : public ::testing::TestWithParam<TextCase> {};
 
@@ -43,8 +47,9 @@ TEST_P(UpperAsciiTest, RaisesOnlyAToZ) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UpperAsciiTest,
-    ::testing::Values(TextCase{"", ""}, TextCase{"autorun", "AUTORUN"}, TextCase{"AutoRun", "AUTORUN"},
-                      TextCase{"open=x.exe", "OPEN=X.EXE"}, TextCase{"`az{@AZ[", "`AZ{@AZ["},
+    ::testing::Values(TextCase{"", ""}, TextCase{"autorun", "AUTORUN"},
+                      TextCase{"AutoRun", "AUTORUN"}, TextCase{"open=x.exe", "OPEN=X.EXE"},
+                      TextCase{"`az{@AZ[", "`AZ{@AZ["},
                       // Accented letters of the ANSI code pages stay as they are.
                       TextCase{"\xE9\xC9\xFF\x80", "\xE9\xC9\xFF\x80"},
                       TextCase{std::string("a\0b", 3), std::string("A\0B", 3)}));
@@ -67,7 +72,8 @@ TEST_P(ReadIniValueTest, FindsTheFirstMatchingEntry) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadIniValueTest,
                          ::testing::Combine(::testing::ValuesIn(kLookupCases),
-                                            ::testing::Values(1, 2, 3, 7, 64, kSettingsReadBufferSize)),
+                                            ::testing::Values(1, 2, 3, 7, 64,
+                                                              kSettingsReadBufferSize)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "_" +
                                   std::to_string(std::get<1>(info.param));
@@ -176,8 +182,8 @@ TEST_P(ReadIniValueReadFailureTest, EndsWithTheReportAndNothingOfTheLineIsUsed) 
   const ReadFailure& failure = GetParam();
   FailHostRead(failure.successful_reads, failure.error);
   EXPECT_EQ(ExitCodeOf([] {
-              ReadIniValueWithBuffer(Text("E:\\autorun.inf"), Text("autorun"), Text("OPEN"),
-                                     Text(), 20);
+              ReadIniValueWithBuffer(Text("E:\\autorun.inf"), Text("autorun"), Text("OPEN"), Text(),
+                                     20);
             }),
             failure.error);
   ASSERT_EQ(HostMessageBoxes().size(), 1u);
@@ -185,12 +191,12 @@ TEST_P(ReadIniValueReadFailureTest, EndsWithTheReportAndNothingOfTheLineIsUsed) 
   EXPECT_EQ(HostOpenHandleCount(), 1) << "nothing more is done with the file";
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, ReadIniValueReadFailureTest,
-                         ::testing::Values(
-                             ReadFailure{"FirstRead", 0, 5, "Runtime error   5 at 00000002"},
-                             ReadFailure{"MidLine", 1, 23, "Runtime error  23 at 00000002"},
-                             ReadFailure{"IoDevice", 1, 1117, "Runtime error 1117 at 00000002"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ReadIniValueReadFailureTest,
+    ::testing::Values(ReadFailure{"FirstRead", 0, 5, "Runtime error   5 at 00000002"},
+                      ReadFailure{"MidLine", 1, 23, "Runtime error  23 at 00000002"},
+                      ReadFailure{"IoDevice", 1, 1117, "Runtime error 1117 at 00000002"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReadIniValueFileTest, BrokenPipeIsTheEndOfTheFile) {
   folder_.Write("autorun.inf", "[autorun]\nOPEN=setup.exe\nOPEN=later\n");

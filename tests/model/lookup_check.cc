@@ -25,7 +25,8 @@ std::string Printable(const std::string& s) {
     if (c >= 0x20 && c < 0x7F && c != '\\') {
       out << c;
     } else {
-      out << "\\x" << "0123456789abcdef"[c >> 4] << "0123456789abcdef"[c & 15];
+      out << "\\x"
+          << "0123456789abcdef"[c >> 4] << "0123456789abcdef"[c & 15];
     }
   }
   return out.str();
@@ -130,8 +131,7 @@ std::string CompareWithModel(const LookupInput& input) {
       differences << "report [" << report << "], model [" << model.report << "]; ";
     }
   } else if (value != model.value) {
-    differences << "value [" << Printable(value) << "], model [" << Printable(model.value)
-                << "]; ";
+    differences << "value [" << Printable(value) << "], model [" << Printable(model.value) << "]; ";
   }
   if (HostMessageBoxes().size() != (model.ended ? 1u : 0u)) {
     differences << HostMessageBoxes().size() << " message boxes; ";

@@ -18,8 +18,8 @@ TEST(ModelComparisonTest, AgreesOnTheSeedCorpus) {
     std::stringstream bytes;
     bytes << in.rdbuf();
     std::string input = bytes.str();
-    EXPECT_EQ(CompareWithModel(DecodeLookupInput(reinterpret_cast<const uint8_t*>(input.data()),
-                                                 input.size())),
+    EXPECT_EQ(CompareWithModel(
+                  DecodeLookupInput(reinterpret_cast<const uint8_t*>(input.data()), input.size())),
               "")
         << entry.path();
     ++seeds;
@@ -29,10 +29,12 @@ TEST(ModelComparisonTest, AgreesOnTheSeedCorpus) {
 
 // Files made of the pieces that the reading rules care about, in any order.
 TEST(ModelComparisonTest, AgreesOnGeneratedFiles) {
+  // clang-format off
   static const std::string kPieces[] = {
       "[autorun]", "[AutoRun]", "[ autorun ]", "[autorun] ; x", "[]", "[", "]", "[[a]]",
       "OPEN", "open", "OPEN ", " OPEN", "Op", "EN", "=", "==", " ", "\t", "\r", "\n", "\r\n",
       "\x1a", std::string("\0", 1), "setup.exe", "x", "\xe9", "\xc9", ";", "[k", "[k=v]"};
+  // clang-format on
   static const char* const kSections[] = {"autorun", "AUTORUN", "", "[a]", " autorun"};
   static const char* const kKeys[] = {"OPEN", "open", "", "[k", "OPEN ", "\xc9"};
   std::mt19937 random(20261220);

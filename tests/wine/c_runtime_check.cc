@@ -24,10 +24,11 @@ int main() {
     for (size_t length = 0; length + start <= 64; ++length) {
       for (size_t at = 0; at <= length; ++at) {
         for (unsigned char byte : {0x0A, 0x1A, 0x00, 0xFF}) {
-          for (size_t i = 0; i < sizeof buffer; ++i) buffer[i] = static_cast<unsigned char>(0x41 + i % 7);
+          for (size_t i = 0; i < sizeof buffer; ++i)
+            buffer[i] = static_cast<unsigned char>(0x41 + i % 7);
           if (at < length) buffer[start + at] = byte;
           buffer[start + length] = byte;  // just past the end: never found
-          volatile size_t n = length;  // keeps the compiler's own memchr out
+          volatile size_t n = length;     // keeps the compiler's own memchr out
           const void* got = memchr(buffer + start, byte, n);
           if (got != PlainFind(buffer + start, byte, length)) {
             printf("memchr: start %u length %u at %u byte %02x\n", unsigned(start),

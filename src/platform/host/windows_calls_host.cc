@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -73,7 +73,9 @@ BOOL SetDefaultDllDirectoriesStandIn(DWORD flags) {
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd) + 1); }
 int FdOf(HANDLE handle) { return static_cast<int>(reinterpret_cast<std::intptr_t>(handle) - 1); }
 
-std::string DisplayOf(const char* text) { return text == nullptr ? std::string() : std::string(text); }
+std::string DisplayOf(const char* text) {
+  return text == nullptr ? std::string() : std::string(text);
+}
 
 // Turns a Windows path into a host one; returns false when its drive is not mapped.
 bool HostPathOf(const char* name, std::string& path) {
@@ -358,8 +360,8 @@ HINSTANCE ShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parame
                                  parameters == nullptr, directory == nullptr, DisplayOf(file),
                                  DisplayOf(parameters), DisplayOf(directory), show});
   std::fprintf(stderr, "ShellExecuteA file=[%s] parameters=[%s] directory=[%s] show=%d\n",
-               DisplayOf(file).c_str(), DisplayOf(parameters).c_str(),
-               DisplayOf(directory).c_str(), show);
+               DisplayOf(file).c_str(), DisplayOf(parameters).c_str(), DisplayOf(directory).c_str(),
+               show);
   return reinterpret_cast<HINSTANCE>(static_cast<std::intptr_t>(42));
 }
 
