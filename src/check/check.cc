@@ -80,16 +80,25 @@ bool HasExtension(const std::vector<std::string>& parts) {
   return !parts.empty() && parts.back().find('.') != std::string::npos;
 }
 
-// What the shell would find for `relative`: the name itself, or, for a name
-// without an extension, the name as a program.
+// The names the shell tries for a path, in its order: the name as it stands,
+// then, for a name without an extension, the name as a program.
+std::vector<std::vector<std::string>> ShellCandidates(const std::vector<std::string>& parts) {
+  std::vector<std::vector<std::string>> candidates{parts};
+  if (!HasExtension(parts)) {
+    for (const char* extension : {".com", ".exe"}) {
+      candidates.push_back(parts);
+      candidates.back().back() += extension;
+    }
+  }
+  return candidates;
+}
+
+// What the shell would find for `relative`: the first of its candidates there.
 bool ShellFinds(const std::filesystem::path& root, const std::string& relative,
                 std::vector<std::string>* found = nullptr) {
   std::vector<std::string> parts;
   if (!NormalParts(relative, parts) || parts.empty()) return false;
-  for (const char* extension : {"", ".com", ".exe"}) {
-    if (*extension != '\0' && HasExtension(parts)) break;
-    std::vector<std::string> tried = parts;
-    tried.back() += extension;
+  for (const std::vector<std::string>& tried : ShellCandidates(parts)) {
     if (ExistsIgnoringCase(root, tried)) {
       if (found != nullptr) *found = tried;
       return true;
@@ -268,9 +277,8 @@ bool NamesLauncher(const std::filesystem::path& root, const Text& file, const Te
   if (ShellFinds(root, relative, &found)) {
     return found.size() == 1 && SameIgnoringCase(found[0], launcher_name);
   }
-  for (const char* extension : {"", ".com", ".exe"}) {
-    if (*extension != '\0' && HasExtension(parts)) break;
-    if (parts.size() == 1 && SameIgnoringCase(parts[0] + extension, launcher_name)) return true;
+  for (const std::vector<std::string>& tried : ShellCandidates(parts)) {
+    if (tried.size() == 1 && SameIgnoringCase(tried[0], launcher_name)) return true;
   }
   return false;
 }
