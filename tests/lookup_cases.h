@@ -17,6 +17,9 @@ struct LookupCase {
 inline const LookupCase kLookupCases[] = {
     {"EmptyFile", "", std::nullopt},
     {"CtrlZFirst", "\x1A[autorun]\nOPEN=x", std::nullopt},
+    // A Ctrl-Z that begins a line ends the text; inside a line it would not.
+    {"CtrlZFirstThenLines", "\x1A\n[autorun]\nOPEN=x", std::nullopt},
+    {"CtrlZAloneOnALineEndsText", "[autorun]\n\x1A\nOPEN=x", std::nullopt},
     {"Plain", "[autorun]\nOPEN=setup.exe", "setup.exe"},
     {"MixedCaseHeader", "[AutoRun]\nopen=setup.exe\n", "setup.exe"},
     {"UpperHeaderCrLf", "[AUTORUN]\r\nOpen=setup.exe\r\n", "setup.exe"},
@@ -41,6 +44,9 @@ inline const LookupCase kLookupCases[] = {
     {"CrAtEndOfFile", "[autorun]\r\nOPEN=setup.exe\r", "setup.exe"},
     {"CtrlZInsideEntry", "[autorun]\nOPEN=setup.exe\x1A junk\nOPEN=other", "setup.exe"},
     {"CtrlZInsideLineSkipsToNextLine", "[autorun]\nicon=a\x1A junk\nOPEN=after", "after"},
+    // What a Ctrl-Z hides is no line of its own: not an entry, not a header.
+    {"CtrlZHidesAnEntry", "[autorun]\nicon=a\x1AOPEN=hidden\nOPEN=shown", "shown"},
+    {"CtrlZHidesAHeader", "[autorun]\nicon=a\x1A[other]\nOPEN=x", "x"},
     {"SecondCtrlZEndsText", "[autorun]\nicon=a\x1A junk\x1A\nOPEN=after", std::nullopt},
     {"CtrlZStartingLineEndsText", "[autorun]\n\x1AOPEN=x", std::nullopt},
     {"CtrlZAfterCrIsInsideLine", "[autorun]\n\r\x1A\nOPEN=x", "x"},
@@ -48,6 +54,8 @@ inline const LookupCase kLookupCases[] = {
     {"NulInsideValueKept", std::string("[autorun]\nOPEN=x\0y\0\n", 20), std::string("x\0y", 3)},
     {"EmptyHeaderNamesEmptySection", "[autorun]\n[]\nOPEN=x", std::nullopt},
     {"LoneBracketIsNoHeader", "[autorun]\n[\nOPEN=x", "x"},
+    {"UnclosedHeaderIsNoHeader", "[autorun]\n[other\nOPEN=x", "x"},
+    {"LongerAndShorterSections", "[autoru]\nOPEN=a\n[autorunx]\nOPEN=b\n[autorun]\nOPEN=c", "c"},
     {"BracketedEntryIsAHeader", "[autorun]\n[OPEN=x]\nOPEN=y", std::nullopt},
     {"ExtraBracketIsPartOfName", "[autorun]]\nOPEN=x", std::nullopt},
     {"LongLines",

@@ -2,30 +2,26 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <system_error>
 
 #include "check_platform.h"
 #include "ini_file.h"
-#include "launch.h"
-#include "runtime_error.h"
+#include "self_guard.h"
+#include "settings_lines.h"
+#include "shell_launch.h"
 
 namespace {
-
-// launch-check's fatal report: where the launcher would show its message box
-// and end, the check is told so and goes on to say it.
-struct LauncherWouldEnd {
-  uint32_t number;
-  uint32_t location;
-};
 
 std::string StringOf(const Text& text) { return std::string(text.Bytes(), text.Length()); }
 Text TextOf(const std::string& s) { return Text(s.data(), s.size()); }
 
 std::string Upper(const std::string& s) { return StringOf(UpperAscii(TextOf(s))); }
 std::string Trim(const std::string& s) { return StringOf(TrimLine(TextOf(s))); }
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return SameUpperAscii(TextOf(a), TextOf(b));
+}
 
 std::vector<std::string> PathParts(const std::string& path) {
   std::vector<std::string> parts;
@@ -61,12 +57,13 @@ bool NormalParts(const std::string& relative, std::vector<std::string>& parts) {
 // the case of a to z, as Windows does.
 bool ExistsIgnoringCase(const std::filesystem::path& root, const std::vector<std::string>& parts) {
   std::filesystem::path at = root;
-  std::error_code error;
   for (const std::string& part : parts) {
+    std::error_code error;
+    std::filesystem::directory_iterator entry(at, error), end;
     bool found = false;
-    for (const auto& entry : std::filesystem::directory_iterator(at, error)) {
-      if (SameIgnoringCase(entry.path().filename().string(), part)) {
-        at = entry.path();
+    for (; !error && entry != end; entry.increment(error)) {
+      if (SameIgnoringCase(entry->path().filename().string(), part)) {
+        at = entry->path();
         found = true;
         break;
       }
@@ -76,31 +73,16 @@ bool ExistsIgnoringCase(const std::filesystem::path& root, const std::vector<std
   return true;
 }
 
-bool HasExtension(const std::vector<std::string>& parts) {
-  return !parts.empty() && parts.back().find('.') != std::string::npos;
-}
-
-// The names the shell tries for a path, in its order: the name as it stands,
-// then, for a name without an extension, the name as a program.
-std::vector<std::vector<std::string>> ShellCandidates(const std::vector<std::string>& parts) {
-  std::vector<std::vector<std::string>> candidates{parts};
-  if (!HasExtension(parts)) {
-    for (const char* extension : {".com", ".exe"}) {
-      candidates.push_back(parts);
-      candidates.back().back() += extension;
-    }
-  }
-  return candidates;
-}
-
-// What the shell would find for `relative`: the first of its candidates there.
+// What the shell would find for `relative`: the first of the names it tries
+// that exists there. `found` receives its normalised parts.
 bool ShellFinds(const std::filesystem::path& root, const std::string& relative,
                 std::vector<std::string>* found = nullptr) {
-  std::vector<std::string> parts;
-  if (!NormalParts(relative, parts) || parts.empty()) return false;
-  for (const std::vector<std::string>& tried : ShellCandidates(parts)) {
-    if (ExistsIgnoringCase(root, tried)) {
-      if (found != nullptr) *found = tried;
+  Text file = TextOf(relative);
+  for (size_t i = 0; i < ShellNameCount(file); ++i) {
+    std::vector<std::string> parts;
+    if (!NormalParts(StringOf(ShellName(file, i)), parts) || parts.empty()) return false;
+    if (ExistsIgnoringCase(root, parts)) {
+      if (found != nullptr) *found = parts;
       return true;
     }
   }
@@ -112,149 +94,215 @@ void Warn(CheckReport& report, size_t line, const char* kind, std::string messag
   report.warnings.push_back({line, kind, std::move(message), std::move(fix)});
 }
 
-// What the lines of the file show, gathered as the launcher reads them.
-struct LineFacts {
-  std::vector<SettingsLine> lines;
+// ---- Warnings about the lines of autorun.inf, each line looked at once ----
+
+// One line as the warnings look at it: as much of its trimmed text as is kept.
+struct LineView {
+  size_t number;
+  std::string trimmed;
+  bool header;
+  bool entry;
+  bool key_known;   // the whole key is kept
+  std::string key;  // when known
 };
 
-void KeepLine(const SettingsLine& line, void* context) {
-  static_cast<LineFacts*>(context)->lines.push_back(
-      SettingsLine{line.number, line.text, line.cut_by_end_of_text});
+LineView ViewOf(const SettingsLine& line) {
+  LineView view{line.number,
+                StringOf(line.Trimmed()),
+                IsSectionHeader(line.shape),
+                IsEntry(line.shape),
+                false,
+                std::string()};
+  if (view.entry && KeyLength(line.shape) <= view.trimmed.size()) {
+    view.key_known = true;
+    view.key = view.trimmed.substr(0, KeyLength(line.shape));
+  }
+  return view;
 }
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
-
-void WarnAboutLines(const std::vector<SettingsLine>& lines, size_t entry_line,
-                    CheckReport& report) {
-  std::string section;  // upper-cased; empty above the first header
+// The sections as the lines so far have opened them.
+struct Sections {
   bool seen_header = false;
+  bool in_autorun = false;
   bool look_alike = false;  // the last header-like line only looked like [autorun]
+};
+
+// What the whole file needs to be told apart from its lines.
+struct FileFacts {
+  size_t entry_line = 0;  // the line the launcher takes its entry from; 0: none
   size_t shellexecute_line = 0;
-  for (const SettingsLine& line : lines) {
-    std::string raw = StringOf(line.text);
-    std::string trimmed = Trim(raw);
-    if (line.number == 1 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0 &&
-        IsSectionHeader(TextOf(Trim(raw.substr(3))))) {
-      Warn(report, line.number, "byte-order-mark",
-           "a UTF-8 byte-order mark stands before the first header, which the launcher "
-           "therefore does not see",
-           "save autorun.inf without a byte-order mark (as ANSI)");
-    }
-    if (line.cut_by_end_of_text) {
-      Warn(report, line.number, "ctrl-z-in-line",
-           "a Ctrl-Z byte (0x1A) ends this line; the launcher skips the rest of it",
-           "remove the Ctrl-Z byte");
-    }
-    if (trimmed.empty()) continue;
-    bool header = IsSectionHeader(TextOf(trimmed));
-    bool looks_like_autorun =
-        trimmed[0] == '[' && Upper(trimmed).find("AUTORUN") != std::string::npos;
-    if (header) {
-      section = Upper(trimmed.substr(1, trimmed.size() - 2));
-      seen_header = true;
-    }
-    if (looks_like_autorun && !(header && section == "AUTORUN")) {
-      look_alike = true;
-      Warn(report, line.number, "look-alike-header",
-           Quoted(trimmed) + " is not the [autorun] header" +
-               (header ? " (the name inside the brackets counts every byte)"
-                       : " (nothing may follow the \"]\")"),
-           "write the header as [autorun], alone on its line");
-      continue;
-    }
-    if (header) {
-      look_alike = false;
-      continue;
-    }
-    size_t equals = trimmed.find('=');
-    if (equals == std::string::npos) continue;
-    std::string key = trimmed.substr(0, equals);
-    bool in_autorun = seen_header && section == "AUTORUN";
-    if (Upper(key) == "OPEN") {
-      if (!seen_header) {
-        Warn(report, line.number, "open-above-header",
-             "this OPEN stands above the first header: the launcher does not see it",
-             "move it below the [autorun] line");
-      } else if (!in_autorun && look_alike) {
-        Warn(report, line.number, "open-in-look-alike-section",
-             "this OPEN is in a section that only looks like [autorun]: the launcher does "
-             "not see it",
-             "write the header above it as [autorun], alone on its line");
-      } else if (in_autorun && entry_line != 0 && line.number > entry_line) {
-        Warn(report, line.number, "hidden-open",
-             "this OPEN is hidden by the one on line " + std::to_string(entry_line) +
-                 ": the first one wins, even an empty one",
-             "keep one OPEN line in [autorun]");
-      }
-    } else if (in_autorun && Upper(Trim(key)) == "OPEN") {
-      Warn(report, line.number, "spaced-key",
-           "the key is " + Quoted(key) +
-               ", not \"OPEN\": the launcher reads no spaces "
-               "around \"=\" and does not see this line",
-           "write it as OPEN=" + Trim(trimmed.substr(equals + 1)));
-    } else if (in_autorun && Upper(Trim(key)) == "SHELLEXECUTE" && shellexecute_line == 0) {
-      shellexecute_line = line.number;
-    }
+};
+
+bool IsAutorunHeader(const LineView& line) {
+  return line.header && Upper(line.trimmed) == "[AUTORUN]";
+}
+
+void WarnCtrlZInLine(const SettingsLine& line, CheckReport& report) {
+  if (!line.cut_by_ctrl_z) return;
+  Warn(report, line.number, "ctrl-z-in-line",
+       "a Ctrl-Z byte (0x1A) ends this line; the launcher skips the rest of it",
+       "remove the Ctrl-Z byte");
+}
+
+void WarnByteOrderMark(const SettingsLine& line, const Text& head, CheckReport& report) {
+  static const char kMark[] = "\xEF\xBB\xBF";
+  if (line.number != 1 || head.Length() < 3 || StringOf(LeadingBytes(head, 3)) != kMark) return;
+  if (!IsSectionHeader(ShapeOfLine(BytesAfter(line.Trimmed(), 3)))) return;
+  Warn(report, line.number, "byte-order-mark",
+       "a UTF-8 byte-order mark stands before the first header, which the launcher "
+       "therefore does not see",
+       "save autorun.inf without a byte-order mark (as ANSI)");
+}
+
+// A line that looks like [autorun] but is not its header. Returns true for
+// such a line, which says nothing more.
+bool WarnLookAlikeHeader(const LineView& line, CheckReport& report) {
+  bool looks = !line.trimmed.empty() && line.trimmed[0] == '[' &&
+               Upper(line.trimmed).find("AUTORUN") != std::string::npos;
+  if (!looks || IsAutorunHeader(line)) return false;
+  Warn(report, line.number, "look-alike-header",
+       Quoted(line.trimmed) + " is not the [autorun] header" +
+           (line.header ? " (the name inside the brackets counts every byte)"
+                        : " (nothing may follow the \"]\")"),
+       "write the header as [autorun], alone on its line");
+  return true;
+}
+
+void TakeHeader(const LineView& line, bool looked_alike, Sections& sections) {
+  if (!line.header) {
+    if (looked_alike) sections.look_alike = true;
+    return;
   }
-  if (shellexecute_line != 0 && entry_line == 0) {
-    Warn(report, shellexecute_line, "shellexecute-without-open",
-         "the launcher reads only OPEN, not shellexecute=",
-         "add an open= line with the same command");
+  sections.seen_header = true;
+  sections.in_autorun = IsAutorunHeader(line);
+  sections.look_alike = looked_alike;
+}
+
+// An OPEN that the launcher does not take: above the first header, in a
+// section that only looks like [autorun], or after the one it takes.
+void WarnUnseenOpen(const LineView& line, const Sections& sections, const FileFacts& facts,
+                    CheckReport& report) {
+  if (!line.key_known || Upper(line.key) != "OPEN") return;
+  if (!sections.seen_header) {
+    Warn(report, line.number, "open-above-header",
+         "this OPEN stands above the first header: the launcher does not see it",
+         "move it below the [autorun] line");
+  } else if (!sections.in_autorun && sections.look_alike) {
+    Warn(report, line.number, "open-in-look-alike-section",
+         "this OPEN is in a section that only looks like [autorun]: the launcher does "
+         "not see it",
+         "write the header above it as [autorun], alone on its line");
+  } else if (sections.in_autorun && facts.entry_line != 0 && line.number > facts.entry_line) {
+    Warn(report, line.number, "hidden-open",
+         "this OPEN is hidden by the one on line " + std::to_string(facts.entry_line) +
+             ": the first one wins, even an empty one",
+         "keep one OPEN line in [autorun]");
   }
 }
 
-// A Ctrl-Z where a line begins ends the text: say so when something follows it.
-void WarnAboutEndOfText(const std::string& path, uint64_t ended_at, CheckReport& report) {
-  if (ended_at == kTextRanToEndOfFile) return;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  std::string all = bytes.str();
-  if (ended_at >= all.size()) return;
-  std::string rest = all.substr(ended_at + 1);
-  if (Trim(rest).empty()) return;
-  size_t line = 1;
-  for (size_t i = 0; i < ended_at; ++i) line += all[i] == '\n';
+void WarnSpacedKey(const LineView& line, const Sections& sections, CheckReport& report) {
+  if (!sections.in_autorun || !line.key_known || Upper(line.key) == "OPEN" ||
+      Upper(Trim(line.key)) != "OPEN") {
+    return;
+  }
+  Warn(report, line.number, "spaced-key",
+       "the key is " + Quoted(line.key) +
+           ", not \"OPEN\": the launcher reads no spaces "
+           "around \"=\" and does not see this line",
+       "write it as OPEN=" + Trim(line.trimmed.substr(line.key.size() + 1)));
+}
+
+void NoteShellExecute(const LineView& line, const Sections& sections, FileFacts& facts) {
+  if (sections.in_autorun && line.key_known && Upper(Trim(line.key)) == "SHELLEXECUTE" &&
+      facts.shellexecute_line == 0) {
+    facts.shellexecute_line = line.number;
+  }
+}
+
+void WarnShellExecuteWithoutOpen(const FileFacts& facts, CheckReport& report) {
+  if (facts.shellexecute_line == 0 || facts.entry_line != 0) return;
+  Warn(
+      report, facts.shellexecute_line, "shellexecute-without-open",
+      "the launcher reads only OPEN, not shellexecute=", "add an open= line with the same command");
+}
+
+void WarnCtrlZEndsText(SettingsLines& lines, CheckReport& report) {
+  size_t line = 0;
+  if (!lines.TextAfterEnd(line)) return;
   Warn(report, line, "ctrl-z-ends-text",
        "a Ctrl-Z byte (0x1A) ends the text here: the launcher reads nothing after it",
        "remove the Ctrl-Z byte");
 }
 
-void WarnAboutCommand(const std::filesystem::path& root, const std::string& value,
-                      const std::string& command, CheckReport& report) {
-  size_t line = report.entry_line;
-  if (!value.empty() && value[0] == ' ') {
-    Warn(report, line, "value-starts-with-space",
-         "the value begins with a space, so the file to open is empty and the shell opens "
-         "the folder itself",
-         "remove the space after \"=\"");
+// Reads the lines of autorun.inf once, as the launcher does, and warns about
+// each. Returns what went wrong reading them.
+RuntimeError WarnAboutLines(const Text& settings, CheckReport& report) {
+  SettingsLines lines(settings);
+  Sections sections;
+  FileFacts facts{report.entry_line, 0};
+  SettingsLine line;
+  while (lines.Next(line)) {
+    WarnByteOrderMark(line, lines.Head(), report);
+    WarnCtrlZInLine(line, report);
+    if (IsEmptyLine(line.shape)) continue;
+    LineView view = ViewOf(line);
+    if (line.number == report.entry_line) report.entry = view.trimmed;
+    bool looked_alike = WarnLookAlikeHeader(view, report);
+    TakeHeader(view, looked_alike, sections);
+    if (view.header || looked_alike || !view.entry) continue;
+    WarnUnseenOpen(view, sections, facts, report);
+    WarnSpacedKey(view, sections, report);
+    NoteShellExecute(view, sections, facts);
   }
-  if (command.size() > 0 && command[0] == '"') {
+  WarnShellExecuteWithoutOpen(facts, report);
+  WarnCtrlZEndsText(lines, report);
+  lines.Close();
+  return lines.failure();
+}
+
+// ---- Warnings about the command ----
+
+void WarnValueStartsWithSpace(const std::string& value, size_t line, CheckReport& report) {
+  if (value.empty() || value[0] != ' ') return;
+  Warn(report, line, "value-starts-with-space",
+       "the value begins with a space, so the file to open is empty and the shell opens "
+       "the folder itself",
+       "remove the space after \"=\"");
+}
+
+// Quotation marks, or a file name with a space: a longer piece of the value
+// names a file that exists.
+void WarnSpaceInName(const std::filesystem::path& root, const std::string& value,
+                     const std::string& command, size_t line, CheckReport& report) {
+  if (!command.empty() && command[0] == '"') {
     Warn(report, line, "quoted-name",
          "quotation marks mean nothing here: the command is split at its first space, "
          "quotation marks and all",
          "rename the file without spaces and drop the quotation marks");
-  } else {
-    // A file name with a space: a longer piece of the value names a file.
-    for (size_t space = value.find(' ', 1); space != std::string::npos;
-         space = value.find(' ', space + 1)) {
-      size_t next = value.find(' ', space + 1);
-      std::string longer = value.substr(0, next);
-      if (longer[0] == '\\') longer.erase(0, 1);
-      if (ShellFinds(root, longer)) {
-        Warn(report, line, "name-with-space",
-             Quoted(longer) + " has a space: the launcher opens " + Quoted(command) +
-                 " and passes the rest as parameters",
-             "rename the file without spaces");
-        break;
-      }
+    return;
+  }
+  for (size_t space = value.find(' ', 1); space != std::string::npos;
+       space = value.find(' ', space + 1)) {
+    std::string longer = value.substr(0, value.find(' ', space + 1));
+    if (longer[0] == '\\') longer.erase(0, 1);
+    if (ShellFinds(root, longer)) {
+      Warn(report, line, "name-with-space",
+           Quoted(longer) + " has a space: the launcher opens " + Quoted(command) +
+               " and passes the rest as parameters",
+           "rename the file without spaces");
+      return;
     }
   }
-  if (command.find('\t') != std::string::npos) {
-    Warn(report, line, "tab-in-command",
-         "a tab does not divide the file from its parameters: both are taken as the file",
-         "put a single space between the file and its parameters");
-  }
+}
+
+void WarnTabInCommand(const std::string& command, size_t line, CheckReport& report) {
+  if (command.find('\t') == std::string::npos) return;
+  Warn(report, line, "tab-in-command",
+       "a tab does not divide the file from its parameters: both are taken as the file",
+       "put a single space between the file and its parameters");
+}
+
+void WarnPathLeavesFolder(const std::string& command, size_t line, CheckReport& report) {
   std::vector<std::string> parts;
   if (command.find(':') != std::string::npos) {
     Warn(report, line, "drive-in-path",
@@ -271,61 +319,38 @@ void WarnAboutCommand(const std::filesystem::path& root, const std::string& valu
 bool NamesLauncher(const std::filesystem::path& root, const Text& file, const Text& launcher_path,
                    const std::string& relative, const std::string& launcher_name) {
   if (OpensProgram(file, launcher_path)) return true;
-  std::vector<std::string> parts;
-  if (!NormalParts(relative, parts) || parts.empty()) return false;
   std::vector<std::string> found;
   if (ShellFinds(root, relative, &found)) {
     return found.size() == 1 && SameIgnoringCase(found[0], launcher_name);
   }
-  for (const std::vector<std::string>& tried : ShellCandidates(parts)) {
+  Text name = TextOf(relative);
+  for (size_t i = 0; i < ShellNameCount(name); ++i) {
+    std::vector<std::string> tried;
+    if (!NormalParts(StringOf(ShellName(name, i)), tried)) return false;
     if (tried.size() == 1 && SameIgnoringCase(tried[0], launcher_name)) return true;
   }
   return false;
 }
-
-}  // namespace
-
-// The tool's own last step of the fatal report: see LauncherWouldEnd.
-void RuntimeErrorExit(uint32_t number, uint32_t location) {
-  throw LauncherWouldEnd{number, location};
-}
-
-int CheckReport::ExitCode() const {
-  switch (outcome) {
-    case kFatalReport:
-      return 3;
-    case kLaunchesNothing:
-      return 2;
-    case kLaunches:
-      break;
-  }
-  return file_exists && warnings.empty() ? 0 : 1;
-}
-
-namespace {
 
 CheckReport CheckFolderUnsorted(const std::string& folder, const std::string& launcher_name) {
   CheckReport report;
   std::filesystem::path root(folder);
   Text app_folder = AppFolderForCheck(folder);
   Text settings = app_folder + Text("autorun.inf");
-  try {
-    Text value = ReadIniValueWithBuffer(settings, Text("autorun"), Text("OPEN"), Text(),
-                                        kSettingsReadBufferSize, &report.entry_line);
-    report.value = StringOf(value);
-    LineFacts facts;
-    uint64_t ended_at = ReadSettingsLines(settings, KeepLine, &facts);
-    for (const SettingsLine& line : facts.lines) {
-      if (line.number == report.entry_line) report.entry = StringOf(line.text);
-    }
-    WarnAboutLines(facts.lines, report.entry_line, report);
-    WarnAboutEndOfText((root / "autorun.inf").string(), ended_at, report);
-  } catch (const LauncherWouldEnd& end) {
+  IniLookup lookup = LookUpIniValue(settings, Text("autorun"), Text("OPEN"), Text());
+  RuntimeError failure = lookup.failure;
+  if (!failure.Failed()) {
+    report.value = StringOf(lookup.value);
+    report.entry_line = lookup.line;
+    failure = WarnAboutLines(settings, report);
+  }
+  if (failure.Failed()) {
     char text[kRuntimeErrorTextSize];
-    FormatRuntimeError(end.number, end.location, text);
+    FormatRuntimeError(failure.number, failure.location, text);
+    report = CheckReport();
     report.outcome = CheckReport::kFatalReport;
     report.report = text;
-    report.launcher_exit_code = end.number;
+    report.launcher_exit_code = failure.number;
     return report;
   }
 
@@ -340,11 +365,14 @@ CheckReport CheckFolderUnsorted(const std::string& folder, const std::string& la
   report.file = StringOf(BytesAfter(launch.file, app_folder.Length()));
   report.parameters = StringOf(launch.parameters);
   report.working_folder = ".";
-  std::string command = report.file;
-  WarnAboutCommand(root, report.value, command, report);
+  size_t line = report.entry_line;
+  WarnValueStartsWithSpace(report.value, line, report);
+  WarnSpaceInName(root, report.value, report.file, line, report);
+  WarnTabInCommand(report.file, line, report);
+  WarnPathLeavesFolder(report.file, line, report);
   if (NamesLauncher(root, launch.file, app_folder + TextOf(launcher_name), report.file,
                     launcher_name)) {
-    Warn(report, report.entry_line, "opens-launcher",
+    Warn(report, line, "opens-launcher",
          "OPEN names the launcher itself (" + launcher_name +
              "), which never starts itself again: nothing is launched",
          "name the program to start, not the launcher");
@@ -358,6 +386,18 @@ CheckReport CheckFolderUnsorted(const std::string& folder, const std::string& la
 }
 
 }  // namespace
+
+int CheckReport::ExitCode() const {
+  switch (outcome) {
+    case kFatalReport:
+      return 3;
+    case kLaunchesNothing:
+      return 2;
+    case kLaunches:
+      break;
+  }
+  return file_exists && warnings.empty() ? 0 : 1;
+}
 
 CheckReport CheckFolder(const std::string& folder, const std::string& launcher_name) {
   CheckReport report = CheckFolderUnsorted(folder, launcher_name);

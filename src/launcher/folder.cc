@@ -15,3 +15,7 @@ size_t FindLastDelimiter(const Text& delimiters, const Text& s) {
 Text FolderOfPath(const Text& path) {
   return LeadingBytes(path, FindLastDelimiter(Text("\\:"), path));
 }
+
+void EndWithBackslash(Text& folder) {
+  if (!folder.IsEmpty() && folder.At(folder.Length()) != '\\') folder.AppendByte('\\');
+}

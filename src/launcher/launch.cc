@@ -3,6 +3,8 @@
 #include "folder.h"
 #include "ini_file.h"
 #include "runtime_error.h"
+#include "self_guard.h"
+#include "shell_launch.h"
 #include "windows_calls.h"
 
 // Constant-initialised: nothing runs before entry to set it up.
@@ -26,64 +28,7 @@ void RestrictDllSearchToSystem32() {
       LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
-// Which file a path names: its volume and its index there.
-struct FileIdentity {
-  DWORD volume;
-  DWORD index_high;
-  DWORD index_low;
-};
-
-bool IdentityOfFile(const Text& path, FileIdentity& identity) {
-  HANDLE file = CreateFileA(path.Bytes(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION information;
-  bool known = GetFileInformationByHandle(file, &information) != 0;
-  CloseHandle(file);
-  if (known) {
-    identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh,
-                information.nFileIndexLow};
-  }
-  return known;
-}
-
-bool HasExtension(const Text& path) {
-  Text name = BytesAfter(path, FindLastDelimiter(Text("\\/:"), path));
-  return PositionOfByte(name, '.') != 0;
-}
-
 }  // namespace
-
-bool OpensProgram(const Text& file, const Text& program) {
-  FileIdentity own;
-  if (!IdentityOfFile(program, own)) return false;
-  // The shell tries a name without an extension as it stands, then as a
-  // program, .com before .exe; the first file found is the one it opens.
-  const char* const kTried[] = {"", ".com", ".exe"};
-  for (const char* extension : kTried) {
-    if (*extension != '\0' && HasExtension(file)) break;
-    FileIdentity found;
-    if (IdentityOfFile(file + Text(extension), found)) {
-      return found.volume == own.volume && found.index_high == own.index_high &&
-             found.index_low == own.index_low;
-    }
-  }
-  return false;
-}
-
-ShellLaunch ShellLaunchForCommand(const Text& app_folder, const Text& command) {
-  ShellLaunch launch;
-  Text file(command);
-  size_t space = PositionOfByte(file, ' ');
-  if (space != 0) {
-    launch.parameters = BytesAfter(file, space);
-    file.Truncate(space - 1);
-  }
-  if (!file.IsEmpty() && file.At(1) == '\\') file = BytesAfter(file, 1);
-  launch.file = app_folder + file;
-  launch.folder = app_folder;
-  return launch;
-}
 
 void RunAutorunEntry() {
   Text settings_path = AppFolder + Text("autorun.inf");
@@ -115,9 +60,7 @@ Text ModuleFileName() {
 void RunLauncher() {
   RestrictDllSearchToSystem32();
   AppFolder = FolderOfPath(ModuleFileName());
-  if (!AppFolder.IsEmpty() && AppFolder.At(AppFolder.Length()) != '\\') {
-    AppFolder.AppendByte('\\');
-  }
+  EndWithBackslash(AppFolder);
   RunAutorunEntry();
   AppFolder.Clear();
   ExitProcess(0);

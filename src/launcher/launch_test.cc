@@ -10,45 +10,6 @@
 
 namespace {
 
-// ---- What to open: the pure decision ----
-
-struct CommandCase {
-  std::string app_folder;
-  std::string command;
-  std::string file;
-  std::string parameters;
-};
-
-void PrintTo(const CommandCase& c, std::ostream* out) { *out << '[' << c.command << ']'; }
-
-class ShellLaunchForCommandTest : public ::testing::TestWithParam<CommandCase> {};
-
-TEST_P(ShellLaunchForCommandTest, SplitsAtFirstSpaceAndStaysInTheFolder) {
-  const CommandCase& c = GetParam();
-  ShellLaunch launch = ShellLaunchForCommand(ToText(c.app_folder), ToText(c.command));
-  EXPECT_EQ(ToString(launch.file), c.file);
-  EXPECT_EQ(ToString(launch.parameters), c.parameters);
-  EXPECT_EQ(ToString(launch.folder), c.app_folder);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ShellLaunchForCommandTest,
-    ::testing::Values(CommandCase{"E:\\", "setup.exe", "E:\\setup.exe", ""},
-                      CommandCase{"E:\\", "setup.exe /q /x", "E:\\setup.exe", "/q /x"},
-                      CommandCase{"E:\\", "setup.exe  /q ", "E:\\setup.exe", " /q "},
-                      CommandCase{"E:\\", "\\bin\\setup.exe", "E:\\bin\\setup.exe", ""},
-                      CommandCase{"E:\\", "\\\\setup.exe", "E:\\\\setup.exe", ""},
-                      CommandCase{"E:\\", "my setup.exe", "E:\\my", "setup.exe"},
-                      CommandCase{"E:\\", "\"my setup.exe\" /q", "E:\\\"my", "setup.exe\" /q"},
-                      CommandCase{"E:\\", " setup.exe", "E:\\", "setup.exe"},
-                      CommandCase{"E:\\", "C:\\tools\\x.exe", "E:\\C:\\tools\\x.exe", ""},
-                      CommandCase{"E:\\", "\\ x", "E:\\", "x"},
-                      CommandCase{"E:\\", "\\", "E:\\", ""},
-                      CommandCase{"E:\\", "a\tb.exe", "E:\\a\tb.exe", ""},
-                      CommandCase{"D:\\media\\disc1\\", "docs\\index.html",
-                                  "D:\\media\\disc1\\docs\\index.html", ""},
-                      CommandCase{"", "setup.exe -x", "setup.exe", "-x"}));
-
 // ---- The whole run, on the stand-in ----
 
 struct RunCase {

@@ -81,6 +81,52 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadIniValueTest,
 
 using ReadIniValueFileTest = HostPlatformTest;
 
+struct CoreCase {
+  const char* name;
+  std::string content;  // nullopt-like: "<none>" for no file
+  std::string value;
+  size_t line;
+  uint32_t number;
+  uint32_t location;
+  int successful_reads = -1;  // a read that fails after these, with `number`
+};
+
+void PrintTo(const CoreCase& c, std::ostream* out) { *out << c.name; }
+
+class LookUpIniValueTest : public HostPlatformTest,
+                           public ::testing::WithParamInterface<CoreCase> {};
+
+// The core lookup never ends the program: what went wrong comes back as a
+// value, with the platform's number unchanged, and the file closed.
+TEST_P(LookUpIniValueTest, ReturnsTheValueAndItsLineOrWhatWentWrong) {
+  const CoreCase& c = GetParam();
+  if (c.content != "<none>") folder_.Write("autorun.inf", c.content);
+  if (c.successful_reads >= 0) FailHostRead(c.successful_reads, c.number);
+  IniLookup found =
+      LookUpIniValue(Text("E:\\autorun.inf"), Text("autorun"), Text("OPEN"), Text("<default>"), 8);
+  EXPECT_EQ(found.failure.Failed(), c.location != 0);
+  EXPECT_EQ(found.failure.number, c.number);
+  EXPECT_EQ(found.failure.location, c.location);
+  if (c.location == 0) {
+    EXPECT_EQ(ToString(found.value), c.value);
+    EXPECT_EQ(found.line, c.line);
+  }
+  EXPECT_TRUE(HostMessageBoxes().empty());
+  EXPECT_EQ(HostOpenHandleCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LookUpIniValueTest,
+    ::testing::Values(
+        CoreCase{"Found", "[autorun]\r\nicon=a\r\n\r\n  open=x y\r\n", "x y", 4, 0, 0},
+        CoreCase{"FoundAfterCtrlZInALine", "[autorun]\nicon=\x1A\nOPEN=x\n", "x", 3, 0, 0},
+        CoreCase{"LoneCrsAreDropped", "[autorun]\nOP\r\rEN=x", "x", 2, 0, 0},
+        CoreCase{"LoneCrsAreNoLineBreaks", "[autorun]\r\r\rOPEN=x", "<default>", 0, 0, 0},
+        CoreCase{"Default", "[autorun]\nicon=a\n", "<default>", 0, 0, 0},
+        CoreCase{"NoFile", "<none>", "", 0, 2, kLocationOpen},
+        CoreCase{"ReadFails", "[autorun]\nOPEN=setup.exe\n", "", 0, 1117, kLocationRead, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ReadIniValueFileTest, OpensForReadingSharedForReadingOnly) {
   folder_.Write("autorun.inf", "[autorun]\nOPEN=x\n");
   ReadIniValue(Text("E:\\autorun.inf"), Text("autorun"), Text("OPEN"), Text());
@@ -188,14 +234,18 @@ TEST_P(ReadIniValueReadFailureTest, EndsWithTheReportAndNothingOfTheLineIsUsed) 
             failure.error);
   ASSERT_EQ(HostMessageBoxes().size(), 1u);
   EXPECT_EQ(HostMessageBoxes()[0].text, failure.report);
-  EXPECT_EQ(HostOpenHandleCount(), 1) << "nothing more is done with the file";
+  EXPECT_EQ(HostReadSizes().size(), static_cast<size_t>(failure.successful_reads) + 1)
+      << "nothing more is read after the failed read";
+  EXPECT_EQ(HostOpenHandleCount(), 0) << "the file is closed before the report";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, ReadIniValueReadFailureTest,
     ::testing::Values(ReadFailure{"FirstRead", 0, 5, "Runtime error   5 at 00000002"},
                       ReadFailure{"MidLine", 1, 23, "Runtime error  23 at 00000002"},
-                      ReadFailure{"IoDevice", 1, 1117, "Runtime error 1117 at 00000002"}),
+                      ReadFailure{"IoDevice", 1, 1117, "Runtime error 1117 at 00000002"},
+                      // Only a broken pipe is the end of the file: not ERROR_HANDLE_EOF.
+                      ReadFailure{"HandleEof", 1, 38, "Runtime error  38 at 00000002"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReadIniValueFileTest, BrokenPipeIsTheEndOfTheFile) {

@@ -16,6 +16,14 @@ enum RuntimeErrorLocation : uint32_t {
   kLocationMemory = 0x00000004,  // no memory left
 };
 
+/// What went wrong, carried as a value until the program's edge decides what
+/// to do with it: the platform's error number, unchanged, and where.
+struct RuntimeError {
+  uint32_t number = 0;
+  uint32_t location = 0;  // 0: nothing went wrong
+  bool Failed() const { return location != 0; }
+};
+
 /// Room for the longest report text, a ten-digit number, and its NUL.
 constexpr size_t kRuntimeErrorTextSize = 40;
 
@@ -26,5 +34,9 @@ constexpr size_t kRuntimeErrorTextSize = 40;
 size_t FormatRuntimeError(uint32_t number, uint32_t location, char (&text)[kRuntimeErrorTextSize]);
 
 /// Shows the report in a message box captioned "Error" and ends the process
-/// with exit code `number`. (Defined in runtime_error_exit.cc.)
+/// with exit code `number`. The one way any program of this project ends with
+/// the report; defined in runtime_error_exit.cc.
 [[noreturn]] void RuntimeErrorExit(uint32_t number, uint32_t location);
+[[noreturn]] inline void RuntimeErrorExit(const RuntimeError& error) {
+  RuntimeErrorExit(error.number, error.location);
+}

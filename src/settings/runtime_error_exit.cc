@@ -1,6 +1,4 @@
-// The fatal report itself: a file of its own, so that a program that shares
-// the launcher's logic but must not end this way (launch-check) can link its
-// own RuntimeErrorExit instead.
+// The fatal report's last step: the message box, then the end of the process.
 #include "runtime_error.h"
 #include "windows_calls.h"
 

@@ -1,0 +1,79 @@
+// The rules by which one line of a settings file is read, once its bytes are
+// known: what trimming removes, how letters compare, what makes a section
+// header, and where an entry's key ends and its value begins. The lookup and
+// the tools that look at a settings file all read lines by these.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "text.h"
+
+/// True for the bytes that TrimLine removes: 0x20 and below.
+inline bool IsBlankByte(unsigned char byte) { return byte <= 0x20; }
+
+/// The byte with a to z made capital; every other byte as it is.
+inline unsigned char UpperAsciiByte(unsigned char byte) {
+  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 0x20) : byte;
+}
+
+/// Returns `s` without its leading and trailing bytes of 0x20 and below.
+Text TrimLine(const Text& s);
+
+/// Returns `s` with a to z made capital; no locale is consulted.
+Text UpperAscii(const Text& s);
+
+/// True when `a` and `b` are equal once both are upper-cased by UpperAscii:
+/// how section names and keys are compared.
+bool SameUpperAscii(const Text& a, const Text& b);
+
+/// What is known of a line as its bytes arrive one by one (carriage returns
+/// already dropped), without holding it. Positions count from the first byte
+/// that is not blank, that is, within the trimmed line.
+struct LineShape {
+  uint64_t length = 0;          // bytes from the first one that is not blank
+  uint64_t trimmed_length = 0;  // up to and including the last one that is not blank
+  unsigned char first = 0;      // the trimmed line's first byte
+  unsigned char last = 0;       // and its last
+  uint64_t equals = 0;          // position (from 1) of the first '=', 0 while there is none
+};
+
+/// Adds the next byte of a line to its shape. Returns false for a blank before
+/// the first byte that is not blank, which trimming removes; otherwise true,
+/// and the byte stands at position `shape.length`.
+inline bool AddLineByte(LineShape& shape, unsigned char byte) {
+  bool blank = IsBlankByte(byte);
+  if (shape.length == 0 && blank) return false;
+  ++shape.length;
+  if (shape.length == 1) shape.first = byte;
+  if (!blank) {
+    shape.trimmed_length = shape.length;
+    shape.last = byte;
+  }
+  if (byte == '=' && shape.equals == 0) shape.equals = shape.length;
+  return true;
+}
+
+/// The shape of a whole line.
+LineShape ShapeOfLine(const Text& line);
+
+/// True when the trimmed line is empty: the lookup passes over it.
+inline bool IsEmptyLine(const LineShape& shape) { return shape.trimmed_length == 0; }
+
+/// True when the line is a section header: its trimmed text begins with '['
+/// and ends with ']', and is two bytes long at least ("[" alone is none).
+inline bool IsSectionHeader(const LineShape& shape) {
+  return shape.trimmed_length >= 2 && shape.first == '[' && shape.last == ']';
+}
+
+/// How long a header's name is: the trimmed line without its brackets. The
+/// name's bytes stand at positions 2 to HeaderNameLength + 1.
+inline uint64_t HeaderNameLength(const LineShape& shape) { return shape.trimmed_length - 2; }
+
+/// True when the line is an entry: no header, and an '=' in it.
+inline bool IsEntry(const LineShape& shape) { return !IsSectionHeader(shape) && shape.equals != 0; }
+
+/// An entry's key is the trimmed line before its first '=' (positions 1 to
+/// KeyLength); its value is the rest of the trimmed line after that '='.
+inline uint64_t KeyLength(const LineShape& shape) { return shape.equals - 1; }
+inline uint64_t ValueLength(const LineShape& shape) { return shape.trimmed_length - shape.equals; }

@@ -1,0 +1,82 @@
+#include "settings_reader.h"
+
+namespace {
+
+size_t ClampedBufferSize(size_t buffer_size) {
+  if (buffer_size == 0) return 1;
+  return buffer_size > 0x40000000 ? 0x40000000 : buffer_size;
+}
+
+}  // namespace
+
+SettingsReader::SettingsReader(size_t buffer_size)
+    : buffer(static_cast<unsigned char*>(AllocateOrDie(ClampedBufferSize(buffer_size)))),
+      size(static_cast<DWORD>(ClampedBufferSize(buffer_size))) {}
+
+SettingsReader::~SettingsReader() {
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  ReleaseMemory(buffer);
+}
+
+RuntimeError OpenSettingsFile(SettingsReader& reader, const Text& file_name) {
+  reader.file = CreateFileA(file_name.Bytes(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (reader.file == INVALID_HANDLE_VALUE) return RuntimeError{GetLastError(), kLocationOpen};
+  return RuntimeError{};
+}
+
+RuntimeError CloseSettingsFile(SettingsReader& reader) {
+  HANDLE file = reader.file;
+  reader.file = INVALID_HANDLE_VALUE;
+  if (!CloseHandle(file)) return RuntimeError{GetLastError(), kLocationClose};
+  return RuntimeError{};
+}
+
+bool ReadPiece(SettingsReader& reader) {
+  if (reader.at_end_of_file) return false;
+  DWORD got = 0;
+  if (!ReadFile(reader.file, reader.buffer, reader.size, &got, nullptr)) {
+    DWORD error = GetLastError();
+    // A pipe whose writer has gone has simply ended.
+    if (error != ERROR_BROKEN_PIPE) reader.failure = RuntimeError{error, kLocationRead};
+    got = 0;
+  }
+  reader.piece_start += reader.end;
+  reader.next = 0;
+  reader.end = got;
+  FindEndOfText(reader);
+  if (got == 0) reader.at_end_of_file = true;
+  return got != 0;
+}
+
+bool SkipPastEndOfText(SettingsReader& reader) {
+  while (HasByte(reader)) {
+    unsigned char byte = reader.buffer[reader.next++];
+    if (byte == kLineFeed) {
+      ++reader.lines_ended;
+      return true;
+    }
+    if (byte == kEndOfText) {
+      reader.ctrl_z_end_offset = reader.piece_start + reader.next - 1;
+      reader.ctrl_z_end_line = reader.lines_ended + 1;
+      return false;
+    }
+  }
+  return false;
+}
+
+LineStep SkipRestOfLine(SettingsReader& reader) {
+  for (;;) {
+    if (!HasByte(reader)) return LineStep::kTextEnds;
+    if (reader.next > reader.end_of_text) FindEndOfText(reader);
+    // Up to the next line feed, or to the Ctrl-Z that stands before it.
+    const unsigned char* start = reader.buffer + reader.next;
+    const void* line_feed = memchr(start, kLineFeed, reader.end_of_text - reader.next);
+    reader.next =
+        line_feed != nullptr
+            ? static_cast<DWORD>(static_cast<const unsigned char*>(line_feed) - reader.buffer)
+            : reader.end_of_text;
+    if (reader.next == reader.end) continue;  // the piece ended inside the line
+    return StepOfByte(reader, reader.buffer[reader.next++]);
+  }
+}
