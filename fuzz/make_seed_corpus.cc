@@ -27,6 +27,10 @@ int main(int argc, char** argv) {
       input.reads.buffer_size = size;
       write(std::string(c.name) + "-b" + std::to_string(size), input);
     }
+    input.reads.buffer_size = 64;
+    input.without_vectors = true;
+    write(std::string(c.name) + "-b64-words", input);
+    input.without_vectors = false;
     input.reads.buffer_size = 4;
     input.reads.read_fails = true;
     input.reads.failing_read = 2;

@@ -82,6 +82,19 @@ bool LineCannotMatter(unsigned char first, const Lookup& lookup) {
   return lookup.key.IsEmpty() ? first != '=' : UpperAsciiByte(first) != lookup.key.At(1);
 }
 
+// The first bytes of the lines that may matter, for PassLines; null (every
+// line) should there be more than LineStarts holds.
+const LineStarts* LinesThatMayMatter(const Lookup& lookup, LineStarts& starts) {
+  size_t count = 0;
+  for (unsigned byte = 0x21; byte < 0x100; ++byte) {
+    if (LineCannotMatter(static_cast<unsigned char>(byte), lookup)) continue;
+    if (count == sizeof starts.bytes) return nullptr;
+    starts.bytes[count++] = static_cast<unsigned char>(byte);
+  }
+  for (size_t i = count; i < sizeof starts.bytes; ++i) starts.bytes[i] = starts.bytes[0];
+  return &starts;
+}
+
 // Applies a finished line to the lookup; true when it is the entry looked for.
 bool TakeLine(LineScan& line, Lookup& lookup) {
   if (IsSectionHeader(line.shape)) {
@@ -106,16 +119,21 @@ IniLookup LookUpIniValue(const Text& file_name, const Text& section, const Text&
   found.failure = OpenSettingsFile(reader, file_name);
   if (found.failure.Failed()) return found;
 
+  LineStarts starts;
+  const LineStarts* may_matter = LinesThatMayMatter(lookup, starts);
   while (!AtEndOfText(reader)) {
-    if (LineCannotMatter(reader.buffer[reader.next], lookup)) {
-      if (!TextGoesOn(SkipRestOfLine(reader))) break;
+    if (!IsLineStart(may_matter, reader.buffer[reader.next])) {
+      if (!TextGoesOn(PassLines(reader, may_matter))) break;
       continue;
     }
     uint64_t number = reader.lines_ended + 1;
     LineScan line;
+    bool was_in_section = lookup.in_wanted_section;
     LineStep end = ScanLine(reader, line, lookup);
     if (reader.failure.Failed()) break;  // the line whose reading failed is not examined
-    if (TakeLine(line, lookup)) {
+    bool found_entry = TakeLine(line, lookup);
+    if (lookup.in_wanted_section != was_in_section) may_matter = LinesThatMayMatter(lookup, starts);
+    if (found_entry) {
       found.value = std::move(line.value);
       found.line = static_cast<size_t>(number);
       break;

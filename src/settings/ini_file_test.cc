@@ -57,12 +57,15 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- The lookup ----
 
 // Every case is read through buffers of several sizes, so that each rule also
-// meets a piece boundary: a CR at the end of a piece, a Ctrl-Z at the start.
-class ReadIniValueTest : public HostPlatformTest,
-                         public ::testing::WithParamInterface<std::tuple<LookupCase, size_t>> {};
+// meets a piece boundary: a CR at the end of a piece, a Ctrl-Z at the start;
+// and with lines passed 16 bytes a step and a word a step.
+class ReadIniValueTest
+    : public HostPlatformTest,
+      public ::testing::WithParamInterface<std::tuple<LookupCase, size_t, bool>> {};
 
 TEST_P(ReadIniValueTest, FindsTheFirstMatchingEntry) {
-  const auto& [lookup, buffer_size] = GetParam();
+  const auto& [lookup, buffer_size, without_vectors] = GetParam();
+  HostLacksVectorInstructions(without_vectors);
   folder_.Write("autorun.inf", lookup.content);
   Text value = ReadIniValueWithBuffer(Text("E:\\autorun.inf"), ToText(lookup.section),
                                       ToText(lookup.key), Text("<default>"), buffer_size);
@@ -73,10 +76,12 @@ TEST_P(ReadIniValueTest, FindsTheFirstMatchingEntry) {
 INSTANTIATE_TEST_SUITE_P(Cases, ReadIniValueTest,
                          ::testing::Combine(::testing::ValuesIn(kLookupCases),
                                             ::testing::Values(1, 2, 3, 7, 64,
-                                                              kSettingsReadBufferSize)),
+                                                              kSettingsReadBufferSize),
+                                            ::testing::Bool()),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::to_string(std::get<1>(info.param));
+                                  std::to_string(std::get<1>(info.param)) +
+                                  (std::get<2>(info.param) ? "_words" : "");
                          });
 
 using ReadIniValueFileTest = HostPlatformTest;

@@ -11,7 +11,10 @@ size_t ClampedBufferSize(size_t buffer_size) {
 
 SettingsReader::SettingsReader(size_t buffer_size)
     : buffer(static_cast<unsigned char*>(AllocateOrDie(ClampedBufferSize(buffer_size)))),
-      size(static_cast<DWORD>(ClampedBufferSize(buffer_size))) {}
+      size(static_cast<DWORD>(ClampedBufferSize(buffer_size))),
+      find_line_break(IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE)
+                          ? FindLineBreakBy16Bytes
+                          : FindLineBreakByWords) {}
 
 SettingsReader::~SettingsReader() {
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
@@ -44,7 +47,6 @@ bool ReadPiece(SettingsReader& reader) {
   reader.piece_start += reader.end;
   reader.next = 0;
   reader.end = got;
-  FindEndOfText(reader);
   if (got == 0) reader.at_end_of_file = true;
   return got != 0;
 }
@@ -65,18 +67,19 @@ bool SkipPastEndOfText(SettingsReader& reader) {
   return false;
 }
 
-LineStep SkipRestOfLine(SettingsReader& reader) {
+LineStep PassLines(SettingsReader& reader, const LineStarts* starts) {
   for (;;) {
     if (!HasByte(reader)) return LineStep::kTextEnds;
-    if (reader.next > reader.end_of_text) FindEndOfText(reader);
-    // Up to the next line feed, or to the Ctrl-Z that stands before it.
-    const unsigned char* start = reader.buffer + reader.next;
-    const void* line_feed = memchr(start, kLineFeed, reader.end_of_text - reader.next);
-    reader.next =
-        line_feed != nullptr
-            ? static_cast<DWORD>(static_cast<const unsigned char*>(line_feed) - reader.buffer)
-            : reader.end_of_text;
-    if (reader.next == reader.end) continue;  // the piece ended inside the line
-    return StepOfByte(reader, reader.buffer[reader.next++]);
+    size_t passed = 0;
+    const unsigned char* at = reader.find_line_break(reader.buffer + reader.next,
+                                                     reader.buffer + reader.end, starts, &passed);
+    reader.lines_ended += passed;
+    reader.next = static_cast<DWORD>(at - reader.buffer);
+    if (reader.next == reader.end) continue;  // the piece ended inside a line
+    LineStep step = StepOfByte(reader, reader.buffer[reader.next++]);
+    if (!TextGoesOn(step) || starts == nullptr) return step;
+    if (!HasByte(reader) || IsLineStart(starts, reader.buffer[reader.next])) return step;
   }
 }
+
+LineStep SkipRestOfLine(SettingsReader& reader) { return PassLines(reader, nullptr); }

@@ -8,6 +8,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "line_breaks.h"
 #include "runtime_error.h"
 #include "text.h"
 #include "windows_calls.h"
@@ -41,7 +42,8 @@ struct SettingsReader {
   /// the number of its line. Line 0: the end of the file ended it, or a failure.
   uint64_t ctrl_z_end_offset = 0;
   uint64_t ctrl_z_end_line = 0;
-  RuntimeError failure;  // a failed read: nothing after it is read
+  RuntimeError failure;               // a failed read: nothing after it is read
+  FindLineBreakCall find_line_break;  // the fastest one this processor has
 };
 
 /// Opens `file_name` read-only, sharing it for reading only. Returns what went
@@ -59,16 +61,6 @@ bool ReadPiece(SettingsReader& reader);
 /// Makes sure that an unread byte is in the buffer; false when none is left.
 inline bool HasByte(SettingsReader& reader) {
   return reader.next < reader.end || ReadPiece(reader);
-}
-
-/// Finds the first Ctrl-Z in the buffer from `next` on: once a piece, and once
-/// again after each one met, rather than once a line.
-inline void FindEndOfText(SettingsReader& reader) {
-  const void* found = memchr(reader.buffer + reader.next, kEndOfText, reader.end - reader.next);
-  reader.end_of_text =
-      found == nullptr
-          ? reader.end
-          : static_cast<DWORD>(static_cast<const unsigned char*>(found) - reader.buffer);
 }
 
 /// Asked where a line would begin: true when the text has ended there, at
@@ -126,7 +118,12 @@ inline LineStep NextLineStep(SettingsReader& reader, unsigned char& byte) {
   return StepOfByte(reader, byte);
 }
 
-/// Moves past the rest of the line being read, by the same rules, without
-/// looking at each byte: most lines of a big file end here. Returns the step
-/// that ended the line.
+/// Moves past the rest of the line being read, and past every line after it
+/// that is not one of `starts`, by the same rules, without looking at each
+/// byte: most lines of a big file end here. Returns the step that ended the
+/// last line passed; when the text goes on, `buffer[next]` is then the first
+/// byte of a line of `starts`, unless the file has ended there.
+LineStep PassLines(SettingsReader& reader, const LineStarts* starts);
+
+/// Moves past the rest of the line being read; returns the step that ended it.
 LineStep SkipRestOfLine(SettingsReader& reader);

@@ -40,6 +40,7 @@ LookupInput DecodeLookupInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < 3 && i < size; ++i) head[i] = data[i];
   size_t at = size < 3 ? size : 3;
   input.reads.buffer_size = BufferSizeOf(head[0]);
+  input.without_vectors = (head[0] & 0x10) != 0;
   switch (head[1] & 3) {
     case 1:
       input.reads.read_fails = true;
@@ -73,7 +74,8 @@ std::string EncodeLookupInput(const LookupInput& input) {
   std::string out;
   uint8_t size_code = 0;
   for (int code = 0; code < 256; ++code) {
-    if (BufferSizeOf(static_cast<uint8_t>(code)) == input.reads.buffer_size) {
+    if (BufferSizeOf(static_cast<uint8_t>(code)) == input.reads.buffer_size &&
+        ((code & 0x10) != 0) == input.without_vectors) {
       size_code = static_cast<uint8_t>(code);
       break;
     }
@@ -97,6 +99,7 @@ std::string CompareWithModel(const LookupInput& input) {
   ResetHostPlatform();
   TrapHostExits(true);
   SetHostMemoryFile(kFileName, input.file);
+  HostLacksVectorInstructions(input.without_vectors);
   if (input.reads.read_fails) {
     FailHostRead(static_cast<int>(input.reads.failing_read), input.reads.read_error);
   }

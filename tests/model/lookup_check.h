@@ -15,9 +15,11 @@ struct LookupInput {
   std::string section;
   std::string key;
   ModelReads reads;
+  bool without_vectors = false;  // the lookup passes lines a word at a time
 };
 
-/// Reads a lookup from fuzzer bytes: a byte for the buffer size, a byte of
+/// Reads a lookup from fuzzer bytes: a byte for the buffer size (and, in its
+/// bit 4, whether the processor lacks vector instructions), a byte of
 /// failure flags and the failing read, a byte with the lengths of section and
 /// key (a nibble each), then the section, the key, and the file's bytes.
 LookupInput DecodeLookupInput(const uint8_t* data, size_t size);

@@ -46,7 +46,10 @@ TEST(ModelComparisonTest, AgreesOnGeneratedFiles) {
     }
     input.section = kSections[random() % std::size(kSections)];
     input.key = kKeys[random() % std::size(kKeys)];
-    input.reads.buffer_size = 1 + random() % 9;
+    // Small buffers put every rule at a piece boundary; bigger ones let the
+    // lookup pass lines many bytes a step.
+    input.reads.buffer_size = random() % 2 ? 1 + random() % 9 : 16 + random() % 200;
+    input.without_vectors = random() % 2;
     switch (random() % 8) {
       case 0:
         input.reads.read_fails = true;

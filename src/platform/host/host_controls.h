@@ -61,6 +61,8 @@ void TrapHostExits(bool trap);
 void FailHostRead(int successful_reads, DWORD error);
 /// Makes GetProcAddress know no SetDefaultDllDirectories, as on old Windows.
 void HostLacksDllDirectories(bool lacks);
+/// Makes IsProcessorFeaturePresent deny SSE2, as on a processor without it.
+void HostLacksVectorInstructions(bool lacks);
 /// Makes CoInitializeEx answer `result` (a failure, say).
 void FailHostComInit(HRESULT result);
 /// Makes the next CloseHandle on a file fail with `error`.

@@ -47,6 +47,7 @@ constexpr UINT MB_OK = 0x0;
 constexpr int SW_SHOWNORMAL = 1;
 
 constexpr DWORD LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x800;
+constexpr DWORD PF_XMMI64_INSTRUCTIONS_AVAILABLE = 10;  // SSE2
 constexpr DWORD COINIT_APARTMENTTHREADED = 0x2;
 constexpr DWORD COINIT_DISABLE_OLE1DDE = 0x4;
 constexpr HRESULT S_OK = 0;
@@ -81,6 +82,10 @@ HANDLE GetProcessHeap();
 LPVOID HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes);
 LPVOID HeapReAlloc(HANDLE heap, DWORD flags, LPVOID memory, SIZE_T bytes);
 BOOL HeapFree(HANDLE heap, DWORD flags, LPVOID memory);
+
+/// True for SSE2 (PF_XMMI64_INSTRUCTIONS_AVAILABLE), unless told to lack it
+/// (see host_controls.h); false for every other feature.
+BOOL IsProcessorFeaturePresent(DWORD feature);
 
 /// Answers for "kernel32.dll" only.
 HMODULE GetModuleHandleA(LPCSTR name);

@@ -45,6 +45,7 @@ struct HostState {
   std::vector<HostMessageBox> message_boxes;
   std::vector<DWORD> read_sizes;
   bool lacks_dll_directories = false;
+  bool lacks_vector_instructions = false;
   HRESULT com_init_result = S_OK;
   std::vector<std::string> call_log;
   std::vector<DWORD> dll_directory_flags;
@@ -154,6 +155,7 @@ void FailHostRead(int successful_reads, DWORD error) {
 }
 void FailHostClose(DWORD error) { State().close_error = error; }
 void HostLacksDllDirectories(bool lacks) { State().lacks_dll_directories = lacks; }
+void HostLacksVectorInstructions(bool lacks) { State().lacks_vector_instructions = lacks; }
 void FailHostComInit(HRESULT result) { State().com_init_result = result; }
 const std::vector<std::string>& HostCallLog() { return State().call_log; }
 const std::vector<DWORD>& HostDllDirectoryFlags() { return State().dll_directory_flags; }
@@ -331,6 +333,10 @@ BOOL HeapFree(HANDLE, DWORD, LPVOID memory) {
   CountHeap(BlockSize(block), 0);
   std::free(block);
   return 1;
+}
+
+BOOL IsProcessorFeaturePresent(DWORD feature) {
+  return feature == PF_XMMI64_INSTRUCTIONS_AVAILABLE && !State().lacks_vector_instructions;
 }
 
 HMODULE GetModuleHandleA(LPCSTR name) {

@@ -1,41 +1,17 @@
 // The few C library routines the launcher's code needs, so that launch.exe
-// imports no C runtime DLL at all. memchr goes a word at a time: finding line
-// ends is what the settings lookup spends its time on.
+// imports no C runtime DLL at all. None of them is hot: the lookup passes over
+// lines with its own search (line_breaks.h).
 //
 // Built with -ffreestanding: the compiler must not turn these loops back into
 // calls of themselves.
 #include <stddef.h>
 #include <stdint.h>
 
-namespace {
-
-constexpr uint32_t kOnes = 0x01010101u;
-constexpr uint32_t kHighs = 0x80808080u;
-
-// Nonzero when some byte of `word` is zero.
-inline uint32_t HasZeroByte(uint32_t word) { return (word - kOnes) & ~word & kHighs; }
-
-inline uint32_t LoadWord(const unsigned char* p) {
-  uint32_t word;
-  __builtin_memcpy(&word, p, sizeof word);
-  return word;
-}
-
-}  // namespace
-
 extern "C" {
 
 void* memchr(const void* memory, int value, size_t length) {
   const unsigned char* p = static_cast<const unsigned char*>(memory);
   unsigned char byte = static_cast<unsigned char>(value);
-  // Byte by byte up to a word boundary, then two words a step.
-  for (; length != 0 && (reinterpret_cast<uintptr_t>(p) & 3) != 0; --length, ++p) {
-    if (*p == byte) return const_cast<unsigned char*>(p);
-  }
-  uint32_t pattern = byte * kOnes;
-  for (; length >= 8; length -= 8, p += 8) {
-    if (HasZeroByte(LoadWord(p) ^ pattern) | HasZeroByte(LoadWord(p + 4) ^ pattern)) break;
-  }
   for (; length != 0; --length, ++p) {
     if (*p == byte) return const_cast<unsigned char*>(p);
   }
