@@ -44,7 +44,7 @@ try:
         print(f"  working folder:  {folder}")
         record = os.path.join(disc, "welcome.exe.txt")
         if wait_for_file(record, 15):
-            with open(record, encoding="latin-1") as f:
+            with open(record, encoding="utf-8") as f:
                 got = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
             print("welcome.exe started, and received")
             print(f"  command line:    {got.get('command_line')}")

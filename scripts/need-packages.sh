@@ -27,7 +27,9 @@ need_packages() {
 # What building and testing the launcher needs.
 LAUNCH_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev g++-mingw-w64-i686 python3
   nlohmann-json3-dev)
-# What running launch.exe under Wine needs: Wine with its 32-bit half.
-LAUNCH_WINE_PACKAGES=(wine wine32:i386)
+# What running launch.exe under Wine needs: Wine with its 32-bit half, and the
+# locales' sources, from which the suite builds the locales that give Wine
+# other code pages.
+LAUNCH_WINE_PACKAGES=(wine wine32:i386 locales)
 # What the fuzzer needs: clang and its sanitizer and libFuzzer runtimes.
 LAUNCH_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -17,8 +17,9 @@ SUPPORTED_OS = {  # Vista, 7, 8, 8.1, 10 and 11
     "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
 }
 NEEDED_CALLS = {
-    "kernel32.dll": {"GetModuleFileNameA", "CreateFileA", "ReadFile", "CloseHandle",
-                     "GetLastError", "ExitProcess"},
+    # The own path in UTF-16, and its folder spelt exactly in the ANSI code page.
+    "kernel32.dll": {"GetModuleFileNameW", "WideCharToMultiByte", "GetShortPathNameW",
+                     "CreateFileA", "ReadFile", "CloseHandle", "GetLastError", "ExitProcess"},
     "shell32.dll": {"ShellExecuteA"},
     "user32.dll": {"MessageBoxA"},
 }

@@ -318,7 +318,8 @@ void WarnPathLeavesFolder(const std::string& command, size_t line, CheckReport& 
 // else the same name as the shell would find it.
 bool NamesLauncher(const std::filesystem::path& root, const Text& file, const Text& launcher_path,
                    const std::string& relative, const std::string& launcher_name) {
-  if (OpensProgram(file, launcher_path)) return true;
+  FileIdentity launcher;
+  if (IdentityOfFile(launcher_path, launcher) && OpensProgram(file, launcher)) return true;
   std::vector<std::string> found;
   if (ShellFinds(root, relative, &found)) {
     return found.size() == 1 && SameIgnoringCase(found[0], launcher_name);

@@ -1,15 +1,7 @@
 #include "folder.h"
 
-#include <string.h>
-
 size_t FindLastDelimiter(const Text& delimiters, const Text& s) {
-  for (size_t position = s.Length(); position > 0; --position) {
-    unsigned char byte = s.At(position);
-    if (byte != 0 && memchr(delimiters.Bytes(), byte, delimiters.Length()) != nullptr) {
-      return position;
-    }
-  }
-  return 0;
+  return FindLastDelimiterIn(delimiters.Bytes(), delimiters.Length(), s.Bytes(), s.Length());
 }
 
 Text FolderOfPath(const Text& path) {
@@ -17,5 +9,5 @@ Text FolderOfPath(const Text& path) {
 }
 
 void EndWithBackslash(Text& folder) {
-  if (!folder.IsEmpty() && folder.At(folder.Length()) != '\\') folder.AppendByte('\\');
+  if (NeedsBackslash(folder.Bytes(), folder.Length())) folder.AppendByte('\\');
 }

@@ -10,6 +10,27 @@
 /// there is none.
 size_t FindLastDelimiter(const Text& delimiters, const Text& s);
 
+/// FindLastDelimiter for a string of any units, ANSI bytes or UTF-16: the
+/// `length` units at `s`, and the `count` delimiters at `delimiters`.
+template <typename Unit>
+size_t FindLastDelimiterIn(const char* delimiters, size_t count, const Unit* s, size_t length) {
+  for (size_t position = length; position > 0; --position) {
+    Unit unit = s[position - 1];
+    if (unit == 0) continue;
+    for (size_t i = 0; i < count; ++i) {
+      if (unit == static_cast<Unit>(delimiters[i])) return position;
+    }
+  }
+  return 0;
+}
+
+/// True when a folder of `length` units must have a backslash put after it
+/// before a name: when it is not empty and does not end with one.
+template <typename Unit>
+bool NeedsBackslash(const Unit* folder, size_t length) {
+  return length != 0 && folder[length - 1] != static_cast<Unit>('\\');
+}
+
 /// Returns `path` up to and including its last backslash or colon; empty when
 /// it holds neither.
 Text FolderOfPath(const Text& path);

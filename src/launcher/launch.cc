@@ -2,6 +2,7 @@
 
 #include "folder.h"
 #include "ini_file.h"
+#include "own_folder.h"
 #include "runtime_error.h"
 #include "self_guard.h"
 #include "shell_launch.h"
@@ -11,9 +12,6 @@
 Text AppFolder;
 
 namespace {
-
-// The buffer size that Windows paths traditionally fit in.
-constexpr DWORD kModulePathBufferSize = 261;
 
 // Has DLLs loaded from System32 only. The shell loads many while it launches,
 // and one planted next to the launcher on a stick or in a download folder
@@ -36,7 +34,8 @@ void RunAutorunEntry() {
   if (command.IsEmpty()) return;
   ShellLaunch launch = ShellLaunchForCommand(AppFolder, command);
   // Starting itself, the launcher would start itself again, without end.
-  if (OpensProgram(launch.file, ModuleFileName())) return;
+  FileIdentity own;
+  if (IdentityOfFile(ModulePath().units, own) && OpensProgram(launch.file, own)) return;
   // The handler of a document may be a COM extension of the shell. Without
   // COM it may still work, so a failure here stops nothing.
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
@@ -46,21 +45,16 @@ void RunAutorunEntry() {
   if (SUCCEEDED(com)) CoUninitialize();
 }
 
-Text ModuleFileName() {
-  // A path that fills the buffer may have been cut short: never work from
-  // one, try again with room to spare.
-  for (DWORD size = kModulePathBufferSize;; size *= 2) {
-    MemoryBlock buffer(size);
-    DWORD length = GetModuleFileNameA(nullptr, buffer.bytes, size);
-    if (length < size) return Text(buffer.bytes, length);
-    if (size > 0x7FFFFFFF / 2) RuntimeErrorExit(kOutOfMemoryError, kLocationMemory);
-  }
-}
-
 void RunLauncher() {
   RestrictDllSearchToSystem32();
-  AppFolder = FolderOfPath(ModuleFileName());
-  EndWithBackslash(AppFolder);
+  // A launcher that a chain of launchers has started, one that may have no
+  // end, does nothing; the others count themselves for what they start.
+  unsigned before = LaunchersBefore();
+  if (before >= kChainLimit) ExitProcess(0);
+  CountThisLauncher(before);
+  OwnFolder own = FindOwnFolder(ModulePath());
+  if (own.failure.Failed()) RuntimeErrorExit(own.failure);
+  AppFolder = static_cast<Text&&>(own.folder);
   RunAutorunEntry();
   AppFolder.Clear();
   ExitProcess(0);

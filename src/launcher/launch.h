@@ -13,10 +13,9 @@ extern Text AppFolder;
 /// when the file cannot be read.
 void RunAutorunEntry();
 
-/// The whole path of the running program, however long it is.
-Text ModuleFileName();
-
-/// The process entry: restricts where DLLs load from, sets AppFolder, runs
-/// the entry, ends with exit code 0.
-/// The program's own arguments are ignored.
+/// The process entry: restricts where DLLs load from, ends at once (with exit
+/// code 0) when too long a chain of launchers has started it, sets AppFolder,
+/// runs the entry, ends with exit code 0. The program's own arguments are
+/// ignored. When the own folder cannot be named in the ANSI code page, it ends
+/// with the fatal report.
 [[noreturn]] void RunLauncher();

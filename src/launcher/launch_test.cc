@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "self_guard.h"
 #include "test_folder.h"
 
 namespace {
@@ -111,25 +112,32 @@ TEST_F(RunLauncherFileTest, PathWithoutFolderUsesTheCurrentFolderAndEmptyStrings
   EXPECT_EQ(HostShellCalls()[0].directory, "");
 }
 
-TEST_F(RunLauncherFileTest, ModulePathLongerThanTheBufferIsUsedWhole) {
+TEST_F(RunLauncherFileTest, DeepFolderIsUsedByItsShortForm) {
+  // 150 x 3 characters: too long for the ANSI calls, but its short form is not.
   std::string name(150, 'd');
   folder_.Write(name + "/" + name + "/" + name + "/autorun.inf", "[autorun]\nOPEN=setup.exe\n");
-  std::string windows_deep = name + "\\" + name + "\\" + name;
-  SetHostModuleFileName("E:\\" + windows_deep + "\\launch.exe");
+  std::string deep = "E:\\" + name + "\\" + name + "\\" + name;
+  SetHostShortName(deep, "E:\\DDDDDD~1\\DDDDDD~1\\DDDDDD~1");
+  SetHostModuleFileName(deep + "\\launch.exe");
   EXPECT_EQ(ExitCodeOf(RunLauncher), 0);
+  EXPECT_EQ(HostOpenCalls().at(0).name, "E:\\DDDDDD~1\\DDDDDD~1\\DDDDDD~1\\autorun.inf");
   ASSERT_EQ(HostShellCalls().size(), 1u);
-  EXPECT_EQ(HostShellCalls()[0].file, "E:\\" + windows_deep + "\\setup.exe");
-  EXPECT_EQ(HostShellCalls()[0].directory, "E:\\" + windows_deep + "\\");
+  EXPECT_EQ(HostShellCalls()[0].file, "E:\\DDDDDD~1\\DDDDDD~1\\DDDDDD~1\\setup.exe");
+  EXPECT_EQ(HostShellCalls()[0].directory, "E:\\DDDDDD~1\\DDDDDD~1\\DDDDDD~1\\");
 }
 
-TEST_F(RunLauncherFileTest, ModulePathOfExactlyTheBufferSizeIsUsedWhole) {
-  // 261 characters fill the buffer with no room for the NUL: cut short.
-  std::string name = std::string(261 - 3 - 4, 'n') + ".exe";
-  SetHostModuleFileName("E:\\" + name);
-  ASSERT_EQ(ModuleFileName().Length(), 261u);
-  EXPECT_EQ(ToString(ModuleFileName()), "E:\\" + name);
-  SetHostModuleFileName("E:\\" + name.substr(1));
-  EXPECT_EQ(ToString(ModuleFileName()), "E:\\" + name.substr(1));
+TEST_F(RunLauncherFileTest, FolderNamedInTheCodePageIsUsedAsItIs) {
+  folder_.Write("\u00DCberblick/autorun.inf", "[autorun]\nOPEN=setup.exe\n");
+  SetHostShortName("E:\\\u00DCberblick", "E:\\BERBLI~1");
+  SetHostModuleFileName("E:\\\u00DCberblick\\launch.exe");
+  EXPECT_EQ(ExitCodeOf(RunLauncher), 0);
+  EXPECT_EQ(HostOpenCalls().at(0).name,
+            "E:\\\xDC"
+            "berblick\\autorun.inf");
+  ASSERT_EQ(HostShellCalls().size(), 1u);
+  EXPECT_EQ(HostShellCalls()[0].file,
+            "E:\\\xDC"
+            "berblick\\setup.exe");
 }
 
 using RunLauncherFailureTest = LauncherTest;
@@ -149,6 +157,26 @@ TEST_F(RunLauncherFailureTest, MissingFolderReportsThree) {
   EXPECT_TRUE(HostShellCalls().empty());
 }
 
+// A folder that the ANSI code page cannot spell, and has no short form: the
+// report, before any file is opened, and never another folder's settings.
+TEST_F(RunLauncherFailureTest, UnspeltFolderReportsAndOpensNothing) {
+  folder_.Write("P\u0142yta/autorun.inf", "[autorun]\nOPEN=setup.exe\n");
+  folder_.Write("Plyta/autorun.inf", "[autorun]\nOPEN=wrong.exe\n");
+  SetHostModuleFileName("E:\\P\u0142yta\\launch.exe");
+  EXPECT_EQ(ExitCodeOf(RunLauncher), 1113);
+  EXPECT_EQ(HostMessageBoxes().at(0).text, "Runtime error 1113 at 00000005");
+  EXPECT_TRUE(HostOpenCalls().empty());
+  EXPECT_TRUE(HostShellCalls().empty());
+}
+
+TEST_F(RunLauncherFailureTest, FolderTooDeepWithoutShortFormReports206) {
+  std::string name(150, 'd');
+  SetHostModuleFileName("E:\\" + name + "\\" + name + "\\launch.exe");
+  EXPECT_EQ(ExitCodeOf(RunLauncher), 206);
+  EXPECT_EQ(HostMessageBoxes().at(0).text, "Runtime error 206 at 00000005");
+  EXPECT_TRUE(HostOpenCalls().empty());
+}
+
 TEST_F(RunLauncherFailureTest, FailedReadLaunchesNothing) {
   folder_.Write("autorun.inf", "[autorun]\nOPEN=setup.exe\n");
   FailHostRead(0, 1117);
@@ -157,12 +185,27 @@ TEST_F(RunLauncherFailureTest, FailedReadLaunchesNothing) {
   EXPECT_TRUE(HostShellCalls().empty());
 }
 
-TEST_F(RunLauncherFailureTest, ExhaustedMemoryIsRuntimeError203) {
+TEST_F(RunLauncherFailureTest, ExhaustedMemoryAnywhereIsRuntimeError203) {
   folder_.Write("autorun.inf", "[autorun]\nOPEN=setup.exe\n");
-  FailHostAllocations(1);
-  EXPECT_EQ(ExitCodeOf(RunLauncher), 203);
-  EXPECT_EQ(HostMessageBoxes().at(0).text, "Runtime error 203 at 00000004");
-  EXPECT_TRUE(HostShellCalls().empty());
+  // Memory runs out after 0, 1, 2, ... allocations: each run either ends with
+  // the report and launches nothing, or has had enough and launches.
+  for (long allowed = 0;; ++allowed) {
+    ResetHostPlatform();
+    TrapHostExits(true);
+    MapHostDrive('E', folder_.Path());
+    FailHostAllocations(allowed);
+    long code = ExitCodeOf(RunLauncher);
+    AppFolder.Clear();
+    if (code == 0) {
+      EXPECT_EQ(HostShellCalls().size(), 1u);
+      EXPECT_GT(allowed, 3) << "the own folder and the lookup need memory";
+      break;
+    }
+    ASSERT_EQ(code, 203) << allowed << " allocations";
+    EXPECT_EQ(HostMessageBoxes().at(0).text, "Runtime error 203 at 00000004");
+    EXPECT_TRUE(HostShellCalls().empty());
+    ASSERT_LT(allowed, 100);
+  }
 }
 
 // ---- Behaving well on a stranger's machine ----
@@ -210,6 +253,7 @@ struct SelfLaunchCase {
   std::vector<std::string> copies;  // other files, each a different program
   std::vector<std::string> links;   // other names for the launcher's own file
   bool launched;
+  std::vector<std::string> folders = {};
 };
 
 void PrintTo(const SelfLaunchCase& c, std::ostream* out) { *out << c.name; }
@@ -221,6 +265,7 @@ TEST_P(SelfLaunchTest, NeverStartsItselfAgain) {
   std::string folder = std::filesystem::path(c.launcher).parent_path().string();
   folder_.Write(c.launcher, "MZ the launcher");
   for (const std::string& copy : c.copies) folder_.Write(copy, "MZ another program");
+  for (const std::string& folder : c.folders) folder_.MakeFolder(folder);
   for (const std::string& link : c.links) {
     std::filesystem::create_hard_link(folder_.Path() + "/" + c.launcher,
                                       folder_.Path() + "/" + link);
@@ -253,7 +298,74 @@ INSTANTIATE_TEST_SUITE_P(
         SelfLaunchCase{
             "SameNameElsewhere", "launch.exe", "sub\\launch.exe", {"sub/launch.exe"}, {}, true},
         SelfLaunchCase{"AnotherProgram", "launch.exe", "setup.exe", {"setup.exe"}, {}, true},
-        SelfLaunchCase{"MissingProgram", "launch.exe", "setup.exe", {}, {}, true}),
+        SelfLaunchCase{"MissingProgram", "launch.exe", "setup.exe", {}, {}, true},
+        // What exists under the name as it stands, a folder too, is what the shell opens.
+        SelfLaunchCase{"FolderOfTheName", "docs.exe", "docs", {}, {}, true, {"docs"}},
+        SelfLaunchCase{"FolderBesideItsOwnName", "docs.exe", "docs.exe", {}, {}, false, {"docs"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunLauncherGuardTest, TheSameIndexOnAnotherVolumeIsAnotherFile) {
+  // E:\mnt is another volume mounted in a folder, which holds the same files
+  // by index: a file there is not the launcher, though its index is the same.
+  folder_.Write("launch.exe", "MZ the launcher");
+  folder_.Write("autorun.inf", "[autorun]\nopen=mnt\\launch.exe");
+  std::filesystem::create_directory_symlink(folder_.Path(), folder_.Path() + "/mnt");
+  SetHostVolumeSerial("E:", 1);
+  SetHostVolumeSerial("E:\\mnt", 2);
+  EXPECT_EQ(ExitCodeOf(RunLauncher), 0);
+  EXPECT_EQ(HostShellCalls().size(), 1u);
+
+  ResetHostPlatform();
+  TrapHostExits(true);
+  MapHostDrive('E', folder_.Path());
+  SetHostVolumeSerial("E:", 1);
+  SetHostVolumeSerial("E:\\mnt", 1);  // the same volume after all: the launcher itself
+  AppFolder.Clear();
+  EXPECT_EQ(ExitCodeOf(RunLauncher), 0);
+  EXPECT_TRUE(HostShellCalls().empty());
+}
+
+struct ChainCase {
+  const char* name;
+  const char* inherited;  // null: not set
+  bool launched;
+  const char* passed_on;  // what the variable holds for what the shell starts
+};
+
+void PrintTo(const ChainCase& c, std::ostream* out) { *out << c.name; }
+
+class ChainTest : public LauncherTest, public ::testing::WithParamInterface<ChainCase> {};
+
+// However the shell resolves a name, and through whatever programs, a chain of
+// launchers ends: each counts itself, and the one that inherits the limit
+// does nothing at all.
+TEST_P(ChainTest, CountsTheLaunchersBeforeItAndStopsAtTheLimit) {
+  const ChainCase& c = GetParam();
+  folder_.Write("autorun.inf", "[autorun]\nOPEN=setup.exe\n");
+  SetHostEnvironment(kChainVariable, c.inherited);
+  EXPECT_EQ(ExitCodeOf(RunLauncher), 0);
+  EXPECT_EQ(HostShellCalls().size(), c.launched ? 1u : 0u);
+  EXPECT_TRUE(HostMessageBoxes().empty());
+  if (!c.launched) {
+    EXPECT_TRUE(HostOpenCalls().empty()) << "not even autorun.inf is read";
+    return;
+  }
+  ASSERT_NE(HostEnvironment(kChainVariable), nullptr);
+  EXPECT_STREQ(HostEnvironment(kChainVariable), c.passed_on);
+  const std::vector<std::string>& calls = HostCallLog();
+  EXPECT_LT(std::find(calls.begin(), calls.end(), "SetEnvironmentVariableA"),
+            std::find(calls.begin(), calls.end(), "ShellExecuteA"))
+      << "counted before the shell is asked";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChainTest,
+    ::testing::Values(ChainCase{"First", nullptr, true, "1"}, ChainCase{"Second", "1", true, "2"},
+                      ChainCase{"LastThatLaunches", "3", true, "4"},
+                      ChainCase{"AtTheLimit", "4", false, nullptr},
+                      ChainCase{"AboveTheLimit", "17", false, nullptr},
+                      ChainCase{"HugeNumber", "99999999999999999999", false, nullptr},
+                      ChainCase{"NoNumber", "x", true, "1"}, ChainCase{"Empty", "", true, "1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The real end of the process, without the trap.

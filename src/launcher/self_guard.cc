@@ -1,20 +1,12 @@
 #include "self_guard.h"
 
 #include "shell_launch.h"
-#include "windows_calls.h"
 
 namespace {
 
-// Which file a path names: its volume and its index there.
-struct FileIdentity {
-  DWORD volume;
-  DWORD index_high;
-  DWORD index_low;
-};
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-bool IdentityOfFile(const Text& path, FileIdentity& identity) {
-  HANDLE file = CreateFileA(path.Bytes(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+bool IdentityOfOpenFile(HANDLE file, FileIdentity& identity) {
   if (file == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION information;
   bool known = GetFileInformationByHandle(file, &information) != 0;
@@ -28,15 +20,47 @@ bool IdentityOfFile(const Text& path, FileIdentity& identity) {
 
 }  // namespace
 
-bool OpensProgram(const Text& file, const Text& program) {
-  FileIdentity own;
-  if (!IdentityOfFile(program, own)) return false;
+bool IdentityOfFile(const Text& path, FileIdentity& identity) {
+  return IdentityOfOpenFile(CreateFileA(path.Bytes(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr),
+                            identity);
+}
+
+bool IdentityOfFile(const WCHAR* path, FileIdentity& identity) {
+  return IdentityOfOpenFile(
+      CreateFileW(path, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+      identity);
+}
+
+bool OpensProgram(const Text& file, const FileIdentity& program) {
   for (size_t i = 0; i < ShellNameCount(file); ++i) {
+    Text name = ShellName(file, i);
+    DWORD attributes = GetFileAttributesA(name.Bytes());
+    if (attributes == INVALID_FILE_ATTRIBUTES) continue;  // nothing by this name
+    // A folder is what the shell opens then: never the launcher.
     FileIdentity found;
-    if (IdentityOfFile(ShellName(file, i), found)) {
-      return found.volume == own.volume && found.index_high == own.index_high &&
-             found.index_low == own.index_low;
-    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IdentityOfFile(name, found) &&
+           found.volume == program.volume && found.index_high == program.index_high &&
+           found.index_low == program.index_low;
   }
   return false;
+}
+
+unsigned LaunchersBefore() {
+  char value[12];
+  DWORD length = GetEnvironmentVariableA(kChainVariable, value, sizeof value);
+  if (length >= sizeof value) return kChainLimit;  // more digits than any count
+  unsigned count = 0;
+  for (DWORD i = 0; i < length && value[i] >= '0' && value[i] <= '9'; ++i) {
+    count = count * 10 + static_cast<unsigned>(value[i] - '0');
+    if (count >= kChainLimit) return kChainLimit;
+  }
+  return count;
+}
+
+static_assert(kChainLimit <= 8, "the count is written as one digit");
+
+void CountThisLauncher(unsigned before) {
+  char value[2] = {static_cast<char>('0' + before + 1), '\0'};
+  SetEnvironmentVariableA(kChainVariable, value);
 }

@@ -17,11 +17,10 @@ struct Lookup {
 // that no line is ever held whole: only the value of a matching entry is kept.
 struct LineScan {
   LineShape shape;
-  uint64_t section_matched = 0;  // name bytes that equal the wanted section's so far
-  bool section_mismatch = false;
-  bool key_mismatch = false;  // a byte before the first '=' differs from the key
-  bool key_matches = false;   // the bytes before the first '=' are the key
-  Text value;                 // bytes after that '=', when the key matches
+  bool section_mismatch = false;  // a byte of the name differs from the wanted section's
+  bool key_mismatch = false;      // a byte before the first '=' differs from the key
+  bool key_matches = false;       // the bytes before the first '=' are the key
+  Text value;                     // bytes after that '=', when the key matches
 };
 
 void ScanByte(LineScan& line, const Lookup& lookup, unsigned char byte) {
@@ -29,14 +28,11 @@ void ScanByte(LineScan& line, const Lookup& lookup, unsigned char byte) {
   if (!AddLineByte(line.shape, byte)) return;
   uint64_t position = line.shape.length;
 
-  // A header's name begins at position 2.
-  if (line.shape.first == '[' && position > 1 && !line.section_mismatch) {
-    if (position - 1 <= lookup.section.Length() &&
-        UpperAsciiByte(byte) == lookup.section.At(position - 1)) {
-      ++line.section_matched;
-    } else {
-      line.section_mismatch = true;
-    }
+  // A header's name begins at position 2; only as many bytes of it as the
+  // wanted section has are compared, its length decides the rest.
+  if (line.shape.first == '[' && position > 1 && position - 1 <= lookup.section.Length() &&
+      UpperAsciiByte(byte) != lookup.section.At(position - 1)) {
+    line.section_mismatch = true;
   }
 
   if (!lookup.in_wanted_section) return;
@@ -98,8 +94,8 @@ const LineStarts* LinesThatMayMatter(const Lookup& lookup, LineStarts& starts) {
 // Applies a finished line to the lookup; true when it is the entry looked for.
 bool TakeLine(LineScan& line, Lookup& lookup) {
   if (IsSectionHeader(line.shape)) {
-    lookup.in_wanted_section = HeaderNameLength(line.shape) == lookup.section.Length() &&
-                               line.section_matched == lookup.section.Length();
+    lookup.in_wanted_section =
+        HeaderNameLength(line.shape) == lookup.section.Length() && !line.section_mismatch;
     return false;
   }
   if (!line.key_matches) return false;

@@ -4,13 +4,14 @@ import os
 import re
 import shutil
 import subprocess
+import tempfile
 import time
 
 # The calls the trace is limited to (the RelayInclude value of the prefix).
 # Wine forwards some of them to other DLLs (kernelbase, combase): both are named.
 RELAY_CALLS = [
     "KERNEL32.SetDefaultDllDirectories", "kernelbase.SetDefaultDllDirectories",
-    "KERNEL32.GetModuleFileNameA", "kernelbase.GetModuleFileNameA",
+    "KERNEL32.GetModuleFileNameW", "kernelbase.GetModuleFileNameW",
     "KERNEL32.CreateFileA", "KERNEL32.ReadFile", "KERNEL32.CloseHandle", "KERNEL32.ExitProcess",
     "ole32.CoInitializeEx", "combase.CoInitializeEx", "ole32.CoUninitialize",
     "combase.CoUninitialize", "shell32.ShellExecuteA", "user32.MessageBoxA",
@@ -121,21 +122,46 @@ class Wine:
         out = open(os.path.join(log_folder, name + ".out"), "wb")
         return subprocess.Popen(["wine"] + args, env=self.env, stdout=out, stderr=out)
 
-    def run_traced(self, args, log_folder, timeout=30, settle=0):
+    def run_traced(self, args, log_folder, timeout=30, settle=0, env=None):
         """Runs `wine ARGS` with the relay trace on; returns (exit code, calls of
         that process, all calls, also of what it started within `settle`
-        seconds after it ended). Output goes to files: what the shell starts
-        inherits it, and would hold a pipe open."""
-        env = dict(self.env, WINEDEBUG="+pid,+relay")
+        seconds after it ended). `env` adds to the environment (LANG, say).
+        Output goes to files: what the shell starts inherits it, and would
+        hold a pipe open."""
+        env = dict(self.env, WINEDEBUG="+pid,+relay", **(env or {}))
         out_path = os.path.join(log_folder, "stdout.txt")
         trace_path = os.path.join(log_folder, "trace.txt")
         with open(out_path, "wb") as out, open(trace_path, "wb") as trace:
             code = subprocess.run(["wine"] + args, env=env, stdout=out, stderr=trace,
                                   timeout=timeout).returncode
         time.sleep(settle)
-        with open(trace_path, encoding="latin-1") as trace:
-            own, everything = parse_calls(trace.read())
+        own, everything = read_trace(trace_path)
         return code, own, everything
+
+    def run(self, args, env=None, timeout=60):
+        """Runs `wine ARGS` untraced; returns (exit code, standard output)."""
+        with tempfile.TemporaryFile() as out:
+            code = subprocess.run(["wine"] + args, env=dict(self.env, **(env or {})), stdout=out,
+                                  stderr=subprocess.DEVNULL, timeout=timeout).returncode
+            out.seek(0)
+            return code, out.read().decode("utf-8", "replace")
+
+
+def read_trace(trace_path):
+    """The calls in a trace file: (calls of its first process, all calls)."""
+    with open(trace_path, encoding="latin-1") as trace:
+        return parse_calls(trace.read())
+
+
+def build_locales(folder, names):
+    """Wine takes the ANSI code page from the locale: builds `names` (en_US,
+    ja_JP, ...) as UTF-8 locales into `folder`, for LOCPATH."""
+    os.makedirs(folder, exist_ok=True)
+    for name in names:
+        if not os.path.exists(os.path.join(folder, name + ".UTF-8", "LC_CTYPE")):
+            subprocess.run(["localedef", "-i", name, "-f", "UTF-8",
+                            os.path.join(folder, name + ".UTF-8")], check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def wait_for_file(path, seconds):

@@ -11,7 +11,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from case_results import CaseResults  # noqa: E402
-from wine_run import Wine, fresh_folder, wait_for_file  # noqa: E402
+from wine_run import Wine, build_locales, fresh_folder, read_trace, wait_for_file  # noqa: E402
 
 LAUNCH = "launch.exe"
 WELCOME = "welcome.exe"
@@ -20,12 +20,19 @@ GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL = 0x80000000
 LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x800
 IMAGE_START, IMAGE_END = 0x400000, 0x500000  # where launch.exe's code lies
 COINIT_APARTMENTTHREADED, COINIT_DISABLE_OLE1DDE = 0x2, 0x4
+CHAIN_LIMIT = 4  # launchers in a chain that read their autorun.inf, at most
+# Locales that give Wine its ANSI code page: 1252 and 932.
+WESTERN, JAPANESE = "en_US", "ja_JP"
+CODE_PAGES = {WESTERN: "cp1252", JAPANESE: "cp932"}
+SHORT = "{short}"  # in an expected path: the short form of the launcher's folder
+DEEP = "a" * 120 + "/" + "b" * 120 + "/" + "c" * 20  # E:\DEEP\autorun.inf: 266 characters
 
 
 class Case:
     def __init__(self, name, settings, launch=None, report=None, exit_code=0,
                  launcher=LAUNCH, welcome=(WELCOME,), args=(), started=None, hold=False,
-                 leaves_programs=False, settle=0):
+                 leaves_programs=False, settle=0, locale=None, extra=(), chain=None,
+                 storm=False):
         self.name = name
         self.settings = settings      # bytes of autorun.inf; None: no file; "folder": a folder
         self.launch = launch          # (file, parameters, folder) for ShellExecuteA, or None
@@ -38,6 +45,10 @@ class Case:
         self.hold = hold              # autorun.inf held open for writing by another program
         self.leaves_programs = leaves_programs
         self.settle = settle          # seconds to wait for what a wrong launch would start
+        self.locale = locale          # the locale Wine runs in (its code page), or the default
+        self.extra = list(extra)      # more of the disc: (path, "welcome" | "launcher" | bytes)
+        self.chain = chain            # ShellExecuteA calls of every launcher in a chain, in order
+        self.storm = storm            # launchers that start each other: the chain guard ends it
 
 
 def plain(value, **kw):
@@ -95,6 +106,54 @@ CASES = [
     Case("same name in another folder is launched", plain(b"open=sub\\launch.exe"),
          welcome=("sub/launch.exe",), launch=("E:\\sub\\launch.exe", "", "E:\\"),
          started="sub/launch.exe"),
+    # Folders that users have: names in any language, deep paths.
+    Case("folder the code page cannot spell: its short form", plain(b"open=welcome.exe /x"),
+         launcher="Диск/launch.exe", welcome=("Диск/welcome.exe",), locale=WESTERN,
+         launch=(SHORT + "welcome.exe", "/x", SHORT), started="Диск/welcome.exe"),
+    Case("emoji in the folder, double-byte code page", plain(b"open=welcome.exe"),
+         launcher="disc \U0001F4BF/launch.exe", welcome=("disc \U0001F4BF/welcome.exe",),
+         locale=JAPANESE, launch=(SHORT + "welcome.exe", "", SHORT),
+         started="disc \U0001F4BF/welcome.exe"),
+    Case("no best-fit spelling: the look-alike folder is not read", plain(b"open=welcome.exe"),
+         launcher="Płyta/launch.exe", welcome=("Płyta/welcome.exe", "Plyta/welcome.exe"),
+         extra=[("Plyta/autorun.inf", plain(b"open=welcome.exe"))], locale=WESTERN,
+         launch=(SHORT + "welcome.exe", "", SHORT), started="Płyta/welcome.exe"),
+    Case("double-byte name with a 0x5C trail byte", plain(b"open=welcome.exe"),
+         launcher="d1/ソフト.exe", welcome=("d1/welcome.exe",), locale=JAPANESE,
+         launch=("E:\\d1\\welcome.exe", "", "E:\\d1\\"), started="d1/welcome.exe"),
+    Case("folder spelt in a double-byte code page is used as it is", plain(b"open=welcome.exe"),
+         launcher="ソフト/launch.exe", welcome=("ソフト/welcome.exe",), locale=JAPANESE,
+         launch=("E:\\ソフト\\welcome.exe", "", "E:\\ソフト\\"), started="ソフト/welcome.exe"),
+    Case("settings path of 260 characters or more: the short form",
+         plain(b"open=welcome.exe"), launcher=DEEP + "/launch.exe",
+         welcome=(DEEP + "/welcome.exe",), launch=(SHORT + "welcome.exe", "", SHORT),
+         started=DEEP + "/welcome.exe"),
+    Case("a folder under the name is what the shell opens", plain(b"open=docs"),
+         launcher="docs.exe", extra=[("docs/readme.txt", b"hello")],
+         launch=("E:\\docs", "", "E:\\"), leaves_programs=True, settle=1),
+    # Chains of launchers: two and three work; a loop ends at the limit.
+    Case("chain of two launchers", plain(b"open=sub\\launch.exe"), welcome=("sub/welcome.exe",),
+         extra=[("sub/launch.exe", "launcher"), ("sub/autorun.inf", plain(b"open=welcome.exe 2"))],
+         launch=("E:\\sub\\launch.exe", "", "E:\\"),
+         chain=[("E:\\sub\\launch.exe", "", "E:\\"), ("E:\\sub\\welcome.exe", "2", "E:\\sub\\")],
+         started="sub/welcome.exe"),
+    Case("chain of three launchers", plain(b"open=sub\\launch.exe"),
+         welcome=("sub/sub2/welcome.exe",),
+         extra=[("sub/launch.exe", "launcher"), ("sub/autorun.inf", plain(b"open=sub2\\launch.exe")),
+                ("sub/sub2/launch.exe", "launcher"),
+                ("sub/sub2/autorun.inf", plain(b"open=welcome.exe 3"))],
+         launch=("E:\\sub\\launch.exe", "", "E:\\"),
+         chain=[("E:\\sub\\launch.exe", "", "E:\\"),
+                ("E:\\sub\\sub2\\launch.exe", "", "E:\\sub\\"),
+                ("E:\\sub\\sub2\\welcome.exe", "3", "E:\\sub\\sub2\\")],
+         started="sub/sub2/welcome.exe"),
+    Case("storm: the shell starts launch.exe for a name the guard gives to launch.com",
+         plain(b"open=launch x"), welcome=(), extra=[("launch.com", "welcome")],
+         launch=("E:\\launch", "x", "E:\\"), storm=True),
+    Case("storm: two launchers that name each other", plain(b"open=sub\\launch.exe"),
+         welcome=(), extra=[("sub/launch.exe", "launcher"),
+                            ("sub/autorun.inf", plain(b"open=..\\launch.exe"))],
+         launch=("E:\\sub\\launch.exe", "", "E:\\"), storm=True),
 ]
 
 
@@ -104,10 +163,16 @@ def windows_path(relative):
 
 def lay_out(case, disc, programs):
     fresh_folder(disc)
-    for relative, source in [(case.launcher, programs.launcher)] + [
-            (w, programs.welcome) for w in case.welcome]:
-        os.makedirs(os.path.dirname(os.path.join(disc, relative)) or disc, exist_ok=True)
-        shutil.copy(source, os.path.join(disc, relative))
+    sources = {"welcome": programs.welcome, "launcher": programs.launcher}
+    for relative, what in [(case.launcher, "launcher")] + [(w, "welcome") for w in case.welcome] + \
+            case.extra:
+        path = os.path.join(disc, relative)
+        os.makedirs(os.path.dirname(path) or disc, exist_ok=True)
+        if isinstance(what, bytes):
+            with open(path, "wb") as f:
+                f.write(what)
+        else:
+            shutil.copy(sources[what], path)
     settings = os.path.join(disc, os.path.dirname(case.launcher), "autorun.inf")
     if case.settings == "folder":
         os.makedirs(settings)
@@ -117,17 +182,33 @@ def lay_out(case, disc, programs):
     return settings
 
 
-def judge(case, code, calls, everything, disc, settings, settings_before):
+def ansi(text, case):
+    """A path as the trace shows it: the bytes of the launcher's code page."""
+    return text.encode(CODE_PAGES.get(case.locale, "cp1252")).decode("latin-1")
+
+
+def settings_reads(calls):
+    return [c for c in calls if c.function == "CreateFileA" and len(c.args) > 1 and
+            c.args[1] == GENERIC_READ and str(c.args[0]).lower().endswith("autorun.inf")]
+
+
+def judge(case, code, calls, everything, disc, settings, settings_before, short, more, reread):
     problems = []
 
     def expect(what, got, wanted):
         if got != wanted:
             problems.append(f"{what}: got {got!r}, wanted {wanted!r}")
 
+    def spelt(path):
+        return ansi(path.replace(SHORT, short or "?"), case)
+
     expect("exit code", code, case.exit_code)
     opens = [c for c in calls if c.function == "CreateFileA"]
     folder = os.path.dirname(case.launcher)
     wanted_name = windows_path(os.path.join(folder, "autorun.inf"))
+    if case.launch and case.launch[2] == SHORT:
+        wanted_name = SHORT + "autorun.inf"
+    wanted_name = spelt(wanted_name)
     if not opens:
         problems.append("autorun.inf was never opened")
     else:
@@ -147,10 +228,30 @@ def judge(case, code, calls, everything, disc, settings, settings_before):
     else:
         expect("SetDefaultDllDirectories", own[0].args, [LOAD_LIBRARY_SEARCH_SYSTEM32])
 
+    # The program that a chain ends in starts a while after the first launcher
+    # has ended: the trace is read again once it has.
+    if case.started and wait_for_file(os.path.join(disc, case.started + ".txt"), 15):
+        everything = reread()
+
     # Calls of every process, so that a launcher started again would show.
     shell = [c.args for c in everything if c.function == "ShellExecuteA"]
-    wanted_shell = [[0, 0, *case.launch, SHOW_NORMAL]] if case.launch else []
-    expect("ShellExecuteA calls", shell, wanted_shell)
+    if case.storm:
+        # However the shell resolves the names, at most CHAIN_LIMIT launchers
+        # read their autorun.inf and launch; then it stops.
+        reads = len(settings_reads(everything))
+        if reads > CHAIN_LIMIT or len(shell) > CHAIN_LIMIT:
+            problems.append(f"{reads} settings reads and {len(shell)} launches, more than "
+                            f"{CHAIN_LIMIT}")
+        if more:
+            problems.append(f"still going after the chain should have stopped: {more[:3]}")
+        if reads == 0:
+            problems.append("no launcher read its autorun.inf")
+        launched = [tuple(a[2:5]) for a in shell[:1]]
+        expect("first ShellExecuteA", launched, [tuple(map(spelt, case.launch))])
+    else:
+        launches = case.chain if case.chain else [case.launch] if case.launch else []
+        wanted_shell = [[0, 0, *map(spelt, launch), SHOW_NORMAL] for launch in launches]
+        expect("ShellExecuteA calls", shell, wanted_shell)
     com = [c.args for c in calls if c.function == "CoInitializeEx"]
     if case.launch:
         expect("CoInitializeEx", com, [[0, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE]])
@@ -171,10 +272,14 @@ def judge(case, code, calls, everything, disc, settings, settings_before):
         if not wait_for_file(record, 15):
             problems.append(f"{welcome} did not start")
             continue
-        with open(record, encoding="latin-1") as f:
+        with open(record, encoding="utf-8") as f:
             got = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
-        file, parameters, working = case.launch
-        expect("started program's path", got.get("path"), file)
+        launched = case.chain[-1] if case.chain else case.launch
+        file, parameters, working = [p.replace(SHORT, short or "?") for p in launched]
+        # A program started by its short name knows its long one, unless that is too long.
+        if got.get("path") not in (windows_path(case.started), file):
+            problems.append(f"started program's path: got {got.get('path')!r}, wanted "
+                            f"{windows_path(case.started)!r} or {file!r}")
         expect("started program's current folder", got.get("current_folder").rstrip("\\"),
                working.rstrip("\\"))
         command_line = got.get("command_line", "")
@@ -186,13 +291,16 @@ def judge(case, code, calls, everything, disc, settings, settings_before):
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("launcher", "welcome", "holder", "prefix", "work"):
+    for option in ("launcher", "welcome", "holder", "short-name", "prefix", "work"):
         parser.add_argument("--" + option, required=True)
     parser.add_argument("--only", help="run only the cases whose name holds this")
     programs = parser.parse_args()
 
     started = time.monotonic()
+    locales = os.path.join(os.path.dirname(os.path.abspath(programs.prefix)), "locales")
+    build_locales(locales, CODE_PAGES)
     wine = Wine(programs.prefix)
+    wine.env["LOCPATH"] = locales
     wine.start()
     results = CaseResults()
     try:
@@ -215,10 +323,22 @@ def main():
                 if not wait_for_file(ready, 20):
                     results.record(case.name, ["the holder could not hold autorun.inf"])
                     continue
+            env = {"LANG": case.locale + ".UTF-8"} if case.locale else {}
+            short = None
+            if any(SHORT in part for part in case.launch or ()):
+                folder = windows_path(os.path.dirname(case.launcher)) + "\\"
+                _, short = wine.run([programs.short_name, folder], env)
+            settle = 6 if case.storm else case.settle
             code, calls, everything = wine.run_traced([windows_path(case.launcher)] + case.args,
-                                                      logs, settle=case.settle)
-            problems = judge(case, code, calls, everything, disc, settings, settings_before)
-            if holder or case.leaves_programs or problems:
+                                                      logs, settle=settle, env=env)
+            more = []
+            if case.storm:
+                time.sleep(3)  # nothing more may start
+                _, after = read_trace(os.path.join(logs, "trace.txt"))
+                more = after[len(everything):]
+            problems = judge(case, code, calls, everything, disc, settings, settings_before, short,
+                             more, lambda: read_trace(os.path.join(logs, "trace.txt"))[1])
+            if holder or case.leaves_programs or case.storm or problems:
                 wine.restart()  # nothing of this case may run on into the next
                 if holder:
                     holder.wait()

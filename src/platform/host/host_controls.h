@@ -42,8 +42,26 @@ struct HostProcessExit {
 /// and puts the module path back to `E:\launch.exe`.
 void ResetHostPlatform();
 
-/// Sets the path that GetModuleFileNameA reports.
+/// Sets the path that GetModuleFileNameW reports, given in UTF-8.
 void SetHostModuleFileName(const std::string& path);
+/// Makes GetACP and CP_ACP mean `code_page`: 1252 (Western; the default), 932
+/// (Japanese, double-byte: a few katakana) or 65001 (UTF-8).
+void SetHostCodePage(UINT code_page);
+/// Gives the folder or file at `long_path` (UTF-8, backslashes, no trailing
+/// one) the short name `short_path`, as a volume with 8.3 names does.
+void SetHostShortName(const std::string& long_path, const std::string& short_path);
+/// Makes GetShortPathNameW fail with `error`.
+void FailHostShortPaths(DWORD error);
+/// Makes the files under the Windows path `prefix` (a drive, "E:", or a
+/// folder, "E:\\mnt", as a mounted volume) report `serial` as their volume.
+void SetHostVolumeSerial(const std::string& prefix, DWORD serial);
+/// Sets (or, with a null value, removes) a variable of the environment.
+void SetHostEnvironment(const std::string& name, const char* value);
+/// A variable of the environment, or null when it is not set.
+const char* HostEnvironment(const std::string& name);
+/// UTF-8 to UTF-16 and back, as the stand-in spells paths.
+std::u16string HostWide(const std::string& utf8);
+std::string HostUtf8(const std::u16string& wide);
 /// Makes `E:\rest` name `folder/rest`. Any single letter works.
 void MapHostDrive(char letter, const std::string& folder);
 /// Makes CreateFileA of exactly `name` open a file held in memory with `bytes`.

@@ -18,6 +18,10 @@ typedef unsigned int UINT;
 typedef std::size_t SIZE_T;
 typedef char* LPSTR;
 typedef const char* LPCSTR;
+typedef char16_t WCHAR;  // UTF-16, as on Windows
+typedef WCHAR* LPWSTR;
+typedef const WCHAR* LPCWSTR;
+typedef int* LPBOOL;
 typedef void* LPVOID;
 typedef DWORD* LPDWORD;
 typedef void* LPSECURITY_ATTRIBUTES;
@@ -43,6 +47,12 @@ constexpr DWORD FILE_SHARE_WRITE = 0x2;
 constexpr DWORD FILE_SHARE_DELETE = 0x4;
 constexpr DWORD OPEN_EXISTING = 3;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
+constexpr UINT CP_ACP = 0;
+constexpr UINT CP_UTF8 = 65001;
+constexpr DWORD WC_ERR_INVALID_CHARS = 0x80;
+constexpr DWORD WC_NO_BEST_FIT_CHARS = 0x400;
 constexpr UINT MB_OK = 0x0;
 constexpr int SW_SHOWNORMAL = 1;
 
@@ -61,18 +71,45 @@ constexpr DWORD ERROR_ACCESS_DENIED = 5;
 constexpr DWORD ERROR_INVALID_HANDLE = 6;
 constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr DWORD ERROR_GEN_FAILURE = 31;
+constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_BROKEN_PIPE = 109;
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
+constexpr DWORD ERROR_ENVVAR_NOT_FOUND = 203;
+constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
 
-/// Copies the running program's path (as set by SetHostModuleFileName) into
-/// `buffer`; returns the count copied, or `size` when the path was cut short.
-DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
+/// Copies the running program's path in UTF-16 (as set by SetHostModuleFileName)
+/// into `buffer`; returns the count copied, or `size` when the path was cut short.
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
+
+/// The ANSI code page: 1252 unless SetHostCodePage says otherwise.
+UINT GetACP();
+/// UTF-16 to the ANSI code page (CP_ACP) as Windows does it for the code pages
+/// that the stand-in knows (see SetHostCodePage): letters a code page lacks
+/// become '?' and set *used_default, or, without WC_NO_BEST_FIT_CHARS, may
+/// become a look-alike; UTF-8 refuses flags and used_default as Windows does.
+int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int wide_length, LPSTR bytes,
+                        int size, LPCSTR default_char, LPBOOL used_default);
+/// The short (8.3) form of a path, by the names given to SetHostShortName;
+/// parts without one stay as they are. Returns the length, or the size needed.
+DWORD GetShortPathNameW(LPCWSTR long_path, LPWSTR short_path, DWORD size);
+
+/// Tells whether a file or folder exists: FILE_ATTRIBUTE_DIRECTORY for a folder.
+DWORD GetFileAttributesA(LPCSTR name);
+/// The environment: what SetHostEnvironment and SetEnvironmentVariableA put there.
+DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size);
+BOOL SetEnvironmentVariableA(LPCSTR name, LPCSTR value);
 
 /// Opens a file; `E:\...` paths go to the folder mapped with MapHostDrive and
-/// backslashes become slashes. Returns INVALID_HANDLE_VALUE on failure.
+/// backslashes become slashes. The name is in the ANSI code page, and short
+/// names stand for their long ones. Returns INVALID_HANDLE_VALUE on failure.
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                    DWORD disposition, DWORD attributes, HANDLE template_file);
-/// Tells the volume and index of an open file, from the host's device and inode.
+/// CreateFileA for a name in UTF-16.
+HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                   DWORD disposition, DWORD attributes, HANDLE template_file);
+/// Tells the volume and index of an open file: the serial of the drive it was
+/// opened through (SetHostVolumeSerial; else the host's device) and its inode.
 BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read, LPOVERLAPPED overlapped);
 BOOL CloseHandle(HANDLE handle);

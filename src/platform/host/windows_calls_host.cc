@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -23,11 +24,18 @@ constexpr size_t kReadSizesKept = 1000;
 struct OpenFile {
   std::shared_ptr<const std::string> memory;  // null for a file on disk
   size_t position = 0;
+  bool has_volume_serial = false;  // opened through a drive given a serial
+  DWORD volume_serial = 0;
 };
 
 struct HostState {
-  std::string module_path = "E:\\launch.exe";
+  std::u16string module_path = u"E:\\launch.exe";
   std::map<char, std::string> drives;
+  std::map<std::string, DWORD> volume_serials;  // by Windows path, UTF-8
+  UINT code_page = 1252;
+  std::map<std::string, std::string> short_names;  // long path -> short path, UTF-8
+  DWORD short_path_error = 0;
+  std::map<std::string, std::string> environment;
   bool trap_exits = false;
   int reads_before_failure = -1;
   DWORD read_error = 0;
@@ -78,9 +86,128 @@ std::string DisplayOf(const char* text) {
   return text == nullptr ? std::string() : std::string(text);
 }
 
-// Turns a Windows path into a host one; returns false when its drive is not mapped.
-bool HostPathOf(const char* name, std::string& path) {
-  std::string windows(name);
+// ---- Code pages: enough of 1252, 932 and UTF-8 for the launcher's tests ----
+
+// Katakana of code page 932, with their two bytes: ソ's trail byte is a backslash.
+const std::pair<char16_t, const char*> kKatakana932[] = {
+    {u'\u30BD', "\x83\x5C"},  // ソ
+    {u'\u30D5', "\x83\x74"},  // フ
+    {u'\u30C8', "\x83\x67"},  // ト
+    {u'\u30C7', "\x83\x66"},  // デ
+    {u'\u30A3', "\x83\x42"},  // ィ
+    {u'\u30B9', "\x83\x58"},  // ス
+    {u'\u30AF', "\x83\x4E"},  // ク
+};
+
+// Look-alikes that code page 1252 puts in place of letters it lacks, unless told not to.
+const std::pair<char16_t, char> kBestFit1252[] = {
+    {u'\u0141', 'L'}, {u'\u0142', 'l'}, {u'\u0144', 'n'}, {u'\u015A', 'S'}, {u'\u017C', 'z'}};
+
+// The bytes of one UTF-16 unit in the ANSI code page; false when it has none.
+bool AnsiOf(UINT code_page, char16_t unit, std::string& bytes) {
+  if (unit < 0x80) {
+    bytes = std::string(1, static_cast<char>(unit));
+    return true;
+  }
+  if (code_page == 1252 && unit >= 0xA0 && unit <= 0xFF) {
+    bytes = std::string(1, static_cast<char>(unit));
+    return true;
+  }
+  if (code_page == 932) {
+    for (const auto& [letter, spelt] : kKatakana932) {
+      if (letter == unit) {
+        bytes = spelt;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// UTF-16 to UTF-8; false at a surrogate without its other half.
+bool Utf8OfWide(const std::u16string& wide, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < wide.size(); ++i) {
+    char32_t unit = wide[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+        wide[i + 1] <= 0xDFFF) {
+      AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (wide[++i] - 0xDC00));
+    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+      return false;
+    } else {
+      AppendUtf8(out, unit);
+    }
+  }
+  return true;
+}
+
+// ANSI bytes back to UTF-8, for finding the file that a name means.
+std::string Utf8OfAnsi(UINT code_page, const std::string& bytes) {
+  if (code_page == CP_UTF8) return bytes;
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    unsigned char byte = static_cast<unsigned char>(bytes[i]);
+    if (code_page == 932 && byte >= 0x81 && byte <= 0x9F && i + 1 < bytes.size()) {
+      std::string pair = bytes.substr(i, 2);
+      for (const auto& [letter, spelt] : kKatakana932) {
+        if (pair == spelt) {
+          AppendUtf8(out, letter);
+          break;
+        }
+      }
+      ++i;
+      continue;
+    }
+    AppendUtf8(out, byte);
+  }
+  return out;
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Turns short names back into the long ones they stand for.
+std::string LongPathOf(const std::string& path) {
+  std::string result = path;
+  for (const auto& [long_path, short_path] : State().short_names) {
+    if (result.compare(0, short_path.size(), short_path) == 0 &&
+        (result.size() == short_path.size() || result[short_path.size()] == '\\')) {
+      result = long_path + result.substr(short_path.size());
+    }
+  }
+  return result;
+}
+
+// Turns a Windows path (UTF-8) into a host one; returns false when its drive
+// is not mapped.
+bool HostPathOfUtf8(const std::string& utf8, std::string& path) {
+  std::string windows = LongPathOf(utf8);
   if (windows.size() >= 2 && windows[1] == ':') {
     char letter = static_cast<char>(windows[0] | 0x20);
     auto drive = State().drives.find(letter);
@@ -93,6 +220,10 @@ bool HostPathOf(const char* name, std::string& path) {
     if (c == '\\') c = '/';
   }
   return true;
+}
+
+bool HostPathOf(const char* name, std::string& path) {
+  return HostPathOfUtf8(Utf8OfAnsi(State().code_page, name), path);
 }
 
 bool FolderExists(const std::string& path) {
@@ -144,7 +275,52 @@ size_t HostHeapLiveBytes() { return State().heap_live; }
 size_t HostHeapPeakBytes() { return State().heap_peak; }
 void ResetHostHeapPeak() { State().heap_peak = State().heap_live; }
 
-void SetHostModuleFileName(const std::string& path) { State().module_path = path; }
+void SetHostModuleFileName(const std::string& path) { State().module_path = HostWide(path); }
+void SetHostCodePage(UINT code_page) { State().code_page = code_page; }
+void SetHostShortName(const std::string& long_path, const std::string& short_path) {
+  State().short_names[long_path] = short_path;
+}
+void FailHostShortPaths(DWORD error) { State().short_path_error = error; }
+void SetHostVolumeSerial(const std::string& prefix, DWORD serial) {
+  State().volume_serials[prefix] = serial;
+}
+void SetHostEnvironment(const std::string& name, const char* value) {
+  if (value == nullptr) {
+    State().environment.erase(name);
+  } else {
+    State().environment[name] = value;
+  }
+}
+const char* HostEnvironment(const std::string& name) {
+  auto found = State().environment.find(name);
+  return found == State().environment.end() ? nullptr : found->second.c_str();
+}
+
+std::u16string HostWide(const std::string& utf8) {
+  std::u16string wide;
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length && i + k < utf8.size(); ++k) {
+      code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    }
+    i += length;
+    if (code >= 0x10000) {
+      wide += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+      wide += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      wide += static_cast<char16_t>(code);
+    }
+  }
+  return wide;
+}
+
+std::string HostUtf8(const std::u16string& wide) {
+  std::string utf8;
+  Utf8OfWide(wide, utf8);
+  return utf8;
+}
 void MapHostDrive(char letter, const std::string& folder) {
   State().drives[static_cast<char>(letter | 0x20)] = folder;
 }
@@ -170,37 +346,141 @@ const std::vector<HostMessageBox>& HostMessageBoxes() { return State().message_b
 const std::vector<DWORD>& HostReadSizes() { return State().read_sizes; }
 int HostOpenHandleCount() { return static_cast<int>(State().open_files.size()); }
 
-DWORD GetModuleFileNameA(HMODULE, LPSTR buffer, DWORD size) {
-  Log("GetModuleFileNameA");
-  const std::string& path = State().module_path;
+DWORD GetModuleFileNameW(HMODULE, LPWSTR buffer, DWORD size) {
+  Log("GetModuleFileNameW");
+  const std::u16string& path = State().module_path;
   if (size == 0) {
     last_error = ERROR_INSUFFICIENT_BUFFER;
     return 0;
   }
   if (path.size() >= size) {
     // As Windows does: the path cut to fit, still terminated, and the full size returned.
-    std::memcpy(buffer, path.data(), size - 1);
-    buffer[size - 1] = '\0';
+    std::memcpy(buffer, path.data(), (size - 1) * sizeof(WCHAR));
+    buffer[size - 1] = 0;
     last_error = ERROR_INSUFFICIENT_BUFFER;
     return size;
   }
-  std::memcpy(buffer, path.c_str(), path.size() + 1);
+  std::memcpy(buffer, path.c_str(), (path.size() + 1) * sizeof(WCHAR));
   return static_cast<DWORD>(path.size());
 }
 
-HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
-                   DWORD disposition, DWORD attributes, HANDLE template_file) {
-  Log("CreateFileA");
-  State().opens.push_back({DisplayOf(name), access, share, security == nullptr, disposition,
-                           attributes, template_file == nullptr});
-  auto memory = State().memory_files.find(DisplayOf(name));
-  if (memory != State().memory_files.end()) {
-    int number = State().next_memory_handle++;
-    State().open_files[number] = OpenFile{memory->second, 0};
-    return HandleOf(number);
+UINT GetACP() { return State().code_page; }
+
+int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int wide_length, LPSTR bytes,
+                        int size, LPCSTR, LPBOOL used_default) {
+  Log("WideCharToMultiByte");
+  UINT page = code_page == CP_ACP ? State().code_page : code_page;
+  std::u16string units(wide, wide_length < 0 ? std::char_traits<char16_t>::length(wide) + 1
+                                             : static_cast<size_t>(wide_length));
+  std::string out;
+  bool defaulted = false;
+  if (page == CP_UTF8) {
+    // UTF-8 takes no default character and, of the flags, only this one.
+    if (used_default != nullptr || (flags & ~WC_ERR_INVALID_CHARS) != 0) {
+      last_error = ERROR_INVALID_PARAMETER;
+      return 0;
+    }
+    if (!Utf8OfWide(units, out)) {
+      if ((flags & WC_ERR_INVALID_CHARS) != 0) {
+        last_error = ERROR_NO_UNICODE_TRANSLATION;
+        return 0;
+      }
+      out.clear();
+      for (char16_t unit : units) {
+        std::string one;
+        if (!Utf8OfWide(std::u16string(1, unit), one)) one = "\xEF\xBF\xBD";
+        out += one;
+      }
+    }
+  } else {
+    for (char16_t unit : units) {
+      std::string spelt;
+      if (AnsiOf(page, unit, spelt)) {
+        out += spelt;
+        continue;
+      }
+      char look_alike = 0;
+      if (page == 1252 && (flags & WC_NO_BEST_FIT_CHARS) == 0) {
+        for (const auto& [letter, fit] : kBestFit1252) {
+          if (letter == unit) look_alike = fit;
+        }
+      }
+      if (look_alike == 0) defaulted = true;
+      out += look_alike != 0 ? look_alike : '?';
+    }
   }
+  if (used_default != nullptr) *used_default = defaulted ? 1 : 0;
+  if (size == 0) return static_cast<int>(out.size());
+  if (out.size() > static_cast<size_t>(size)) {
+    last_error = ERROR_INSUFFICIENT_BUFFER;
+    return 0;
+  }
+  std::memcpy(bytes, out.data(), out.size());
+  return static_cast<int>(out.size());
+}
+
+DWORD GetShortPathNameW(LPCWSTR long_path, LPWSTR short_path, DWORD size) {
+  Log("GetShortPathNameW");
+  if (State().short_path_error != 0) {
+    last_error = State().short_path_error;
+    return 0;
+  }
+  // In UTF-16 throughout: a path may hold what UTF-8 cannot say. The
+  // longest named part wins: a folder's short name, then its files'.
+  std::u16string path(long_path);
+  std::u16string wide = path;
+  size_t matched = 0;
+  for (const auto& [long_utf8, short_utf8] : State().short_names) {
+    std::u16string long_name = HostWide(long_utf8);
+    if (long_name.size() > matched && path.compare(0, long_name.size(), long_name) == 0 &&
+        (path.size() == long_name.size() || path[long_name.size()] == u'\\')) {
+      wide = HostWide(short_utf8) + path.substr(long_name.size());
+      matched = long_name.size();
+    }
+  }
+  if (wide.size() + 1 > size) return static_cast<DWORD>(wide.size() + 1);
+  std::memcpy(short_path, wide.c_str(), (wide.size() + 1) * sizeof(WCHAR));
+  return static_cast<DWORD>(wide.size());
+}
+
+DWORD GetFileAttributesA(LPCSTR name) {
+  Log("GetFileAttributesA");
   std::string path;
+  struct stat info;
   if (!HostPathOf(name, path)) {
+    last_error = ERROR_PATH_NOT_FOUND;
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  if (stat(path.c_str(), &info) != 0) {
+    last_error = ErrorOfOpen(errno, path);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  return S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
+
+DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size) {
+  const char* value = HostEnvironment(name);
+  if (value == nullptr) {
+    last_error = ERROR_ENVVAR_NOT_FOUND;
+    return 0;
+  }
+  size_t length = std::strlen(value);
+  if (length + 1 > size) return static_cast<DWORD>(length + 1);
+  std::memcpy(buffer, value, length + 1);
+  return static_cast<DWORD>(length);
+}
+
+BOOL SetEnvironmentVariableA(LPCSTR name, LPCSTR value) {
+  Log("SetEnvironmentVariableA");
+  SetHostEnvironment(name, value);
+  return 1;
+}
+
+namespace {
+
+HANDLE OpenHostFile(const std::string& utf8) {
+  std::string path;
+  if (!HostPathOfUtf8(utf8, path)) {
     last_error = ERROR_PATH_NOT_FOUND;
     return INVALID_HANDLE_VALUE;
   }
@@ -216,8 +496,42 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
     last_error = ERROR_ACCESS_DENIED;
     return INVALID_HANDLE_VALUE;
   }
-  State().open_files[fd] = OpenFile{};
+  OpenFile file;
+  // The volume of the longest prefix that has one, a folder or a drive.
+  std::string windows = LongPathOf(utf8);
+  size_t matched = 0;
+  for (const auto& [prefix, serial] : State().volume_serials) {
+    if (prefix.size() > matched && windows.size() > prefix.size() &&
+        SameIgnoringCase(windows.substr(0, prefix.size()), prefix) &&
+        windows[prefix.size()] == '\\') {
+      file.has_volume_serial = true;
+      file.volume_serial = serial;
+      matched = prefix.size();
+    }
+  }
+  State().open_files[fd] = file;
   return HandleOf(fd);
+}
+
+}  // namespace
+
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                   DWORD disposition, DWORD attributes, HANDLE template_file) {
+  Log("CreateFileA");
+  State().opens.push_back({DisplayOf(name), access, share, security == nullptr, disposition,
+                           attributes, template_file == nullptr});
+  auto memory = State().memory_files.find(DisplayOf(name));
+  if (memory != State().memory_files.end()) {
+    int number = State().next_memory_handle++;
+    State().open_files[number] = OpenFile{memory->second, 0};
+    return HandleOf(number);
+  }
+  return OpenHostFile(Utf8OfAnsi(State().code_page, name));
+}
+
+HANDLE CreateFileW(LPCWSTR name, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) {
+  Log("CreateFileW");
+  return OpenHostFile(HostUtf8(name));
 }
 
 BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
@@ -233,7 +547,9 @@ BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* informa
     last_error = ERROR_INVALID_HANDLE;
     return 0;
   }
-  information->dwVolumeSerialNumber = static_cast<DWORD>(info.st_dev);
+  const OpenFile& open = State().open_files[FdOf(file)];
+  information->dwVolumeSerialNumber =
+      open.has_volume_serial ? open.volume_serial : static_cast<DWORD>(info.st_dev);
   information->nFileIndexHigh = static_cast<DWORD>(static_cast<std::uint64_t>(info.st_ino) >> 32);
   information->nFileIndexLow = static_cast<DWORD>(info.st_ino);
   information->nNumberOfLinks = static_cast<DWORD>(info.st_nlink);

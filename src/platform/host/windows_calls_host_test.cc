@@ -56,13 +56,118 @@ TEST_F(HostStandInTest, ReadsThroughMappedDriveAndFailsAsPlanned) {
 }
 
 TEST_F(HostStandInTest, ModuleFileNameIsCutShortAsWindowsDoes) {
-  SetHostModuleFileName("E:\\launch.exe");  // 13 characters
-  char buffer[16];
-  EXPECT_EQ(GetModuleFileNameA(nullptr, buffer, 16), 13u);
-  EXPECT_STREQ(buffer, "E:\\launch.exe");
-  EXPECT_EQ(GetModuleFileNameA(nullptr, buffer, 13), 13u) << "no room for the NUL: cut short";
-  EXPECT_STREQ(buffer, "E:\\launch.ex");
+  SetHostModuleFileName("E:\\Диск.exe");  // 11 UTF-16 units
+  WCHAR buffer[16];
+  EXPECT_EQ(GetModuleFileNameW(nullptr, buffer, 16), 11u);
+  EXPECT_EQ(std::u16string(buffer), u"E:\\Диск.exe");
+  EXPECT_EQ(GetModuleFileNameW(nullptr, buffer, 11), 11u) << "no room for the NUL: cut short";
+  EXPECT_EQ(std::u16string(buffer), u"E:\\Диск.ex");
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+}
+
+struct ConversionCase {
+  const char* name;
+  UINT code_page;
+  std::u16string wide;
+  DWORD flags;
+  bool ask_used_default;
+  int result;  // 0: fails
+  std::string bytes;
+  bool used_default;
+  DWORD error;  // when it fails
+};
+
+void PrintTo(const ConversionCase& c, std::ostream* out) { *out << c.name; }
+
+class HostConversionTest : public HostPlatformTest,
+                           public ::testing::WithParamInterface<ConversionCase> {};
+
+// The code pages that the launcher's tests need, converted as Windows does.
+TEST_P(HostConversionTest, SpellsAsTheCodePageDoes) {
+  const ConversionCase& c = GetParam();
+  SetHostCodePage(c.code_page);
+  char bytes[32] = {};
+  BOOL used_default = 7;
+  int got =
+      WideCharToMultiByte(CP_ACP, c.flags, c.wide.data(), static_cast<int>(c.wide.size()), bytes,
+                          sizeof bytes, nullptr, c.ask_used_default ? &used_default : nullptr);
+  EXPECT_EQ(got, c.result);
+  if (c.result == 0) {
+    EXPECT_EQ(GetLastError(), c.error);
+    return;
+  }
+  EXPECT_EQ(std::string(bytes, static_cast<size_t>(got)), c.bytes);
+  if (c.ask_used_default) {
+    EXPECT_EQ(used_default != 0, c.used_default);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostConversionTest,
+    ::testing::Values(ConversionCase{"Ascii", 1252, u"E:\\disc\\", WC_NO_BEST_FIT_CHARS, true, 8,
+                                     "E:\\disc\\", false, 0},
+                      ConversionCase{"Latin", 1252, u"\u00DCber", WC_NO_BEST_FIT_CHARS, true, 4,
+                                     "\xDC"
+                                     "ber",
+                                     false, 0},
+                      ConversionCase{"BestFit", 1252, u"P\u0142yta", 0, true, 5, "Plyta", false, 0},
+                      ConversionCase{"NoBestFit", 1252, u"P\u0142yta", WC_NO_BEST_FIT_CHARS, true,
+                                     5, "P?yta", true, 0},
+                      ConversionCase{"Cyrillic", 1252, u"\u0414\u0438", WC_NO_BEST_FIT_CHARS, true,
+                                     2, "??", true, 0},
+                      ConversionCase{"Katakana", 932, u"\u30BD\u30D5\u30C8", WC_NO_BEST_FIT_CHARS,
+                                     true, 6, "\x83\x5C\x83\x74\x83\x67", false, 0},
+                      ConversionCase{"Utf8", 65001, u"D\u0438\U0001F4BF", WC_ERR_INVALID_CHARS,
+                                     false, 7, "D\xD0\xB8\xF0\x9F\x92\xBF", false, 0},
+                      ConversionCase{"Utf8BrokenPair", 65001, u"a\xD800", WC_ERR_INVALID_CHARS,
+                                     false, 0, "", false, ERROR_NO_UNICODE_TRANSLATION},
+                      ConversionCase{"Utf8TakesNoUsedDefault", 65001, u"a", 0, true, 0, "", false,
+                                     ERROR_INVALID_PARAMETER},
+                      ConversionCase{"Utf8TakesNoBestFitFlag", 65001, u"a", WC_NO_BEST_FIT_CHARS,
+                                     false, 0, "", false, ERROR_INVALID_PARAMETER}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HostStandInTest, ShortNamesStandForTheLongOnes) {
+  folder_.Write("Płyta/autorun.inf", "x");
+  SetHostShortName("E:\\Płyta", "E:\\PYTA~1");
+  WCHAR buffer[64];
+  EXPECT_EQ(GetShortPathNameW(u"E:\\Płyta\\", buffer, 64), 10u);
+  EXPECT_EQ(std::u16string(buffer), u"E:\\PYTA~1\\");
+  EXPECT_EQ(GetShortPathNameW(u"E:\\Płyta\\", buffer, 5), 11u) << "the size needed, NUL and all";
+  EXPECT_EQ(GetShortPathNameW(u"E:\\other\\", buffer, 64), 9u) << "no short name: as it stands";
+  HANDLE file = Open("E:\\PYTA~1\\autorun.inf");
+  EXPECT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  FailHostShortPaths(5);
+  EXPECT_EQ(GetShortPathNameW(u"E:\\Płyta\\", buffer, 64), 0u);
+  EXPECT_EQ(GetLastError(), 5u);
+}
+
+TEST_F(HostStandInTest, NamesAreReadInTheCodePage) {
+  folder_.Write("\u00DCberblick.exe", "x");  // Überblick.exe
+  folder_.Write("\u30BD\u30D5\u30C8/a", "x");
+  HANDLE latin = Open(
+      "E:\\\xDC"
+      "berblick.exe");
+  EXPECT_NE(latin, INVALID_HANDLE_VALUE);
+  CloseHandle(latin);
+  SetHostCodePage(932);
+  HANDLE katakana = Open("E:\\\x83\x5C\x83\x74\x83\x67\\a");
+  EXPECT_NE(katakana, INVALID_HANDLE_VALUE);
+  CloseHandle(katakana);
+  EXPECT_EQ(GetFileAttributesA("E:\\\x83\x5C\x83\x74\x83\x67"), FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(GetFileAttributesA("E:\\none"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(HostStandInTest, KeepsTheEnvironment) {
+  EXPECT_EQ(GetEnvironmentVariableA("LAUNCH_TEST", nullptr, 0), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_ENVVAR_NOT_FOUND);
+  SetEnvironmentVariableA("LAUNCH_TEST", "12345");
+  char value[4];
+  EXPECT_EQ(GetEnvironmentVariableA("LAUNCH_TEST", value, sizeof value), 6u) << "the size needed";
+  char whole[8];
+  EXPECT_EQ(GetEnvironmentVariableA("LAUNCH_TEST", whole, sizeof whole), 5u);
+  EXPECT_STREQ(whole, "12345");
 }
 
 TEST_F(HostStandInTest, AllocationsFailAfterThePlannedNumber) {

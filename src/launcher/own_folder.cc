@@ -1,0 +1,112 @@
+#include "own_folder.h"
+
+#include "folder.h"
+
+namespace {
+
+// The buffer size that Windows paths traditionally fit in.
+constexpr DWORD kModulePathBufferSize = 261;
+
+constexpr size_t kSettingsNameLength = 11;  // "autorun.inf"
+
+// The short form of a folder, NUL-terminated; false when there is none to
+// have, with the platform's number in `error`.
+bool ShortFormOf(const WidePath& folder, WidePath& short_form, DWORD& error) {
+  for (;;) {
+    DWORD got = GetShortPathNameW(folder.units, short_form.units,
+                                  static_cast<DWORD>(short_form.length + 1));
+    if (got == 0) {
+      error = GetLastError();
+      return false;
+    }
+    if (got <= short_form.length) {
+      short_form.length = got;
+      return true;
+    }
+    short_form = WidePath(got);  // the size asked for, its NUL included
+  }
+}
+
+}  // namespace
+
+WidePath::WidePath(size_t length)
+    : units(static_cast<WCHAR*>(AllocateOrDie((length + 1) * sizeof(WCHAR)))), length(length) {
+  for (size_t i = 0; i <= length; ++i) units[i] = 0;
+}
+
+WidePath::~WidePath() { ReleaseMemory(units); }
+
+WidePath::WidePath(WidePath&& other) noexcept : units(other.units), length(other.length) {
+  other.units = nullptr;
+  other.length = 0;
+}
+
+WidePath& WidePath::operator=(WidePath&& other) noexcept {
+  if (this != &other) {
+    ReleaseMemory(units);
+    units = other.units;
+    length = other.length;
+    other.units = nullptr;
+    other.length = 0;
+  }
+  return *this;
+}
+
+WidePath ModulePath() {
+  // A path that fills the buffer may have been cut short: never work from
+  // one, try again with room to spare.
+  for (DWORD size = kModulePathBufferSize;; size *= 2) {
+    WidePath path(size);
+    DWORD length = GetModuleFileNameW(nullptr, path.units, size);
+    if (length < size) {
+      path.length = length;
+      return path;
+    }
+    if (size > 0x3FFFFFFF / 2) RuntimeErrorExit(kOutOfMemoryError, kLocationMemory);
+  }
+}
+
+bool ExactAnsiSpelling(const WCHAR* units, size_t length, Text& ansi) {
+  ansi.Clear();
+  if (length == 0) return true;
+  // UTF-8 spells every letter, but takes neither of the checks below: a
+  // letter it cannot take is half of a broken surrogate pair.
+  bool utf8 = GetACP() == CP_UTF8;
+  BOOL defaulted = 0;
+  size_t room = 3 * length;  // the most bytes a UTF-16 unit takes, in any code page
+  MemoryBlock bytes(room);
+  int got = WideCharToMultiByte(CP_ACP, utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS, units,
+                                static_cast<int>(length), bytes.bytes, static_cast<int>(room),
+                                nullptr, utf8 ? nullptr : &defaulted);
+  if (got <= 0 || defaulted) return false;
+  ansi = Text(bytes.bytes, static_cast<size_t>(got));
+  return true;
+}
+
+OwnFolder FindOwnFolder(const WidePath& program_path) {
+  size_t length = FindLastDelimiterIn("\\:", 2, program_path.units, program_path.length);
+  // The folder, with its trailing backslash.
+  WidePath folder(length + 1);
+  for (size_t i = 0; i < length; ++i) folder.units[i] = program_path.units[i];
+  folder.length = length;
+  if (NeedsBackslash(folder.units, length)) folder.units[folder.length++] = '\\';
+
+  OwnFolder own;
+  if (folder.length + kSettingsNameLength < kAnsiPathLimit &&
+      ExactAnsiSpelling(folder.units, folder.length, own.folder)) {
+    return own;
+  }
+  // Names the code page cannot spell, and long paths, have a short form on
+  // most volumes: plain ASCII, and short.
+  WidePath short_form(folder.length + 16);
+  DWORD error = 0;
+  if (!ShortFormOf(folder, short_form, error)) {
+    own.failure = RuntimeError{error, kLocationOwnFolder};
+  } else if (!ExactAnsiSpelling(short_form.units, short_form.length, own.folder)) {
+    own.failure = RuntimeError{ERROR_NO_UNICODE_TRANSLATION, kLocationOwnFolder};
+  } else if (short_form.length + kSettingsNameLength >= kAnsiPathLimit) {
+    own.failure = RuntimeError{ERROR_FILENAME_EXCED_RANGE, kLocationOwnFolder};
+  }
+  if (own.failure.Failed()) own.folder.Clear();
+  return own;
+}

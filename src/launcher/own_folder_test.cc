@@ -1,0 +1,165 @@
+#include "own_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "test_folder.h"
+
+namespace {
+
+WidePath WideOf(const std::u16string& units) {
+  WidePath path(units.size());
+  for (size_t i = 0; i < units.size(); ++i) path.units[i] = units[i];
+  return path;
+}
+
+struct FolderCase {
+  const char* name;
+  UINT code_page;
+  std::u16string program;
+  std::vector<std::pair<std::string, std::string>> short_names;  // UTF-8
+  std::string folder;  // the ANSI bytes; empty with a failure
+  DWORD error;         // 0: found
+};
+
+void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
+
+// A folder of `length` characters in all, its backslash at the end included,
+// of parts of at most 100 characters: E:\aaa...\bbb...\ccc\.
+std::string DeepFolder(size_t length) {
+  std::string folder = "E:\\";
+  for (char part = 'a'; folder.size() < length; ++part) {
+    size_t part_length = std::min<size_t>(100, length - folder.size() - 1);
+    folder += std::string(part_length, part) + "\\";
+  }
+  return folder;
+}
+
+std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+class FindOwnFolderTest : public HostPlatformTest,
+                          public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(FindOwnFolderTest, SpellsTheFolderExactlyOrByItsShortFormOrNotAtAll) {
+  const FolderCase& c = GetParam();
+  SetHostCodePage(c.code_page);
+  for (const auto& [long_name, short_name] : c.short_names) SetHostShortName(long_name, short_name);
+  OwnFolder own = FindOwnFolder(WideOf(c.program));
+  EXPECT_EQ(ToString(own.folder), c.folder);
+  EXPECT_EQ(own.failure.number, c.error);
+  EXPECT_EQ(own.failure.location, c.error == 0 ? 0u : kLocationOwnFolder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindOwnFolderTest,
+    ::testing::Values(
+        FolderCase{"Ascii", 1252, u"E:\\disc1\\launch.exe", {}, "E:\\disc1\\", 0},
+        FolderCase{"SpeltByTheCodePage",
+                   1252,
+                   u"E:\\\u00DCberblick\\launch.exe",
+                   {},
+                   "E:\\\xDC"
+                   "berblick\\",
+                   0},
+        // Only the folder has to be spelt: the program's own name may be anything.
+        FolderCase{
+            "OwnNameUnspelt", 1252, u"E:\\d1\\\u0414\u0438\u0441\u043A.exe", {}, "E:\\d1\\", 0},
+        // A trail byte of 0x5C in the name is no backslash: the folder is found in UTF-16.
+        FolderCase{"DoubleByteName", 932, u"E:\\d1\\\u30BD\u30D5\u30C8.exe", {}, "E:\\d1\\", 0},
+        FolderCase{"DoubleByteFolder",
+                   932,
+                   u"E:\\\u30BD\u30D5\u30C8\\launch.exe",
+                   {},
+                   "E:\\\x83\x5C\x83\x74\x83\x67\\",
+                   0},
+        // Best fit would spell P\u0142yta as Plyta: another folder's name.
+        FolderCase{"NoLookAlike",
+                   1252,
+                   u"E:\\P\u0142yta\\launch.exe",
+                   {{"E:\\P\u0142yta", "E:\\PYTA~1"}},
+                   "E:\\PYTA~1\\",
+                   0},
+        FolderCase{"UnspeltWithoutShortName",
+                   1252,
+                   u"E:\\P\u0142yta\\launch.exe",
+                   {},
+                   "",
+                   ERROR_NO_UNICODE_TRANSLATION},
+        FolderCase{"Cyrillic",
+                   1252,
+                   u"E:\\\u0414\u0438\u0441\u043A\\launch.exe",
+                   {{"E:\\\u0414\u0438\u0441\u043A", "E:\\B1F4~1"}},
+                   "E:\\B1F4~1\\",
+                   0},
+        FolderCase{"ShortNameOfAParent",
+                   1252,
+                   u"E:\\\u0414\u0438\\sub\\launch.exe",
+                   {{"E:\\\u0414\u0438", "E:\\DI~1"}},
+                   "E:\\DI~1\\sub\\",
+                   0},
+        // UTF-8 as the ANSI code page spells every letter, and a broken pair none.
+        FolderCase{"Utf8", 65001, u"E:\\\U0001F4BF\\launch.exe", {}, "E:\\\xF0\x9F\x92\xBF\\", 0},
+        FolderCase{"Utf8BrokenPair",
+                   65001,
+                   u"E:\\a\xD800\\launch.exe",
+                   {},
+                   "",
+                   ERROR_NO_UNICODE_TRANSLATION},
+        FolderCase{"Emoji",
+                   1252,
+                   u"E:\\\U0001F4BF\\launch.exe",
+                   {{"E:\\\U0001F4BF", "E:\\1F4B~1"}},
+                   "E:\\1F4B~1\\",
+                   0},
+        // The settings path must stay under 260 units: 248 + 11 = 259 does.
+        FolderCase{
+            "LongestExact", 1252, Wide(DeepFolder(248) + "launch.exe"), {}, DeepFolder(248), 0},
+        FolderCase{"TooLongWithoutShortName",
+                   1252,
+                   Wide(DeepFolder(249) + "launch.exe"),
+                   {},
+                   "",
+                   ERROR_FILENAME_EXCED_RANGE},
+        FolderCase{"TooLongWithShortName",
+                   1252,
+                   Wide(DeepFolder(249) + "launch.exe"),
+                   {{"E:\\" + std::string(100, 'a'), "E:\\AAAAAA~1"}},
+                   "E:\\AAAAAA~1\\" + DeepFolder(249).substr(104),
+                   0},
+        FolderCase{"ShortFormTooLong",
+                   1252,
+                   Wide(DeepFolder(400) + "launch.exe"),
+                   {{"E:\\" + std::string(100, 'a'), "E:\\AAAAAA~1"}},
+                   "",
+                   ERROR_FILENAME_EXCED_RANGE},
+        FolderCase{"NoFolder", 1252, u"launch.exe", {}, "", 0},
+        FolderCase{"DriveAndColon", 1252, u"C:launch.exe", {}, "C:\\", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FindOwnFolderTest, TellsThePlatformsNumberWhenThereIsNoShortForm) {
+  FailHostShortPaths(ERROR_ACCESS_DENIED);
+  OwnFolder own = FindOwnFolder(WideOf(u"E:\\P\u0142yta\\launch.exe"));
+  EXPECT_EQ(own.failure.number, ERROR_ACCESS_DENIED);
+  EXPECT_EQ(own.failure.location, kLocationOwnFolder);
+  EXPECT_TRUE(own.folder.IsEmpty());
+}
+
+TEST_F(FindOwnFolderTest, ShortFormsAreAskedForOnlyWhenNeeded) {
+  SetHostShortName("E:\\disc1", "E:\\DISC1~1");
+  EXPECT_EQ(ToString(FindOwnFolder(WideOf(u"E:\\disc1\\launch.exe")).folder), "E:\\disc1\\");
+  EXPECT_EQ(std::count(HostCallLog().begin(), HostCallLog().end(), "GetShortPathNameW"), 0);
+}
+
+TEST_F(FindOwnFolderTest, ModulePathIsWholeHoweverLong) {
+  // 261 units fill the first buffer with no room for the NUL: asked again.
+  std::string name = std::string(261 - 3 - 4, 'n') + ".exe";
+  SetHostModuleFileName("E:\\" + name);
+  WidePath path = ModulePath();
+  EXPECT_EQ(path.length, 261u);
+  EXPECT_EQ(HostUtf8(std::u16string(path.units, path.length)), "E:\\" + name);
+  SetHostModuleFileName("E:\\" + name.substr(1));
+  EXPECT_EQ(ModulePath().length, 260u);
+}
+
+}  // namespace
