@@ -6,6 +6,7 @@ import datetime
 import json
 import os
 import platform
+import shutil
 import subprocess
 import sys
 
@@ -14,6 +15,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "wine"))
 from wine_run import Wine  # noqa: E402
 
 BENCH = os.path.join(ROOT, "build", "bench")
+WIN32 = os.path.join(ROOT, "build", "win32")
 FILES = os.path.join(BENCH, "files")
 DOCS = os.path.join(ROOT, "docs")
 SIZES = [1 << 10, 1 << 20, 64 << 20, 256 << 20]
@@ -56,6 +58,9 @@ def peak_memory():
 
 
 def windows_benchmarks():
+    """In-process figures from win32_ini_bench.exe (each the best of its runs,
+    and of three processes), and whole runs of launch.exe against a program
+    that only reads the same file (hyperfine means)."""
     wine = Wine(os.path.join(ROOT, "build", "win32", "wine-prefix"))
     wine.start()
     try:
@@ -66,14 +71,40 @@ def windows_benchmarks():
         # A process of its own for each file: the platform keeps the files it
         # has read, and a 32-bit process has room for only so many of them.
         for name in names:
-            got = subprocess.run(["wine", os.path.join(ROOT, "build", "win32",
-                                                       "win32_ini_bench.exe"), name],
-                                 env=wine.env, check=True, capture_output=True, text=True)
-            _, size, lookup, profile, raw = got.stdout.split()
-            rows[name] = (int(size), float(lookup), float(profile), float(raw))
+            best = None
+            for _ in range(3):
+                got = subprocess.run(["wine", os.path.join(WIN32, "win32_ini_bench.exe"), name],
+                                     env=wine.env, check=True, capture_output=True, text=True)
+                _, size, lookup, profile, raw = got.stdout.split()
+                row = (int(size), float(lookup), float(profile), float(raw))
+                best = row if best is None else (row[0], min(best[1], row[1]),
+                                                 min(best[2], row[2]), min(best[3], row[3]))
+            rows[name] = best
+        whole = {size: whole_runs(wine, size) for size in SIZES[2:]}
     finally:
         wine.stop()
-    return rows
+    return rows, whole
+
+
+def whole_runs(wine, size):
+    """Mean seconds of a whole run of launch.exe on `size` bytes of 64-byte
+    lines, and of raw_read.exe on the same file. The entry names a second name
+    of launch.exe itself, so that the run ends after the lookup, launching
+    nothing."""
+    disc = os.path.join(BENCH, "whole", str(size))
+    shutil.rmtree(disc, ignore_errors=True)
+    os.makedirs(disc)
+    os.link(os.path.join(FILES, f"lines-{size}.inf"), os.path.join(disc, "autorun.inf"))
+    shutil.copy(os.path.join(WIN32, "launch.exe"), os.path.join(disc, "launch.exe"))
+    os.link(os.path.join(disc, "launch.exe"), os.path.join(disc, "setup.exe"))
+    wine.map_drive("e", disc)
+    out = os.path.join(BENCH, f"whole-{size}.json")
+    raw_read = "Z:" + os.path.join(WIN32, "raw_read.exe").replace("/", "\\")
+    subprocess.run(["hyperfine", "--warmup", "3", "--runs", "15", "--export-json", out,
+                    "wine 'E:\\launch.exe'", f"wine '{raw_read}' 'E:\\autorun.inf'"],
+                   env=wine.env, check=True, stdout=subprocess.DEVNULL)
+    means = [r["mean"] for r in json.load(open(out))["results"]]
+    return means[0], means[1]
 
 
 def plot(results, path):
@@ -113,7 +144,7 @@ def cpu_name():
 def main():
     results = host_benchmarks()
     idle, peaks = peak_memory()
-    windows = windows_benchmarks()
+    windows, whole = windows_benchmarks()
     os.makedirs(DOCS, exist_ok=True)
     plot(results, os.path.join(DOCS, "performance.png"))
 
@@ -157,24 +188,46 @@ def main():
               "| --- | --- | --- | --- |"]
     for (shape, size), (peak, heap) in peaks.items():
         lines.append(f"| {size_name(size)}, {shape} | {peak} | {peak - idle} | {heap} |")
-    lines += ["", "## Windows: ReadIniValue against GetPrivateProfileStringA", "",
-              "`win32_ini_bench.exe` from the `win32` preset, under Wine, times both on the same "
-              "file in the same process, best of several runs. The platform's profile cache is "
-              "flushed before each of its calls, as the launcher reads its file once.", "",
-              "| file | ReadIniValue ms | GetPrivateProfileStringA ms | raw read ms | "
-              "times faster |", "| --- | --- | --- | --- | --- |"]
+    lines += ["", "## Windows: ReadIniValue against the raw read and GetPrivateProfileStringA", "",
+              "`win32_ini_bench.exe` from the `win32` preset, under Wine, times the lookup, "
+              "the platform's own `GetPrivateProfileStringA` and a plain `ReadFile` loop through "
+              "a 64 KiB buffer (the raw read) on the same file in the same process: the best "
+              "of several runs, and of three processes. The platform's profile cache is flushed "
+              "before each of its calls, as the launcher reads its file once. On Windows the "
+              "lookup passes over lines 16 bytes a step with SSE2 (`line_breaks_sse2.cc`).", "",
+              "| file | ReadIniValue ms | raw read ms | ReadIniValue / raw read | "
+              "GetPrivateProfileStringA ms | times faster |",
+              "| --- | --- | --- | --- | --- | --- |"]
     for name, (size, lookup, profile, raw) in windows.items():
         shape = "64-byte lines" if "lines-" in name else "4 long lines"
-        lines.append(f"| {size_name(size)}, {shape} | {lookup * 1e3:.2f} | {profile * 1e3:.2f} | "
-                     f"{raw * 1e3:.2f} | {profile / lookup:.1f} |")
+        lines.append(f"| {size_name(size)}, {shape} | {lookup * 1e3:.2f} | {raw * 1e3:.2f} | "
+                     f"{raw / lookup:.2f} | {profile * 1e3:.2f} | {profile / lookup:.1f} |")
+    lines += ["", "Whole runs under Wine, with one Wine server for all of them (hyperfine, "
+              "means of 15 runs): `launch.exe` on an `autorun.inf` of 64-byte lines with the "
+              "entry last, against `raw_read.exe`, a windowless program that loads the same "
+              "system DLLs as `launch.exe` and then only reads the same file the same way, so "
+              "that what the two runs differ by is the lookup. The entry names `launch.exe` "
+              "itself, so the run ends after the lookup.", "",
+              "| file | launch.exe ms | raw_read.exe ms | raw_read / launch.exe |",
+              "| --- | --- | --- | --- |"]
+    for size, (launcher, raw) in whole.items():
+        lines.append(f"| {size_name(size)}, 64-byte lines | {launcher * 1e3:.1f} | "
+                     f"{raw * 1e3:.1f} | {raw / launcher:.2f} |")
 
     ratio = results["ReadIniValue/64-byte lines/268435456"] / results["RawRead/64-byte lines/268435456"]
     win64 = windows[f"B:\\lines-{64 << 20}.inf"]
     worst = max(peak - idle for peak, _ in peaks.values())
     verdict = lambda ok: "met" if ok else "NOT met"  # noqa: E731
+    win_ratios = [windows[f"B:\\lines-{size}.inf"][3] / windows[f"B:\\lines-{size}.inf"][1]
+                  for size in SIZES[2:]]
+    whole_ratios = [raw / launcher for launcher, raw in whole.values()]
     lines += ["", "## Goals", "",
-              f"- At least 0.5 of raw-read speed at 256 MiB of 64-byte lines: {ratio:.2f}, "
-              f"{verdict(ratio >= 0.5)}.",
+              f"- At least 0.5 of raw-read speed at 256 MiB of 64-byte lines on the host: "
+              f"{ratio:.2f}, {verdict(ratio >= 0.5)}.",
+              f"- At least 0.5 of raw-read speed on Windows (Wine) at 64 and 256 MiB of 64-byte "
+              f"lines, in-process: {win_ratios[0]:.2f} and {win_ratios[1]:.2f}; as whole runs: "
+              f"{whole_ratios[0]:.2f} and {whole_ratios[1]:.2f}; "
+              f"{verdict(min(win_ratios + whole_ratios) >= 0.5)}.",
               f"- At least 10 times faster than GetPrivateProfileStringA at 64 MiB: "
               f"{win64[2] / win64[1]:.1f} times, {verdict(win64[2] / win64[1] >= 10)}.",
               f"- Peak memory within 1 MiB of an idle run at every size: at most {worst} KiB "

@@ -35,16 +35,29 @@ const unsigned char* FindLineBreakBy16Bytes(const unsigned char* from, const uns
 
   size_t lines = 0;
   const unsigned char* at = from;
-  // A block of 16 bytes, and the byte after it: the first of a line that a
-  // line feed in the block's last place begins.
+  // Blocks of 16 bytes, each with the byte after it: the first of a line
+  // that a line feed in the block's last place begins.
   while (to - at > 16) {
-    __m128i counts = _mm_setzero_si128();  // line feeds passed, a byte lane each
-    int blocks = 0;
-    for (; to - at > 16 && blocks < 255; at += 16, ++blocks) {
+    // Line feeds passed, counted a byte lane each: 255 blocks at most.
+    __m128i counts = _mm_setzero_si128();
+    size_t blocks = static_cast<size_t>(to - at - 1) / 16;
+    const unsigned char* end = at + 16 * (blocks < 255 ? blocks : 255);
+    for (; at < end; at += 16) {
+      // Most blocks hold no line break at all: two are passed a step.
+      if (end - at >= 32) {
+        __m128i a = Load(at);
+        __m128i b = Load(at + 16);
+        __m128i breaks = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(a, line_feed), _mm_cmpeq_epi8(a, ctrl_z)),
+            _mm_or_si128(_mm_cmpeq_epi8(b, line_feed), _mm_cmpeq_epi8(b, ctrl_z)));
+        if (_mm_movemask_epi8(breaks) == 0) {
+          at += 16;
+          continue;
+        }
+      }
       __m128i bytes = Load(at);
       __m128i feeds = _mm_cmpeq_epi8(bytes, line_feed);
       __m128i ctrl_zs = _mm_cmpeq_epi8(bytes, ctrl_z);
-      // Most blocks hold no line break at all.
       if (_mm_movemask_epi8(_mm_or_si128(feeds, ctrl_zs)) == 0) continue;
       __m128i next = Load(at + 1);
       __m128i line_starts = _mm_or_si128(
