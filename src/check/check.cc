@@ -1,10 +1,14 @@
 #include "check.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "check_platform.h"
+#include "encoding.h"
+#include "error_words.h"
 #include "ini_file.h"
 #include "self_guard.h"
 #include "settings_lines.h"
@@ -53,16 +57,23 @@ bool NormalParts(const std::string& relative, std::vector<std::string>& parts) {
   return true;
 }
 
-// Finds a file or folder under `root` by parts compared without regard to
-// the case of a to z, as Windows does.
-bool ExistsIgnoringCase(const std::filesystem::path& root, const std::vector<std::string>& parts) {
+// The folder being checked, and the code page its names are read in.
+struct Folder {
+  std::filesystem::path root;
+  unsigned codepage;
+};
+
+// Finds a file or folder under `root` by parts (UTF-8) compared without
+// regard to the case of a to z, as Windows does.
+bool ExistsIgnoringCase(const std::filesystem::path& root, const std::vector<std::string>& parts,
+                        std::filesystem::path* found_path) {
   std::filesystem::path at = root;
   for (const std::string& part : parts) {
     std::error_code error;
     std::filesystem::directory_iterator entry(at, error), end;
     bool found = false;
     for (; !error && entry != end; entry.increment(error)) {
-      if (SameIgnoringCase(entry->path().filename().string(), part)) {
+      if (SameIgnoringCase(entry->path().filename().u8string(), part)) {
         at = entry->path();
         found = true;
         break;
@@ -70,18 +81,23 @@ bool ExistsIgnoringCase(const std::filesystem::path& root, const std::vector<std
     }
     if (!found) return false;
   }
+  if (found_path != nullptr) *found_path = at;
   return true;
 }
 
-// What the shell would find for `relative`: the first of the names it tries
-// that exists there. `found` receives its normalised parts.
-bool ShellFinds(const std::filesystem::path& root, const std::string& relative,
-                std::vector<std::string>* found = nullptr) {
+// What the shell would find for `relative` (bytes, as the launcher passes
+// them): the first of the names it tries that exists there, the name read in
+// the folder's code page. `found` receives its normalised parts, `path` where
+// it is.
+bool ShellFinds(const Folder& folder, const std::string& relative,
+                std::vector<std::string>* found = nullptr,
+                std::filesystem::path* path = nullptr) {
   Text file = TextOf(relative);
   for (size_t i = 0; i < ShellNameCount(file); ++i) {
     std::vector<std::string> parts;
-    if (!NormalParts(StringOf(ShellName(file, i)), parts) || parts.empty()) return false;
-    if (ExistsIgnoringCase(root, parts)) {
+    std::string name = Utf8FromCodePage(folder.codepage, StringOf(ShellName(file, i)));
+    if (!NormalParts(name, parts) || parts.empty()) return false;
+    if (ExistsIgnoringCase(folder.root, parts, path)) {
       if (found != nullptr) *found = parts;
       return true;
     }
@@ -89,9 +105,22 @@ bool ShellFinds(const std::filesystem::path& root, const std::string& relative,
   return false;
 }
 
+// Keeps a warning; past kMostWarningsOfAKind of its kind, only counts it.
 void Warn(CheckReport& report, size_t line, const char* kind, std::string message,
           std::string fix) {
-  report.warnings.push_back({line, kind, std::move(message), std::move(fix)});
+  size_t kept = 0;
+  for (const CheckWarning& warning : report.warnings) kept += warning.kind == kind;
+  if (kept < kMostWarningsOfAKind) {
+    report.warnings.push_back({line, kind, std::move(message), std::move(fix)});
+    return;
+  }
+  for (CheckReport::LeftOut& left_out : report.left_out) {
+    if (left_out.kind == kind) {
+      ++left_out.count;
+      return;
+    }
+  }
+  report.left_out.push_back({kind, line, 1});
 }
 
 // ---- Warnings about the lines of autorun.inf, each line looked at once ----
@@ -124,7 +153,8 @@ LineView ViewOf(const SettingsLine& line) {
 struct Sections {
   bool seen_header = false;
   bool in_autorun = false;
-  bool look_alike = false;  // the last header-like line only looked like [autorun]
+  bool look_alike = false;      // the last header-like line only looked like [autorun]
+  bool mark_hid_header = false;  // a byte-order mark made the first header no header
 };
 
 // What the whole file needs to be told apart from its lines.
@@ -144,14 +174,33 @@ void WarnCtrlZInLine(const SettingsLine& line, CheckReport& report) {
        "remove the Ctrl-Z byte");
 }
 
-void WarnByteOrderMark(const SettingsLine& line, const Text& head, CheckReport& report) {
+// Returns true for a mark that hid the header, which then says all there is
+// to say about the lines under it.
+bool WarnByteOrderMark(const SettingsLine& line, const Text& head, CheckReport& report) {
   static const char kMark[] = "\xEF\xBB\xBF";
-  if (line.number != 1 || head.Length() < 3 || StringOf(LeadingBytes(head, 3)) != kMark) return;
-  if (!IsSectionHeader(ShapeOfLine(BytesAfter(line.Trimmed(), 3)))) return;
+  if (line.number != 1 || head.Length() < 3 || StringOf(LeadingBytes(head, 3)) != kMark) {
+    return false;
+  }
+  if (!IsSectionHeader(ShapeOfLine(BytesAfter(line.Trimmed(), 3)))) return false;
   Warn(report, line.number, "byte-order-mark",
        "a UTF-8 byte-order mark stands before the first header, which the launcher "
        "therefore does not see",
        "save autorun.inf without a byte-order mark (as ANSI)");
+  return true;
+}
+
+// A file in UTF-16 or UTF-32, whose lines the launcher cannot read at all.
+// Returns true for one: nothing about its lines is then worth saying.
+bool WarnWideEncoding(const Text& head, CheckReport& report) {
+  DetectedEncoding detected = DetectWideEncoding(StringOf(head));
+  if (detected.encoding == WideEncoding::kNone) return false;
+  bool utf16 = detected.encoding == WideEncoding::kUtf16LittleEndian ||
+               detected.encoding == WideEncoding::kUtf16BigEndian;
+  Warn(report, 1, utf16 ? "utf-16-file" : "utf-32-file",
+       "autorun.inf is saved as " + DescribeEncoding(detected) +
+           ": the launcher reads its bytes in the ANSI code page, and finds no line of it",
+       "save it as ANSI, or as UTF-8 without a byte-order mark if it holds only ASCII");
+  return true;
 }
 
 // A line that looks like [autorun] but is not its header. Returns true for
@@ -183,7 +232,9 @@ void TakeHeader(const LineView& line, bool looked_alike, Sections& sections) {
 void WarnUnseenOpen(const LineView& line, const Sections& sections, const FileFacts& facts,
                     CheckReport& report) {
   if (!line.key_known || Upper(line.key) != "OPEN") return;
-  if (!sections.seen_header) {
+  if (!sections.seen_header && sections.mark_hid_header) {
+    return;  // the byte-order mark's warning tells why
+  } else if (!sections.seen_header && !sections.look_alike) {
     Warn(report, line.number, "open-above-header",
          "this OPEN stands above the first header: the launcher does not see it",
          "move it below the [autorun] line");
@@ -241,12 +292,14 @@ RuntimeError WarnAboutLines(const Text& settings, CheckReport& report) {
   Sections sections;
   FileFacts facts{report.entry_line, 0};
   SettingsLine line;
+  bool wide = WarnWideEncoding(lines.Head(), report);
   while (lines.Next(line)) {
-    WarnByteOrderMark(line, lines.Head(), report);
+    if (line.number == report.entry_line) report.entry = StringOf(line.Trimmed());
+    if (wide) continue;
+    if (WarnByteOrderMark(line, lines.Head(), report)) sections.mark_hid_header = true;
     WarnCtrlZInLine(line, report);
     if (IsEmptyLine(line.shape)) continue;
     LineView view = ViewOf(line);
-    if (line.number == report.entry_line) report.entry = view.trimmed;
     bool looked_alike = WarnLookAlikeHeader(view, report);
     TakeHeader(view, looked_alike, sections);
     if (view.header || looked_alike || !view.entry) continue;
@@ -254,8 +307,10 @@ RuntimeError WarnAboutLines(const Text& settings, CheckReport& report) {
     WarnSpacedKey(view, sections, report);
     NoteShellExecute(view, sections, facts);
   }
-  WarnShellExecuteWithoutOpen(facts, report);
-  WarnCtrlZEndsText(lines, report);
+  if (!wide) {
+    WarnShellExecuteWithoutOpen(facts, report);
+    WarnCtrlZEndsText(lines, report);
+  }
   lines.Close();
   return lines.failure();
 }
@@ -270,10 +325,51 @@ void WarnValueStartsWithSpace(const std::string& value, size_t line, CheckReport
        "remove the space after \"=\"");
 }
 
+// What ShellExecuteA receives of a string: the bytes before the first NUL.
+std::string AsCString(const Text& text) {
+  std::string bytes = StringOf(text);
+  return bytes.substr(0, bytes.find('\0'));
+}
+
+void WarnNulInCommand(const std::string& value, const std::string& file,
+                      const std::string& parameters, size_t line, CheckReport& report) {
+  if (value.find('\0') == std::string::npos) return;
+  Warn(report, line, "nul-in-command",
+       "a NUL byte (0x00) in the value ends the text that the shell receives: it is asked "
+       "to open " + Quoted(file) + (parameters.empty() ? "" : " with " + Quoted(parameters)) +
+           ", and nothing after the NUL",
+       "remove the NUL byte");
+}
+
+// Bytes of 0x80 and above, which spell different letters in different code pages.
+void WarnBytesOutsideAscii(const std::string& command, unsigned codepage, size_t line,
+                           CheckReport& report) {
+  std::string named;
+  size_t count = 0;
+  bool seen[256] = {};
+  for (char c : command) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x80 || seen[byte]) continue;
+    seen[byte] = true;
+    if (++count > 8) continue;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%s0x%02X", named.empty() ? "" : " ", byte);
+    named += hex;
+  }
+  if (count == 0) return;
+  if (count > 8) named += " and " + std::to_string(count - 8) + " more";
+  Warn(report, line, "bytes-outside-ascii",
+       "the command holds bytes outside ASCII (" + named +
+           "): the launcher passes them to the shell as they are, in the ANSI code page of "
+           "the machine it runs on, so the names they spell differ from one machine to another "
+           "(code page " + std::to_string(codepage) + " reads them as " + Quoted(command) + ")",
+       "name the file and its folders in ASCII letters only");
+}
+
 // Quotation marks, or a file name with a space: a longer piece of the value
 // names a file that exists.
-void WarnSpaceInName(const std::filesystem::path& root, const std::string& value,
-                     const std::string& command, size_t line, CheckReport& report) {
+void WarnSpaceInName(const Folder& folder, const std::string& value, const std::string& command,
+                     size_t line, CheckReport& report) {
   if (!command.empty() && command[0] == '"') {
     Warn(report, line, "quoted-name",
          "quotation marks mean nothing here: the command is split at its first space, "
@@ -281,11 +377,17 @@ void WarnSpaceInName(const std::filesystem::path& root, const std::string& value
          "rename the file without spaces and drop the quotation marks");
     return;
   }
-  for (size_t space = value.find(' ', 1); space != std::string::npos;
-       space = value.find(' ', space + 1)) {
-    std::string longer = value.substr(0, value.find(' ', space + 1));
+  // No name of a file is longer than this, nor has more spaces.
+  constexpr size_t kLongestName = 32767;
+  constexpr int kMostSpaces = 64;
+  std::string shown = value.substr(0, value.find('\0'));
+  int spaces = 0;
+  for (size_t space = shown.find(' ', 1);
+       space != std::string::npos && space < kLongestName && spaces < kMostSpaces;
+       space = shown.find(' ', space + 1), ++spaces) {
+    std::string longer = shown.substr(0, shown.find(' ', space + 1));
     if (longer[0] == '\\') longer.erase(0, 1);
-    if (ShellFinds(root, longer)) {
+    if (ShellFinds(folder, longer)) {
       Warn(report, line, "name-with-space",
            Quoted(longer) + " has a space: the launcher opens " + Quoted(command) +
                " and passes the rest as parameters",
@@ -314,14 +416,24 @@ void WarnPathLeavesFolder(const std::string& command, size_t line, CheckReport& 
   }
 }
 
+void WarnMissingFile(const CheckReport& launch, size_t line, CheckReport& report) {
+  if (launch.file_exists) return;
+  Warn(report, line, "missing-file",
+       Quoted(launch.file) + " is not in the folder" +
+           (launch.codepage == 1252 ? "" : " (its name read in code page " +
+                                               std::to_string(launch.codepage) + ")") +
+           ": the shell can start nothing, and shows its own error message",
+       "put " + launch.file + " in the folder, or write its name in OPEN as it stands there");
+}
+
 // Whether the file to open is the launcher: the same file when it is there,
 // else the same name as the shell would find it.
-bool NamesLauncher(const std::filesystem::path& root, const Text& file, const Text& launcher_path,
+bool NamesLauncher(const Folder& folder, const Text& file, const Text& launcher_path,
                    const std::string& relative, const std::string& launcher_name) {
   FileIdentity launcher;
   if (IdentityOfFile(launcher_path, launcher) && OpensProgram(file, launcher)) return true;
   std::vector<std::string> found;
-  if (ShellFinds(root, relative, &found)) {
+  if (ShellFinds(folder, relative, &found)) {
     return found.size() == 1 && SameIgnoringCase(found[0], launcher_name);
   }
   Text name = TextOf(relative);
@@ -333,10 +445,87 @@ bool NamesLauncher(const std::filesystem::path& root, const Text& file, const Te
   return false;
 }
 
-CheckReport CheckFolderUnsorted(const std::string& folder, const std::string& launcher_name) {
+// At most this much of a file is read to tell whether it is a launcher.
+constexpr std::uintmax_t kLongestLauncher = 16 << 20;
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
+  std::error_code error;
+  std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size > kLongestLauncher) return false;
+  std::ifstream in(path, std::ios::binary);
+  bytes.assign(static_cast<size_t>(size), '\0');
+  return static_cast<bool>(in.read(bytes.data(), static_cast<std::streamsize>(size)));
+}
+
+std::string Utf16Bytes(const char* ascii) {
+  std::string bytes;
+  for (; *ascii != '\0'; ++ascii) bytes += std::string{*ascii, '\0'};
+  return bytes;
+}
+
+// True for a program whose version information names it launch: a copy of
+// the launcher, renamed or with an author's icon and names.
+bool HasLauncherVersion(const std::string& bytes) {
+  if (bytes.compare(0, 2, "MZ") != 0) return false;
+  // A String of the version information: its key, NUL, padding to four bytes, its value.
+  std::string key = Utf16Bytes("InternalName") + std::string(2, '\0');
+  std::string value = Utf16Bytes("launch") + std::string(2, '\0');
+  for (size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1)) {
+    size_t after = at + key.size();
+    if (bytes.compare(after, value.size(), value) == 0 ||
+        bytes.compare(after + 2, value.size(), value) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A chain: the file to open is another copy of the launcher.
+void WarnOpensAnotherLauncher(const Folder& folder, const CheckReport& launch,
+                              const std::string& launcher_name, size_t line,
+                              CheckReport& report) {
+  std::filesystem::path target;
+  std::error_code error;
+  if (launch.file.empty() || !ShellFinds(folder, launch.file, nullptr, &target) ||
+      !std::filesystem::is_regular_file(target, error)) {
+    return;
+  }
+  std::string bytes, launcher;
+  if (!ReadWholeFile(target, bytes)) return;
+  bool copy = ReadWholeFile(folder.root / launcher_name, launcher) && bytes == launcher;
+  if (!copy && !HasLauncherVersion(bytes)) return;
+  Warn(report, line, "opens-another-launcher",
+       Quoted(launch.file) +
+           " is another copy of the launcher, which reads the autorun.inf of its own folder "
+           "in turn: a chain of launchers is rarely meant, and should they open each other, "
+           "the launchers' chain guard ends the loop only after " +
+           std::to_string(kChainLimit) + " of them",
+       "name the program to start, not a launcher");
+}
+
+// The launcher's fatal report, in words as well.
+void TakeFailure(const Folder& folder, const RuntimeError& failure, CheckReport& report) {
+  unsigned codepage = report.codepage;
+  report = CheckReport();
+  report.codepage = codepage;
+  char text[kRuntimeErrorTextSize];
+  FormatRuntimeError(failure.number, failure.location, text);
+  report.outcome = CheckReport::kFatalReport;
+  report.report = text;
+  report.report_meaning = ErrorInWords(failure.number) + ", " + LocationInWords(failure.location);
+  report.launcher_exit_code = failure.number;
+  std::error_code error;
+  report.unreadable_here = failure.location == kLocationOpen &&
+                           failure.number == ERROR_ACCESS_DENIED &&
+                           std::filesystem::is_regular_file(folder.root / "autorun.inf", error);
+}
+
+CheckReport CheckFolderUnsorted(const std::string& folder_name, const std::string& launcher_name,
+                                unsigned codepage) {
   CheckReport report;
-  std::filesystem::path root(folder);
-  Text app_folder = AppFolderForCheck(folder);
+  report.codepage = codepage;
+  Folder folder{std::filesystem::path(folder_name), codepage};
+  Text app_folder = AppFolderForCheck(folder_name);
   Text settings = app_folder + Text("autorun.inf");
   IniLookup lookup = LookUpIniValue(settings, Text("autorun"), Text("OPEN"), Text());
   RuntimeError failure = lookup.failure;
@@ -346,12 +535,7 @@ CheckReport CheckFolderUnsorted(const std::string& folder, const std::string& la
     failure = WarnAboutLines(settings, report);
   }
   if (failure.Failed()) {
-    char text[kRuntimeErrorTextSize];
-    FormatRuntimeError(failure.number, failure.location, text);
-    report = CheckReport();
-    report.outcome = CheckReport::kFatalReport;
-    report.report = text;
-    report.launcher_exit_code = failure.number;
+    TakeFailure(folder, failure, report);
     return report;
   }
 
@@ -363,15 +547,18 @@ CheckReport CheckFolderUnsorted(const std::string& folder, const std::string& la
     return report;
   }
   ShellLaunch launch = ShellLaunchForCommand(app_folder, TextOf(report.value));
-  report.file = StringOf(BytesAfter(launch.file, app_folder.Length()));
-  report.parameters = StringOf(launch.parameters);
+  report.file = AsCString(BytesAfter(launch.file, app_folder.Length()));
+  report.parameters = AsCString(launch.parameters);
   report.working_folder = ".";
   size_t line = report.entry_line;
   WarnValueStartsWithSpace(report.value, line, report);
-  WarnSpaceInName(root, report.value, report.file, line, report);
+  WarnNulInCommand(report.value, report.file, report.parameters, line, report);
+  WarnBytesOutsideAscii(report.file + (report.parameters.empty() ? "" : " " + report.parameters),
+                        codepage, line, report);
+  WarnSpaceInName(folder, report.value, report.file, line, report);
   WarnTabInCommand(report.file, line, report);
   WarnPathLeavesFolder(report.file, line, report);
-  if (NamesLauncher(root, launch.file, app_folder + TextOf(launcher_name), report.file,
+  if (NamesLauncher(folder, launch.file, app_folder + TextOf(launcher_name), report.file,
                     launcher_name)) {
     Warn(report, line, "opens-launcher",
          "OPEN names the launcher itself (" + launcher_name +
@@ -382,7 +569,9 @@ CheckReport CheckFolderUnsorted(const std::string& folder, const std::string& la
   }
   report.outcome = CheckReport::kLaunches;
   // An empty file name leaves the folder itself for the shell to open.
-  report.file_exists = report.file.empty() || ShellFinds(root, report.file);
+  report.file_exists = report.file.empty() || ShellFinds(folder, report.file);
+  WarnMissingFile(report, line, report);
+  WarnOpensAnotherLauncher(folder, report, launcher_name, line, report);
   return report;
 }
 
@@ -400,8 +589,15 @@ int CheckReport::ExitCode() const {
   return file_exists && warnings.empty() ? 0 : 1;
 }
 
-CheckReport CheckFolder(const std::string& folder, const std::string& launcher_name) {
-  CheckReport report = CheckFolderUnsorted(folder, launcher_name);
+CheckReport CheckFolder(const std::string& folder, const std::string& launcher_name,
+                        unsigned codepage) {
+  CheckReport report = CheckFolderUnsorted(folder, launcher_name, codepage);
+  for (const CheckReport::LeftOut& left_out : report.left_out) {
+    report.warnings.push_back({left_out.first_line, "more-warnings",
+                               std::to_string(left_out.count) + " more warnings of the kind " +
+                                   left_out.kind + ", from this line on, are not shown",
+                               "mend the ones shown, and check again"});
+  }
   std::stable_sort(report.warnings.begin(), report.warnings.end(),
                    [](const CheckWarning& a, const CheckWarning& b) { return a.line < b.line; });
   return report;

@@ -16,31 +16,55 @@ struct CheckWarning {
   std::string fix;
 };
 
-/// What launch.exe would do, and what looks wrong.
+/// At most this many warnings of a kind are kept; one more of the kind
+/// "more-warnings" says how many were left out.
+constexpr size_t kMostWarningsOfAKind = 20;
+
+/// What launch.exe would do, and what looks wrong. Text taken from
+/// autorun.inf is held as its bytes.
 struct CheckReport {
   enum Outcome { kLaunches, kLaunchesNothing, kFatalReport };
   Outcome outcome = kLaunchesNothing;
-  size_t entry_line = 0;  // 0: no entry
-  std::string entry;      // the entry's line as it stands in the file
+  unsigned codepage = 1252;  // the code page that names outside ASCII are read in
+  size_t entry_line = 0;     // 0: no entry
+  std::string entry;         // the entry's line as it stands in the file (its start, when long)
   std::string value;
-  // Relative to the folder, with backslashes, when something is launched.
+  // What the shell receives, as C strings: relative to the folder, with
+  // backslashes, when something is launched.
   std::string file, parameters, working_folder;
   bool file_exists = false;
   std::string nothing_reason;
-  std::string report;  // the message box text, for kFatalReport
+  std::string report;          // the message box text, for kFatalReport
+  std::string report_meaning;  // its error number and step in words
   uint32_t launcher_exit_code = 0;
+  /// autorun.inf is a file that this machine does not let launch-check read
+  /// (its permissions), which says nothing about a disc.
+  bool unreadable_here = false;
   std::vector<CheckWarning> warnings;
+  /// Warnings of a kind past kMostWarningsOfAKind: counted, not kept.
+  struct LeftOut {
+    std::string kind;
+    size_t first_line;
+    size_t count;
+  };
+  std::vector<LeftOut> left_out;
 
-  /// 0: launches an existing file, nothing warned; 1: launches, with warnings
-  /// or a missing file; 2: launches nothing; 3: shows the fatal report.
+  /// 0: launches an existing file, nothing warned; 1: launches, with warnings;
+  /// 2: launches nothing; 3: shows the fatal report.
   int ExitCode() const;
 };
 
-/// Checks the launcher placed in `folder` under the name `launcher_name`.
-CheckReport CheckFolder(const std::string& folder, const std::string& launcher_name);
+/// Checks the launcher placed in `folder` under the name `launcher_name`,
+/// reading names outside ASCII in `codepage`.
+CheckReport CheckFolder(const std::string& folder, const std::string& launcher_name,
+                        unsigned codepage);
 
-/// The report as text for people, and as one JSON document.
+/// The report as text for people, and as one JSON document; both in UTF-8,
+/// with the text of autorun.inf read in the report's code page.
 std::string ReportText(const std::string& folder, const std::string& launcher_name,
                        const CheckReport& report);
 std::string ReportJson(const std::string& folder, const std::string& launcher_name,
                        const CheckReport& report);
+
+/// The version of the JSON document's layout, its "version".
+constexpr int kReportJsonVersion = 1;

@@ -1,49 +1,86 @@
-// launch-check [FOLDER] [--launcher NAME] [--json]
+// launch-check [OPTION]... [--] [FOLDER]
 // Tells a disc author what launch.exe would do in FOLDER (default: the current
 // folder), and warns about the traps of its rules.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "check.h"
+#include "check_platform.h"
+#include "options.h"
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage: launch-check [FOLDER] [--launcher NAME] [--json]\n"
-    "  Tells what launch.exe would do in FOLDER (default: the current folder).\n"
-    "  --launcher NAME  the launcher's name there (default: launch.exe)\n"
-    "  --json           print the findings as one JSON document\n"
-    "Exit codes: 0 launches an existing file, nothing warned; 1 launches, with warnings\n"
-    "or a missing file; 2 launches nothing; 3 the launcher would show its error message.\n";
+// Exit codes beside the report's own 0 to 3; listed in kCheckUsage.
+constexpr int kNotAFolder = 4;
+constexpr int kUnreadableHere = 5;
+constexpr int kUsageError = 64;
+constexpr int kWriteFailed = 74;
+
+void Complain(const std::string& message) {
+  std::fprintf(stderr, "launch-check: %s\n", message.c_str());
+}
+
+// Writes all of `text` to standard output; false when any of it did not go.
+bool WriteOut(const std::string& text) {
+  bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  return std::fflush(stdout) == 0 && written && !std::ferror(stdout);
+}
+
+// The folder must be one: a typo, or a file given, is not a broken disc.
+bool CheckableFolder(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::file_status status = std::filesystem::status(folder, error);
+  if (!std::filesystem::exists(status)) {
+    Complain("there is no folder '" + folder + "'");
+    return false;
+  }
+  if (!std::filesystem::is_directory(status)) {
+    Complain("'" + folder +
+             "' is a file, not a folder: give the folder that holds autorun.inf");
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string folder = ".";
-  std::string launcher = "launch.exe";
-  bool json = false;
-  bool folder_given = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string argument = argv[i];
-    if (argument == "--json") {
-      json = true;
-    } else if (argument == "--launcher" && i + 1 < argc) {
-      launcher = argv[++i];
-    } else if (argument == "--help" || argument == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (!argument.empty() && argument[0] != '-' && !folder_given) {
-      folder = argument;
-      folder_given = true;
-    } else {
-      std::fputs(kUsage, stderr);
-      return 64;
-    }
+  CheckOptions options = ParseCheckOptions(std::vector<std::string>(argv + 1, argv + argc));
+  switch (options.action) {
+    case CheckOptions::kHelp:
+      return WriteOut(kCheckUsage) ? 0 : kWriteFailed;
+    case CheckOptions::kVersion:
+      return WriteOut("launch-check " LAUNCH_VERSION "\n") ? 0 : kWriteFailed;
+    case CheckOptions::kUsageError:
+      Complain(options.error);
+      std::fputs("Try 'launch-check --help' for more.\n", stderr);
+      return kUsageError;
+    case CheckOptions::kCheck:
+      break;
   }
-  CheckReport report = CheckFolder(folder, launcher);
-  std::string out =
-      json ? ReportJson(folder, launcher, report) : ReportText(folder, launcher, report);
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  if (!KnowsCodePage(options.codepage)) {
+    Complain("this machine does not know code page " + std::to_string(options.codepage));
+    return kUsageError;
+  }
+  if (!CheckableFolder(options.folder)) return kNotAFolder;
+
+  CheckReport report = CheckFolder(options.folder, options.launcher, options.codepage);
+  if (report.unreadable_here) {
+    Complain("autorun.inf in '" + options.folder +
+             "' cannot be read on this machine: access is refused (its permissions here?)");
+    return kUnreadableHere;
+  }
+  PrepareOutput();
+  std::string out = options.json ? ReportJson(options.folder, options.launcher, report)
+                                 : ReportText(options.folder, options.launcher, report);
+  if (!WriteOut(out)) {
+    Complain(std::string("the report could not be written: ") + std::strerror(errno));
+    return kWriteFailed;
+  }
   return report.ExitCode();
 }

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "check.h"
+#include "check_platform.h"
 
 namespace {
 
@@ -18,7 +19,14 @@ const char* OutcomeName(CheckReport::Outcome outcome) {
   return "nothing";
 }
 
-std::string Shown(const std::string& relative) { return relative.empty() ? "." : relative; }
+// Text of autorun.inf, as its code page reads it.
+std::string Read(const CheckReport& report, const std::string& bytes) {
+  return Utf8FromCodePage(report.codepage, bytes);
+}
+
+std::string Shown(const CheckReport& report, const std::string& relative) {
+  return relative.empty() ? "." : Read(report, relative);
+}
 
 }  // namespace
 
@@ -27,14 +35,15 @@ std::string ReportText(const std::string& folder, const std::string& launcher_na
   std::ostringstream out;
   out << "launch-check: " << launcher_name << " in " << folder << "\n";
   if (report.entry_line != 0) {
-    out << "Entry: autorun.inf line " << report.entry_line << ": " << report.entry << "\n";
+    out << "Entry: autorun.inf line " << report.entry_line << ": " << Read(report, report.entry)
+        << "\n";
   }
   switch (report.outcome) {
     case CheckReport::kLaunches:
       out << "The shell would be asked to open:\n"
-          << "  file:           " << Shown(report.file)
+          << "  file:           " << Shown(report, report.file)
           << (report.file_exists ? "" : "   (not found in the folder)") << "\n"
-          << "  parameters:     " << report.parameters << "\n"
+          << "  parameters:     " << Read(report, report.parameters) << "\n"
           << "  working folder: " << report.working_folder << "\n";
       break;
     case CheckReport::kLaunchesNothing:
@@ -42,14 +51,15 @@ std::string ReportText(const std::string& folder, const std::string& launcher_na
       break;
     case CheckReport::kFatalReport:
       out << "The launcher would show its error message \"" << report.report
-          << "\" and end with exit code " << report.launcher_exit_code << ".\n";
+          << "\" and end with exit code " << report.launcher_exit_code << ":\n  "
+          << report.report_meaning << ".\n";
       break;
   }
   if (!report.warnings.empty()) {
     out << "Warnings:\n";
     for (const CheckWarning& warning : report.warnings) {
-      out << "  line " << warning.line << ": " << warning.message << ".\n"
-          << "    Fix: " << warning.fix << ".\n";
+      out << "  line " << warning.line << ": " << Read(report, warning.message) << ".\n"
+          << "    Fix: " << Read(report, warning.fix) << ".\n";
     }
   }
   return out.str();
@@ -58,17 +68,20 @@ std::string ReportText(const std::string& folder, const std::string& launcher_na
 std::string ReportJson(const std::string& folder, const std::string& launcher_name,
                        const CheckReport& report) {
   nlohmann::ordered_json json;
+  json["version"] = kReportJsonVersion;
   json["folder"] = folder;
   json["launcher"] = launcher_name;
   json["outcome"] = OutcomeName(report.outcome);
   json["exit_code"] = report.ExitCode();
-  json["entry"] = report.entry_line == 0 ? nlohmann::ordered_json(nullptr)
-                                         : nlohmann::ordered_json{{"line", report.entry_line},
-                                                                  {"text", report.entry},
-                                                                  {"value", report.value}};
+  json["codepage"] = report.codepage;
+  json["entry"] = report.entry_line == 0
+                      ? nlohmann::ordered_json(nullptr)
+                      : nlohmann::ordered_json{{"line", report.entry_line},
+                                               {"text", Read(report, report.entry)},
+                                               {"value", Read(report, report.value)}};
   if (report.outcome == CheckReport::kLaunches) {
-    json["launch"] = {{"file", report.file},
-                      {"parameters", report.parameters},
+    json["launch"] = {{"file", Read(report, report.file)},
+                      {"parameters", Read(report, report.parameters)},
                       {"working_folder", report.working_folder},
                       {"file_exists", report.file_exists}};
   } else {
@@ -79,16 +92,17 @@ std::string ReportJson(const std::string& folder, const std::string& launcher_na
                                : nlohmann::ordered_json(nullptr);
   json["report"] = report.outcome == CheckReport::kFatalReport
                        ? nlohmann::ordered_json{{"text", report.report},
-                                                {"exit_code", report.launcher_exit_code}}
+                                                {"exit_code", report.launcher_exit_code},
+                                                {"meaning", report.report_meaning}}
                        : nlohmann::ordered_json(nullptr);
   nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
   for (const CheckWarning& warning : report.warnings) {
     warnings.push_back({{"line", warning.line},
                         {"kind", warning.kind},
-                        {"message", warning.message},
-                        {"fix", warning.fix}});
+                        {"message", Read(report, warning.message)},
+                        {"fix", Read(report, warning.fix)}});
   }
   json["warnings"] = warnings;
-  // The file's bytes are in the ANSI code page, not always UTF-8.
+  // The folder's and the launcher's names are as given, not always UTF-8.
   return json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }

@@ -85,6 +85,9 @@ void HostLacksVectorInstructions(bool lacks);
 void FailHostComInit(HRESULT result);
 /// Makes the next CloseHandle on a file fail with `error`.
 void FailHostClose(DWORD error);
+/// Makes the next CreateFileA fail with `error`, as a file whose permissions
+/// refuse the reader does.
+void FailHostOpen(DWORD error);
 /// Lets `successful_allocations` more heap allocations succeed, then fails every one.
 void FailHostAllocations(long successful_allocations);
 

@@ -40,6 +40,7 @@ struct HostState {
   int reads_before_failure = -1;
   DWORD read_error = 0;
   DWORD close_error = 0;
+  DWORD open_error = 0;
   long allocations_before_failure = -1;
   // Open files by handle number: a file descriptor, or one of the numbers
   // from kFirstMemoryHandle on for files kept in memory.
@@ -330,6 +331,7 @@ void FailHostRead(int successful_reads, DWORD error) {
   State().read_error = error;
 }
 void FailHostClose(DWORD error) { State().close_error = error; }
+void FailHostOpen(DWORD error) { State().open_error = error; }
 void HostLacksDllDirectories(bool lacks) { State().lacks_dll_directories = lacks; }
 void HostLacksVectorInstructions(bool lacks) { State().lacks_vector_instructions = lacks; }
 void FailHostComInit(HRESULT result) { State().com_init_result = result; }
@@ -520,6 +522,11 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   Log("CreateFileA");
   State().opens.push_back({DisplayOf(name), access, share, security == nullptr, disposition,
                            attributes, template_file == nullptr});
+  if (State().open_error != 0) {
+    last_error = State().open_error;
+    State().open_error = 0;
+    return INVALID_HANDLE_VALUE;
+  }
   auto memory = State().memory_files.find(DisplayOf(name));
   if (memory != State().memory_files.end()) {
     int number = State().next_memory_handle++;

@@ -1,0 +1,71 @@
+#include "encoding.h"
+
+namespace {
+
+bool StartsWith(const std::string& s, const char* prefix, size_t length) {
+  return s.size() >= length && s.compare(0, length, prefix, length) == 0;
+}
+
+// Zero bytes at each position modulo `width`, over whole units of `width` bytes.
+void CountZeros(const std::string& head, size_t width, size_t (&zeros)[4], size_t& units) {
+  units = head.size() / width;
+  for (size_t i = 0; i < units * width; ++i) {
+    if (head[i] == '\0') ++zeros[i % width];
+  }
+}
+
+WideEncoding ByZeroBytes(const std::string& head) {
+  size_t zeros[4] = {0, 0, 0, 0};
+  size_t units = 0;
+  CountZeros(head, 4, zeros, units);
+  // UTF-32: the top two bytes of every unit are zero, for every letter of
+  // the Basic Multilingual Plane; the lowest one almost never is.
+  if (units >= 2) {
+    if (zeros[2] + zeros[3] >= units * 2 * 9 / 10 && zeros[0] * 4 <= units) {
+      return WideEncoding::kUtf32LittleEndian;
+    }
+    if (zeros[0] + zeros[1] >= units * 2 * 9 / 10 && zeros[3] * 4 <= units) {
+      return WideEncoding::kUtf32BigEndian;
+    }
+  }
+  size_t pairs[4] = {0, 0, 0, 0};
+  CountZeros(head, 2, pairs, units);
+  // UTF-16: ASCII letters, which any autorun.inf has ("[autorun]", "open="),
+  // have a zero high byte; a file of bytes has a zero byte here and there.
+  if (units >= 2) {
+    if (pairs[1] * 4 >= units && pairs[0] * 8 <= pairs[1]) return WideEncoding::kUtf16LittleEndian;
+    if (pairs[0] * 4 >= units && pairs[1] * 8 <= pairs[0]) return WideEncoding::kUtf16BigEndian;
+  }
+  return WideEncoding::kNone;
+}
+
+}  // namespace
+
+DetectedEncoding DetectWideEncoding(const std::string& head) {
+  if (StartsWith(head, "\xFF\xFE\0\0", 4)) return {WideEncoding::kUtf32LittleEndian, true};
+  if (StartsWith(head, "\0\0\xFE\xFF", 4)) return {WideEncoding::kUtf32BigEndian, true};
+  if (StartsWith(head, "\xFF\xFE", 2)) return {WideEncoding::kUtf16LittleEndian, true};
+  if (StartsWith(head, "\xFE\xFF", 2)) return {WideEncoding::kUtf16BigEndian, true};
+  return {ByZeroBytes(head), false};
+}
+
+std::string DescribeEncoding(const DetectedEncoding& detected) {
+  std::string name;
+  switch (detected.encoding) {
+    case WideEncoding::kUtf16LittleEndian:
+      name = "UTF-16 (little-endian";
+      break;
+    case WideEncoding::kUtf16BigEndian:
+      name = "UTF-16 (big-endian";
+      break;
+    case WideEncoding::kUtf32LittleEndian:
+      name = "UTF-32 (little-endian";
+      break;
+    case WideEncoding::kUtf32BigEndian:
+      name = "UTF-32 (big-endian";
+      break;
+    case WideEncoding::kNone:
+      return "bytes";
+  }
+  return name + (detected.byte_order_mark ? ", with a byte-order mark)" : ", without a byte-order mark)");
+}

@@ -1,0 +1,21 @@
+// Telling a settings file saved in UTF-16 or UTF-32 from one in bytes, which
+// is all the launcher reads.
+#pragma once
+
+#include <string>
+
+enum class WideEncoding { kNone, kUtf16LittleEndian, kUtf16BigEndian, kUtf32LittleEndian,
+                          kUtf32BigEndian };
+
+struct DetectedEncoding {
+  WideEncoding encoding = WideEncoding::kNone;
+  bool byte_order_mark = false;
+};
+
+/// The encoding of a file that begins with `head`: by its byte-order mark, or,
+/// without one, by where the zero bytes stand (every second or fourth byte is
+/// zero in text of ASCII letters saved as UTF-16 or UTF-32).
+DetectedEncoding DetectWideEncoding(const std::string& head);
+
+/// "UTF-16 (little-endian, with a byte-order mark)" and the like.
+std::string DescribeEncoding(const DetectedEncoding& detected);

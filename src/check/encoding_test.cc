@@ -1,0 +1,66 @@
+#include "encoding.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kText = "[autorun]\r\nopen=setup.exe\r\n";
+
+// `text` (ASCII) in UTF-16 or UTF-32 of either byte order.
+std::string Widened(const std::string& text, size_t width, bool big_endian) {
+  std::string out;
+  for (char c : text) {
+    std::string unit(width, '\0');
+    unit[big_endian ? width - 1 : 0] = c;
+    out += unit;
+  }
+  return out;
+}
+
+struct EncodingCase {
+  std::string name;
+  std::string head;
+  WideEncoding encoding;
+  bool byte_order_mark;
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* out) { *out << c.name; }
+
+class DetectWideEncodingTest : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(DetectWideEncodingTest, TellsTheEncoding) {
+  DetectedEncoding detected = DetectWideEncoding(GetParam().head);
+  EXPECT_EQ(detected.encoding, GetParam().encoding);
+  EXPECT_EQ(detected.byte_order_mark, GetParam().byte_order_mark);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DetectWideEncodingTest,
+    ::testing::Values(
+        EncodingCase{"ansi", kText, WideEncoding::kNone, false},
+        EncodingCase{"utf8 mark", "\xEF\xBB\xBF" + kText, WideEncoding::kNone, false},
+        EncodingCase{"empty", "", WideEncoding::kNone, false},
+        // A NUL or two in a file of bytes is no UTF-16.
+        EncodingCase{"ansi with nul", "[autorun]\r\nopen=a.exe\0b\0c\r\n", WideEncoding::kNone,
+                     false},
+        EncodingCase{"utf16le mark", "\xFF\xFE" + Widened(kText, 2, false),
+                     WideEncoding::kUtf16LittleEndian, true},
+        EncodingCase{"utf16be mark", "\xFE\xFF" + Widened(kText, 2, true),
+                     WideEncoding::kUtf16BigEndian, true},
+        EncodingCase{"utf16le", Widened(kText, 2, false), WideEncoding::kUtf16LittleEndian,
+                     false},
+        EncodingCase{"utf16be", Widened(kText, 2, true), WideEncoding::kUtf16BigEndian, false},
+        // Letters beyond ASCII (here "\u00dc" and katakana) among the ASCII ones.
+        EncodingCase{"utf16le mixed",
+                     Widened("[autorun]\r\nopen=", 2, false) + std::string("\xDC\0\xBD\x30", 4) +
+                         Widened(".exe\r\n", 2, false),
+                     WideEncoding::kUtf16LittleEndian, false},
+        EncodingCase{"utf32le mark", std::string("\xFF\xFE\0\0", 4) + Widened(kText, 4, false),
+                     WideEncoding::kUtf32LittleEndian, true},
+        EncodingCase{"utf32be mark", std::string("\0\0\xFE\xFF", 4) + Widened(kText, 4, true),
+                     WideEncoding::kUtf32BigEndian, true},
+        EncodingCase{"utf32le", Widened(kText, 4, false), WideEncoding::kUtf32LittleEndian,
+                     false},
+        EncodingCase{"utf32be", Widened(kText, 4, true), WideEncoding::kUtf32BigEndian, false}));
+
+}  // namespace

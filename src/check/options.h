@@ -1,0 +1,24 @@
+// launch-check's command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// What the command line asks for.
+struct CheckOptions {
+  enum Action { kCheck, kHelp, kVersion, kUsageError };
+  Action action = kCheck;
+  std::string folder = ".";
+  std::string launcher = "launch.exe";
+  unsigned codepage = 1252;
+  bool json = false;
+  std::string error;  // for kUsageError: what is wrong, in words
+};
+
+/// Reads `arguments` (without the program's name) with getopt_long:
+/// [FOLDER] [--launcher NAME | --launcher=NAME] [--codepage N] [--json]
+/// [--help] [--version], and `--` before a FOLDER that begins with '-'.
+CheckOptions ParseCheckOptions(const std::vector<std::string>& arguments);
+
+/// The --help text, exit codes and all.
+extern const char kCheckUsage[];

@@ -1,0 +1,78 @@
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct OptionsCase {
+  std::vector<std::string> arguments;
+  CheckOptions::Action action;
+  std::string folder;
+  std::string launcher;
+  unsigned codepage;
+  bool json;
+  std::string error_names;  // for a usage error: what its message must name
+};
+
+void PrintTo(const OptionsCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(c.arguments);
+}
+
+class ParseCheckOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(ParseCheckOptionsTest, ReadsTheCommandLine) {
+  const OptionsCase& c = GetParam();
+  CheckOptions options = ParseCheckOptions(c.arguments);
+  ASSERT_EQ(options.action, c.action) << options.error;
+  if (c.action == CheckOptions::kUsageError) {
+    EXPECT_NE(options.error.find(c.error_names), std::string::npos) << options.error;
+    return;
+  }
+  if (c.action != CheckOptions::kCheck) return;
+  EXPECT_EQ(options.folder, c.folder);
+  EXPECT_EQ(options.launcher, c.launcher);
+  EXPECT_EQ(options.codepage, c.codepage);
+  EXPECT_EQ(options.json, c.json);
+}
+
+constexpr auto kCheck = CheckOptions::kCheck;
+constexpr auto kBad = CheckOptions::kUsageError;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseCheckOptionsTest,
+    ::testing::Values(
+        OptionsCase{{}, kCheck, ".", "launch.exe", 1252, false, ""},
+        OptionsCase{{"disc"}, kCheck, "disc", "launch.exe", 1252, false, ""},
+        OptionsCase{{"--json", "disc"}, kCheck, "disc", "launch.exe", 1252, true, ""},
+        // Options may follow the folder.
+        OptionsCase{{"disc", "--json", "--launcher", "go.exe"}, kCheck, "disc", "go.exe", 1252,
+                    true, ""},
+        OptionsCase{{"--launcher=go.exe", "disc"}, kCheck, "disc", "go.exe", 1252, false, ""},
+        OptionsCase{{"--codepage=932", "disc"}, kCheck, "disc", "launch.exe", 932, false, ""},
+        OptionsCase{{"--codepage", "65001"}, kCheck, ".", "launch.exe", 65001, false, ""},
+        // After "--" a folder may begin with '-'.
+        OptionsCase{{"--json", "--", "-disc"}, kCheck, "-disc", "launch.exe", 1252, true, ""},
+        // A long option may be shortened as long as it stays unique.
+        OptionsCase{{"--laun=go.exe"}, kCheck, ".", "go.exe", 1252, false, ""},
+        OptionsCase{{"--help", "--bogus"}, CheckOptions::kHelp, "", "", 0, false, ""},
+        OptionsCase{{"-h"}, CheckOptions::kHelp, "", "", 0, false, ""},
+        OptionsCase{{"disc", "--version"}, CheckOptions::kVersion, "", "", 0, false, ""},
+        OptionsCase{{"--bogus"}, kBad, "", "", 0, false, "'--bogus'"},
+        OptionsCase{{"--bogus=1", "disc"}, kBad, "", "", 0, false, "'--bogus'"},
+        OptionsCase{{"-x"}, kBad, "", "", 0, false, "'-x'"},
+        OptionsCase{{"--launcher"}, kBad, "", "", 0, false, "'--launcher' needs a value"},
+        OptionsCase{{"--launcher="}, kBad, "", "", 0, false, "--launcher needs a name"},
+        OptionsCase{{"--codepage=abc"}, kBad, "", "", 0, false, "'abc'"},
+        OptionsCase{{"--codepage=0"}, kBad, "", "", 0, false, "'0'"},
+        OptionsCase{{"--codepage=70000"}, kBad, "", "", 0, false, "'70000'"},
+        OptionsCase{{"--codepage=-1"}, kBad, "", "", 0, false, "'-1'"},
+        OptionsCase{{"--codepage=12x"}, kBad, "", "", 0, false, "'12x'"},
+        OptionsCase{{"one", "two"}, kBad, "", "", 0, false, "'two'"}));
+
+TEST(ParseCheckOptionsTest, StartsAfreshEachTime) {
+  EXPECT_EQ(ParseCheckOptions({"--bogus"}).action, CheckOptions::kUsageError);
+  EXPECT_EQ(ParseCheckOptions({"--json", "disc"}).folder, "disc");
+  EXPECT_EQ(ParseCheckOptions({"--json", "disc"}).folder, "disc");
+}
+
+}  // namespace
