@@ -57,6 +57,45 @@ def peak_memory():
     return idle, peaks
 
 
+CHECK_LINE = 200 << 20
+CHECK_FILES = {
+    "a 200 MB comment above [autorun]": lambda: b"; " + b"x" * CHECK_LINE + b"\r\n" + OPEN_LAST,
+    "a 200 MB entry in [autorun]": lambda: b"[autorun]\r\nicon=" + b"x" * CHECK_LINE +
+    b"\r\nopen=setup.exe\r\n",
+    "a 200 MB line that begins as a header": lambda: b"[" + b"x" * CHECK_LINE + b"\r\n" +
+    OPEN_LAST,
+}
+OPEN_LAST = b"[autorun]\r\nopen=setup.exe\r\n"
+
+
+def check_memory():
+    """Peak resident KiB of launch-check on a folder whose autorun.inf holds one
+    200 MB line, and of a run on a small one."""
+    tool = os.path.join(BENCH, "launch-check")
+    measure = ("import resource, subprocess, sys; "
+               "subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL); "
+               "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)")
+
+    def peak(folder):
+        return min(int(subprocess.run([sys.executable, "-c", measure, tool, folder], check=True,
+                                      capture_output=True, text=True).stdout)
+                   for _ in range(3))
+    folder = os.path.join(FILES, "check-small")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "autorun.inf"), "wb") as f:
+        f.write(OPEN_LAST)
+    peaks = {"a small autorun.inf": peak(folder)}
+    for name, make in CHECK_FILES.items():
+        folder = os.path.join(FILES, "check-" + name.replace(" ", "-").replace("[", "")
+                              .replace("]", ""))
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "autorun.inf"), "wb") as f:
+            f.write(make())
+        peaks[name] = peak(folder)
+        os.remove(os.path.join(folder, "autorun.inf"))
+    return peaks
+
+
 def windows_benchmarks():
     """In-process figures from win32_ini_bench.exe (each the best of its runs,
     and of three processes), and whole runs of launch.exe against a program
@@ -144,6 +183,7 @@ def cpu_name():
 def main():
     results = host_benchmarks()
     idle, peaks = peak_memory()
+    check_peaks = check_memory()
     windows, whole = windows_benchmarks()
     os.makedirs(DOCS, exist_ok=True)
     plot(results, os.path.join(DOCS, "performance.png"))
@@ -188,6 +228,13 @@ def main():
               "| --- | --- | --- | --- |"]
     for (shape, size), (peak, heap) in peaks.items():
         lines.append(f"| {size_name(size)}, {shape} | {peak} | {peak - idle} | {heap} |")
+    lines += ["", "## launch-check's peak memory", "",
+              "Peak resident memory of `launch-check` (the bench build) on a folder whose "
+              "`autorun.inf` holds one line of 200 MB, best of three runs: it keeps the first "
+              "1024 bytes of a line, enough to show it, and counts the rest.", "",
+              "| autorun.inf | peak KiB |", "| --- | --- |"]
+    for name, kib in check_peaks.items():
+        lines.append(f"| {name} | {kib} |")
     lines += ["", "## Windows: ReadIniValue against the raw read and GetPrivateProfileStringA", "",
               "`win32_ini_bench.exe` from the `win32` preset, under Wine, times the lookup, "
               "the platform's own `GetPrivateProfileStringA` and a plain `ReadFile` loop through "
@@ -231,10 +278,13 @@ def main():
               f"- At least 10 times faster than GetPrivateProfileStringA at 64 MiB: "
               f"{win64[2] / win64[1]:.1f} times, {verdict(win64[2] / win64[1] >= 10)}.",
               f"- Peak memory within 1 MiB of an idle run at every size: at most {worst} KiB "
-              f"above idle, {verdict(worst <= 1024)}.", ""]
+              f"above idle, {verdict(worst <= 1024)}.",
+              f"- launch-check under 64 MiB of peak memory with one 200 MB line: at most "
+              f"{max(check_peaks.values())} KiB, {verdict(max(check_peaks.values()) < 64 << 10)}.",
+              ""]
     with open(os.path.join(DOCS, "performance.md"), "w") as f:
         f.write("\n".join(lines))
-    print("\n".join(lines[-5:]))
+    print("\n".join(lines[-6:]))
     print(f"Wrote {os.path.relpath(os.path.join(DOCS, 'performance.md'), ROOT)}")
 
 

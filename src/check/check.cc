@@ -198,7 +198,8 @@ bool WarnWideEncoding(const Text& head, CheckReport& report) {
                detected.encoding == WideEncoding::kUtf16BigEndian;
   Warn(report, 1, utf16 ? "utf-16-file" : "utf-32-file",
        "autorun.inf is saved as " + DescribeEncoding(detected) +
-           ": the launcher reads its bytes in the ANSI code page, and finds no line of it",
+           ": the launcher reads it as bytes in the ANSI code page, and finds no header and no "
+           "entry in it",
        "save it as ANSI, or as UTF-8 without a byte-order mark if it holds only ASCII");
   return true;
 }

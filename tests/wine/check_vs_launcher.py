@@ -27,12 +27,16 @@ def main():
         for name in sorted(os.listdir(options.cases)):
             source = os.path.join(options.cases, name)
             with open(os.path.join(source, "expected.json")) as f:
-                args = json.load(f).get("args", [])
+                expected = json.load(f)
+            args = expected.get("args", [])
             launcher_name = args[args.index("--launcher") + 1] if "--launcher" in args else "launch.exe"
             logs = fresh_folder(os.path.join(options.work, name))
             disc = os.path.join(logs, "disc")
             shutil.copytree(source, disc, ignore=shutil.ignore_patterns("expected.json"))
             shutil.copy(options.launcher, os.path.join(disc, launcher_name))
+            # Stand-ins for copies of the launcher become the real thing.
+            for copy in expected.get("launcher_copies", []):
+                shutil.copy(options.launcher, os.path.join(disc, copy))
 
             if options.check.endswith(".exe"):  # the Windows build, under the same Wine
                 command = ["wine", options.check, "Z:" + os.path.abspath(disc).replace("/", "\\")]
@@ -48,12 +52,19 @@ def main():
             wine.map_drive("e", disc)
             code, calls, everything = wine.run_traced(["E:\\" + launcher_name], logs, settle=0.5)
             shell = [c.args[2:5] for c in everything if c.function == "ShellExecuteA"]
+            if expected.get("launcher_copies"):
+                # The chain goes on in the copies, until their guard stops it.
+                shell = shell[:1]
             boxes = [c.args[1] for c in calls if c.function == "MessageBoxA"]
 
             problems = []
             if said["outcome"] == "launch":
                 launch = said["launch"]
-                wanted = [["E:\\" + launch["file"], launch["parameters"], "E:\\"]]
+                # The trace shows bytes; launch-check, the text its code page reads in them.
+                codec = "cp%d" % said["codepage"]
+                as_bytes = lambda text: text.encode(codec).decode("latin-1")
+                wanted = [["E:\\" + as_bytes(launch["file"]), as_bytes(launch["parameters"]),
+                           "E:\\"]]
                 if shell != wanted:
                     problems.append(f"launch-check says {wanted}, launch.exe asked the shell {shell}")
             elif shell:

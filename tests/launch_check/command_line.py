@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""launch-check's command line and bad input, a table of cases: the options,
+a folder that is not one, a file this machine refuses, a report that cannot
+be written. Each case gives the arguments, and the exit code and the words
+that standard output and standard error must hold. --wine-prefix runs the
+Windows build under Wine."""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from case_results import CaseResults  # noqa: E402
+
+CLEAN = "[autorun]\r\nopen=setup.exe\r\n"
+
+
+def lay_out(work):
+    """The folders the cases name, under `work`."""
+    for name in ("disc", "-dashed", "locked"):
+        os.makedirs(os.path.join(work, name))
+        with open(os.path.join(work, name, "autorun.inf"), "w", newline="") as f:
+            f.write(CLEAN)
+        with open(os.path.join(work, name, "setup.exe"), "w") as f:
+            f.write("a program\n")
+    with open(os.path.join(work, "a-file"), "w") as f:
+        f.write("not a folder\n")
+    os.chmod(os.path.join(work, "locked", "autorun.inf"), 0)
+
+
+# (name, arguments, exit code, words in standard output, words in standard error)
+CASES = [
+    ("help", ["--help"], 0, ["usage: launch-check", "--codepage", "74 "], []),
+    ("short help", ["-h"], 0, ["Exit codes"], []),
+    ("version", ["--version"], 0, ["launch-check 1.1."], []),
+    ("a folder", ["disc"], 0, ["file:           setup.exe"], []),
+    ("options after the folder", ["disc", "--launcher=go.exe", "--json"], 0,
+     ['"launcher": "go.exe"'], []),
+    ("a folder after --", ["--", "-dashed"], 0, ["setup.exe"], []),
+    ("unknown option", ["--bogus", "disc"], 64, [], ["unknown option '--bogus'", "--help"]),
+    ("unknown letter", ["-q", "disc"], 64, [], ["'-q'"]),
+    ("option without its value", ["disc", "--launcher"], 64, [], ["'--launcher' needs a value"]),
+    ("two folders", ["disc", "other"], 64, [], ["one FOLDER at most"]),
+    ("not a number", ["--codepage=west", "disc"], 64, [], ["'west'"]),
+    ("unknown code page", ["--codepage=12345", "disc"], 64, [], ["code page 12345"]),
+    ("no such folder", ["nowhere"], 4, [], ["there is no folder 'nowhere'"]),
+    ("a file for a folder", ["a-file"], 4, [], ["is a file, not a folder"]),
+]
+
+
+def run(command, work, env, stdout_path=None):
+    # Output to files, not pipes: what Wine starts on the way would hold a pipe open.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        target = open(stdout_path, "wb") if stdout_path else out
+        try:
+            code = subprocess.run(command, cwd=work, stdout=target, stderr=err, env=env,
+                                  timeout=60).returncode
+        finally:
+            if stdout_path:
+                target.close()
+        out.seek(0)
+        err.seek(0)
+        return code, out.read().decode("utf-8", "replace"), err.read().decode("utf-8", "replace")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tool", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--wine-prefix", help="run the Windows build under Wine, in this prefix")
+    options = parser.parse_args()
+    shutil.rmtree(options.work, ignore_errors=True)
+    lay_out(options.work)
+    env, prefix = None, [os.path.abspath(options.tool)]
+    if options.wine_prefix:
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        env.update(WINEPREFIX=options.wine_prefix, WINEDEBUG="-all",
+                   WINEDLLOVERRIDES="mscoree,mshtml=")
+        prefix = ["wine", os.path.abspath(options.tool)]
+
+    results = CaseResults()
+    cases = list(CASES)
+    # Permissions refuse root nothing: the case needs another user.
+    if os.geteuid() != 0:
+        cases.append(("a file this machine refuses", ["locked"], 5, [],
+                      ["cannot be read on this machine", "access is refused"]))
+    else:
+        print("skip a file this machine refuses (root reads every file)")
+    for name, arguments, code, out_words, err_words in cases:
+        got, out, err = run(prefix + arguments, options.work, env)
+        problems = [] if got == code else [f"exit code {got}, wanted {code}"]
+        problems += [f"standard output lacks {w!r}" for w in out_words if w not in out]
+        problems += [f"standard error lacks {w!r}" for w in err_words if w not in err]
+        if code >= 4 and out:
+            problems.append(f"standard output is not empty: {out[:80]!r}")
+        if problems:
+            problems.append(f"standard error: {err.strip()[:200]!r}")
+        results.record(name, problems)
+
+    # A report that cannot be written is a failure, not a success.
+    if os.path.exists("/dev/full"):
+        got, _, err = run(prefix + ["disc"], options.work, env, stdout_path="/dev/full")
+        problems = [] if got == 74 else [f"exit code {got}, wanted 74 (stderr {err.strip()!r})"]
+        if "could not be written" not in err:
+            problems.append(f"standard error does not say so: {err.strip()!r}")
+        results.record("standard output on a full disk", problems)
+    if options.wine_prefix:
+        subprocess.run(["wineserver", "-k"], env=env)
+    return results.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
