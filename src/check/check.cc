@@ -90,8 +90,7 @@ bool ExistsIgnoringCase(const std::filesystem::path& root, const std::vector<std
 // the folder's code page. `found` receives its normalised parts, `path` where
 // it is.
 bool ShellFinds(const Folder& folder, const std::string& relative,
-                std::vector<std::string>* found = nullptr,
-                std::filesystem::path* path = nullptr) {
+                std::vector<std::string>* found = nullptr, std::filesystem::path* path = nullptr) {
   Text file = TextOf(relative);
   for (size_t i = 0; i < ShellNameCount(file); ++i) {
     std::vector<std::string> parts;
@@ -153,7 +152,7 @@ LineView ViewOf(const SettingsLine& line) {
 struct Sections {
   bool seen_header = false;
   bool in_autorun = false;
-  bool look_alike = false;      // the last header-like line only looked like [autorun]
+  bool look_alike = false;       // the last header-like line only looked like [autorun]
   bool mark_hid_header = false;  // a byte-order mark made the first header no header
 };
 
@@ -337,7 +336,8 @@ void WarnNulInCommand(const std::string& value, const std::string& file,
   if (value.find('\0') == std::string::npos) return;
   Warn(report, line, "nul-in-command",
        "a NUL byte (0x00) in the value ends the text that the shell receives: it is asked "
-       "to open " + Quoted(file) + (parameters.empty() ? "" : " with " + Quoted(parameters)) +
+       "to open " +
+           Quoted(file) + (parameters.empty() ? "" : " with " + Quoted(parameters)) +
            ", and nothing after the NUL",
        "remove the NUL byte");
 }
@@ -363,7 +363,8 @@ void WarnBytesOutsideAscii(const std::string& command, unsigned codepage, size_t
        "the command holds bytes outside ASCII (" + named +
            "): the launcher passes them to the shell as they are, in the ANSI code page of "
            "the machine it runs on, so the names they spell differ from one machine to another "
-           "(code page " + std::to_string(codepage) + " reads them as " + Quoted(command) + ")",
+           "(code page " +
+           std::to_string(codepage) + " reads them as " + Quoted(command) + ")",
        "name the file and its folders in ASCII letters only");
 }
 
@@ -421,8 +422,9 @@ void WarnMissingFile(const CheckReport& launch, size_t line, CheckReport& report
   if (launch.file_exists) return;
   Warn(report, line, "missing-file",
        Quoted(launch.file) + " is not in the folder" +
-           (launch.codepage == 1252 ? "" : " (its name read in code page " +
-                                               std::to_string(launch.codepage) + ")") +
+           (launch.codepage == 1252
+                ? ""
+                : " (its name read in code page " + std::to_string(launch.codepage) + ")") +
            ": the shell can start nothing, and shows its own error message",
        "put " + launch.file + " in the folder, or write its name in OPEN as it stands there");
 }
@@ -483,8 +485,7 @@ bool HasLauncherVersion(const std::string& bytes) {
 
 // A chain: the file to open is another copy of the launcher.
 void WarnOpensAnotherLauncher(const Folder& folder, const CheckReport& launch,
-                              const std::string& launcher_name, size_t line,
-                              CheckReport& report) {
+                              const std::string& launcher_name, size_t line, CheckReport& report) {
   std::filesystem::path target;
   std::error_code error;
   if (launch.file.empty() || !ShellFinds(folder, launch.file, nullptr, &target) ||

@@ -33,8 +33,9 @@ TEST_F(CheckFolderTest, AFolderNamedAutorunInfIsWhatTheLauncherReports) {
   EXPECT_EQ(report.outcome, CheckReport::kFatalReport);
   EXPECT_FALSE(report.unreadable_here);
   EXPECT_EQ(report.launcher_exit_code, 5u);
-  EXPECT_EQ(report.report_meaning, "access is refused (or autorun.inf is a folder), opening "
-                                   "autorun.inf");
+  EXPECT_EQ(report.report_meaning,
+            "access is refused (or autorun.inf is a folder), opening "
+            "autorun.inf");
 }
 
 TEST_F(CheckFolderTest, EveryErrorNumberIsPutIntoWords) {
@@ -107,8 +108,7 @@ TEST_F(CheckFolderTest, AFloodOfOneWarningLeavesRoomForTheOthers) {
   for (const CheckWarning& warning : report.warnings) {
     if (warning.kind != "more-warnings") continue;
     EXPECT_EQ(warning.line, 3 + kMostWarningsOfAKind);
-    EXPECT_NE(warning.message.find("980 more warnings of the kind hidden-open"),
-              std::string::npos);
+    EXPECT_NE(warning.message.find("980 more warnings of the kind hidden-open"), std::string::npos);
   }
 }
 

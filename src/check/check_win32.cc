@@ -24,8 +24,8 @@ std::string Utf8FromCodePage(unsigned codepage, const std::string& bytes) {
   if (wide_length <= 0) return bytes;
   std::wstring wide(static_cast<size_t>(wide_length), L'\0');
   MultiByteToWideChar(codepage, 0, bytes.data(), count, wide.data(), wide_length);
-  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, nullptr, 0, nullptr,
-                                   nullptr);
+  int length =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<size_t>(length), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, out.data(), length, nullptr, nullptr);
   return out;

@@ -67,5 +67,6 @@ std::string DescribeEncoding(const DetectedEncoding& detected) {
     case WideEncoding::kNone:
       return "bytes";
   }
-  return name + (detected.byte_order_mark ? ", with a byte-order mark)" : ", without a byte-order mark)");
+  return name +
+         (detected.byte_order_mark ? ", with a byte-order mark)" : ", without a byte-order mark)");
 }

@@ -4,8 +4,13 @@
 
 #include <string>
 
-enum class WideEncoding { kNone, kUtf16LittleEndian, kUtf16BigEndian, kUtf32LittleEndian,
-                          kUtf32BigEndian };
+enum class WideEncoding {
+  kNone,
+  kUtf16LittleEndian,
+  kUtf16BigEndian,
+  kUtf32LittleEndian,
+  kUtf32BigEndian
+};
 
 struct DetectedEncoding {
   WideEncoding encoding = WideEncoding::kNone;

@@ -47,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                      WideEncoding::kUtf16LittleEndian, true},
         EncodingCase{"utf16be mark", "\xFE\xFF" + Widened(kText, 2, true),
                      WideEncoding::kUtf16BigEndian, true},
-        EncodingCase{"utf16le", Widened(kText, 2, false), WideEncoding::kUtf16LittleEndian,
-                     false},
+        EncodingCase{"utf16le", Widened(kText, 2, false), WideEncoding::kUtf16LittleEndian, false},
         EncodingCase{"utf16be", Widened(kText, 2, true), WideEncoding::kUtf16BigEndian, false},
         // Letters beyond ASCII (here "\u00dc" and katakana) among the ASCII ones.
         EncodingCase{"utf16le mixed",
@@ -59,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                      WideEncoding::kUtf32LittleEndian, true},
         EncodingCase{"utf32be mark", std::string("\0\0\xFE\xFF", 4) + Widened(kText, 4, true),
                      WideEncoding::kUtf32BigEndian, true},
-        EncodingCase{"utf32le", Widened(kText, 4, false), WideEncoding::kUtf32LittleEndian,
-                     false},
+        EncodingCase{"utf32le", Widened(kText, 4, false), WideEncoding::kUtf32LittleEndian, false},
         EncodingCase{"utf32be", Widened(kText, 4, true), WideEncoding::kUtf32BigEndian, false}));
 
 }  // namespace

@@ -40,8 +40,7 @@ bool CheckableFolder(const std::string& folder) {
     return false;
   }
   if (!std::filesystem::is_directory(status)) {
-    Complain("'" + folder +
-             "' is a file, not a folder: give the folder that holds autorun.inf");
+    Complain("'" + folder + "' is a file, not a folder: give the folder that holds autorun.inf");
     return false;
   }
   return true;

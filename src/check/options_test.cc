@@ -45,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{{"disc"}, kCheck, "disc", "launch.exe", 1252, false, ""},
         OptionsCase{{"--json", "disc"}, kCheck, "disc", "launch.exe", 1252, true, ""},
         // Options may follow the folder.
-        OptionsCase{{"disc", "--json", "--launcher", "go.exe"}, kCheck, "disc", "go.exe", 1252,
-                    true, ""},
+        OptionsCase{
+            {"disc", "--json", "--launcher", "go.exe"}, kCheck, "disc", "go.exe", 1252, true, ""},
         OptionsCase{{"--launcher=go.exe", "disc"}, kCheck, "disc", "go.exe", 1252, false, ""},
         OptionsCase{{"--codepage=932", "disc"}, kCheck, "disc", "launch.exe", 932, false, ""},
         OptionsCase{{"--codepage", "65001"}, kCheck, ".", "launch.exe", 65001, false, ""},
