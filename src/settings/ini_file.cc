@@ -26,7 +26,7 @@ struct LineScan {
 void ScanByte(LineScan& line, const Lookup& lookup, unsigned char byte) {
   bool before_equals = line.shape.equals == 0;
   if (!AddLineByte(line.shape, byte)) return;
-  uint64_t position = line.shape.length;
+  LinePosition position = line.shape.length;
 
   // A header's name begins at position 2; only as many bytes of it as the
   // wanted section has are compared, its length decides the rest.

@@ -27,15 +27,22 @@ Text UpperAscii(const Text& s);
 /// how section names and keys are compared.
 bool SameUpperAscii(const Text& a, const Text& b);
 
+/// A position within a line, from 1. Positions count up to kLastLinePosition
+/// and stay there: no header name or key that a lookup compares is that long,
+/// nor any value it holds, so a longer line (past 4 GiB on 32-bit Windows) is
+/// told apart all the same, in a word the processor adds in one step.
+using LinePosition = size_t;
+constexpr LinePosition kLastLinePosition = static_cast<LinePosition>(-1);
+
 /// What is known of a line as its bytes arrive one by one (carriage returns
 /// already dropped), without holding it. Positions count from the first byte
 /// that is not blank, that is, within the trimmed line.
 struct LineShape {
-  uint64_t length = 0;          // bytes from the first one that is not blank
-  uint64_t trimmed_length = 0;  // up to and including the last one that is not blank
-  unsigned char first = 0;      // the trimmed line's first byte
-  unsigned char last = 0;       // and its last
-  uint64_t equals = 0;          // position (from 1) of the first '=', 0 while there is none
+  LinePosition length = 0;          // bytes from the first one that is not blank
+  LinePosition trimmed_length = 0;  // up to and including the last one that is not blank
+  unsigned char first = 0;          // the trimmed line's first byte
+  unsigned char last = 0;           // and its last
+  LinePosition equals = 0;          // position of the first '=', 0 while there is none
 };
 
 /// Adds the next byte of a line to its shape. Returns false for a blank before
@@ -44,7 +51,7 @@ struct LineShape {
 inline bool AddLineByte(LineShape& shape, unsigned char byte) {
   bool blank = IsBlankByte(byte);
   if (shape.length == 0 && blank) return false;
-  ++shape.length;
+  if (shape.length != kLastLinePosition) ++shape.length;
   if (shape.length == 1) shape.first = byte;
   if (!blank) {
     shape.trimmed_length = shape.length;
@@ -68,12 +75,14 @@ inline bool IsSectionHeader(const LineShape& shape) {
 
 /// How long a header's name is: the trimmed line without its brackets. The
 /// name's bytes stand at positions 2 to HeaderNameLength + 1.
-inline uint64_t HeaderNameLength(const LineShape& shape) { return shape.trimmed_length - 2; }
+inline LinePosition HeaderNameLength(const LineShape& shape) { return shape.trimmed_length - 2; }
 
 /// True when the line is an entry: no header, and an '=' in it.
 inline bool IsEntry(const LineShape& shape) { return !IsSectionHeader(shape) && shape.equals != 0; }
 
 /// An entry's key is the trimmed line before its first '=' (positions 1 to
 /// KeyLength); its value is the rest of the trimmed line after that '='.
-inline uint64_t KeyLength(const LineShape& shape) { return shape.equals - 1; }
-inline uint64_t ValueLength(const LineShape& shape) { return shape.trimmed_length - shape.equals; }
+inline LinePosition KeyLength(const LineShape& shape) { return shape.equals - 1; }
+inline LinePosition ValueLength(const LineShape& shape) {
+  return shape.trimmed_length - shape.equals;
+}
