@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Builds launch.exe a second time with an author's icon and company name, as
-a disc author would, and checks that the built file carries both."""
+"""Builds launch.exe a second time with an author's icon, names and version,
+as a disc author would, and checks that the built file carries them all."""
 import argparse
 import os
 import struct
@@ -33,16 +33,23 @@ def main():
     os.makedirs(options.work, exist_ok=True)
     icon = os.path.join(options.work, "author.ico")
     write_icon(icon)
-    company = 'Example "Discs" Ltd'
+    strings = {"CompanyName": 'Example "Discs" Ltd', "FileDescription": "Holiday photos, 2026",
+               "ProductName": "Photo disc", "LegalCopyright": "(C) 2026 Example & Co"}
+    version = "2.7.1.15"
     build = os.path.join(options.work, "build")
     subprocess.run(["cmake", "--preset", "win32", "-B", build, f"-DLAUNCH_ICON={icon}",
-                    f"-DLAUNCH_COMPANY={company}"], cwd=options.source, check=True,
+                    f"-DLAUNCH_COMPANY={strings['CompanyName']}",
+                    f"-DLAUNCH_FILE_DESCRIPTION={strings['FileDescription']}",
+                    f"-DLAUNCH_PRODUCT_NAME={strings['ProductName']}",
+                    f"-DLAUNCH_COPYRIGHT={strings['LegalCopyright']}",
+                    f"-DLAUNCH_VERSION={version}"], cwd=options.source, check=True,
                    stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", build, "--target", "launch"], check=True,
                    stdout=subprocess.DEVNULL)
     return subprocess.run([sys.executable, os.path.join(HERE, "pe_check.py"),
-                           os.path.join(build, "launch.exe"), "--version", options.version,
-                           "--expect-icon", icon, "--company", company]).returncode
+                           os.path.join(build, "launch.exe"), "--version", version,
+                           "--expect-icon", icon,
+                           *[f"--string={k}={v}" for k, v in strings.items()]]).returncode
 
 
 if __name__ == "__main__":

@@ -159,7 +159,15 @@ def check_manifest(text, problems):
             problems.append(f"the manifest does not set {tag.split(':')[1]}")
 
 
-def check(path, version, expect_icon, company=None):
+def fixed_version(block):
+    """FILEVERSION and PRODUCTVERSION of a VS_VERSIONINFO resource, as "a.b.c.d"."""
+    at = block.index(struct.pack("<I", 0xFEEF04BD))
+    file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<IIII", block, at + 8)
+    spell = lambda ms, ls: f"{ms >> 16}.{ms & 0xFFFF}.{ls >> 16}.{ls & 0xFFFF}"  # noqa: E731
+    return spell(file_ms, file_ls), spell(product_ms, product_ls)
+
+
+def check(path, version, expect_icon, expected_strings=(), file_version=None):
     data = open(path, "rb").read()
     pe = PeFile(data)
     problems = []
@@ -177,8 +185,13 @@ def check(path, version, expect_icon, company=None):
         for key in ("FileDescription", "ProductName", "CompanyName", "LegalCopyright"):
             if key not in strings:
                 problems.append(f"the version information lacks {key}")
-        if company is not None and strings.get("CompanyName") != company:
-            problems.append(f"CompanyName is {strings.get('CompanyName')!r}, not {company!r}")
+        for key, value in expected_strings:
+            if strings.get(key) != value:
+                problems.append(f"{key} is {strings.get(key)!r}, not {value!r}")
+        wanted = file_version or ".".join((version.split(".") + ["0"] * 4)[:4])
+        for name, got in zip(("FILEVERSION", "PRODUCTVERSION"), fixed_version(version_info)):
+            if got != wanted:
+                problems.append(f"{name} is {got}, not {wanted}")
         for key in ("FileVersion", "ProductVersion"):
             if strings.get(key) != version:
                 problems.append(f"{key} is {strings.get(key)!r}, not {version!r}")
@@ -220,9 +233,14 @@ def main():
     parser.add_argument("--version", required=True, help="the project version it must carry")
     parser.add_argument("--expect-icon", metavar="ICO",
                         help="built with this icon (the size budget then does not hold)")
-    parser.add_argument("--company", help="the CompanyName it must carry")
+    parser.add_argument("--string", action="append", default=[], metavar="KEY=VALUE",
+                        help="a value its version information must carry")
+    parser.add_argument("--file-version", metavar="A.B.C.D",
+                        help="its FILEVERSION (default: --version, padded with zeros)")
     options = parser.parse_args()
-    problems = check(options.exe, options.version, options.expect_icon, options.company)
+    strings = [tuple(pair.split("=", 1)) for pair in options.string]
+    problems = check(options.exe, options.version, options.expect_icon, strings,
+                     options.file_version)
     for problem in problems:
         print("FAIL:", problem)
     return 1 if problems else 0
