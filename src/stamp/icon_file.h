@@ -1,0 +1,19 @@
+// An .ico file, and the two kinds of resource it becomes in a program: one
+// RT_ICON per image, and the RT_GROUP_ICON that lists them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct IconImage {
+  std::string entry;  // its 12 bytes of description: size, colours, planes, bits, byte count
+  std::string bytes;  // the image itself: a bitmap or a PNG
+};
+
+/// Reads an .ico file. False, with the reason in `error`, when it is none.
+bool ParseIconFile(const std::string& file, std::vector<IconImage>& images, std::string& error);
+
+/// The RT_GROUP_ICON resource for `images`, which are RT_ICON `first_id`,
+/// `first_id` + 1, and so on.
+std::string GroupIconResource(const std::vector<IconImage>& images, uint16_t first_id);

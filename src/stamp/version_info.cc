@@ -1,0 +1,183 @@
+#include "version_info.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kFixedSignature = 0xFEEF04BD;
+constexpr size_t kFixedSize = 52;  // VS_FIXEDFILEINFO
+
+uint16_t Word(const std::string& bytes, size_t at) {
+  return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                               static_cast<unsigned char>(bytes[at + 1]) << 8);
+}
+
+void PutWord(std::string& bytes, size_t at, uint16_t word) {
+  bytes[at] = static_cast<char>(word & 0xFF);
+  bytes[at + 1] = static_cast<char>(word >> 8);
+}
+
+void AppendWord(std::string& bytes, uint16_t word) {
+  bytes += static_cast<char>(word & 0xFF);
+  bytes += static_cast<char>(word >> 8);
+}
+
+size_t Aligned(size_t at) { return (at + 3) & ~static_cast<size_t>(3); }
+
+// Reads the block at `at`, which ends by `end`.
+bool ParseBlock(const std::string& bytes, size_t at, size_t end, VersionBlock& block,
+                size_t& length) {
+  if (at + 6 > end) return false;
+  length = Word(bytes, at);
+  block.value_length = Word(bytes, at + 2);
+  block.type = Word(bytes, at + 4);
+  if (length < 6 || at + length > end) return false;
+  size_t block_end = at + length;
+  size_t key_at = at + 6;
+  for (;; key_at += 2) {
+    if (key_at + 2 > block_end) return false;
+    char16_t unit = Word(bytes, key_at);
+    if (unit == 0) break;
+    block.key += unit;
+  }
+  size_t value_at = Aligned(key_at + 2);
+  size_t value_size =
+      block.type == 1 ? 2 * static_cast<size_t>(block.value_length) : block.value_length;
+  if (value_at + value_size > block_end) {
+    // Some writers count the text's units loosely: take what the block holds.
+    if (block.type != 1 || value_at > block_end) return false;
+    value_size = block_end - value_at;
+  }
+  block.value = bytes.substr(value_at, value_size);
+  for (size_t child_at = Aligned(value_at + value_size); child_at < block_end;) {
+    VersionBlock child;
+    size_t child_length = 0;
+    if (!ParseBlock(bytes, child_at, block_end, child, child_length)) return false;
+    block.children.push_back(std::move(child));
+    child_at = Aligned(child_at + child_length);
+  }
+  return true;
+}
+
+void SerializeBlock(const VersionBlock& block, std::string& out) {
+  size_t start = out.size();
+  AppendWord(out, 0);  // the length, set below
+  AppendWord(out, block.value_length);
+  AppendWord(out, block.type);
+  for (char16_t unit : block.key) AppendWord(out, unit);
+  AppendWord(out, 0);
+  out.resize(start + Aligned(out.size() - start), '\0');
+  out += block.value;
+  for (const VersionBlock& child : block.children) {
+    out.resize(start + Aligned(out.size() - start), '\0');
+    SerializeBlock(child, out);
+  }
+  PutWord(out, start, static_cast<uint16_t>(out.size() - start));
+}
+
+std::string Utf16Bytes(const std::u16string& text) {
+  std::string bytes;
+  for (char16_t unit : text) AppendWord(bytes, unit);
+  AppendWord(bytes, 0);
+  return bytes;
+}
+
+std::u16string TextOfValue(const std::string& value) {
+  std::u16string text;
+  for (size_t at = 0; at + 1 < value.size(); at += 2) {
+    char16_t unit = Word(value, at);
+    if (unit == 0) break;
+    text += unit;
+  }
+  return text;
+}
+
+}  // namespace
+
+bool ParseVersionInfo(const std::string& bytes, VersionBlock& root) {
+  root = VersionBlock();
+  size_t length = 0;
+  if (!ParseBlock(bytes, 0, bytes.size(), root, length)) return false;
+  return root.key == u"VS_VERSION_INFO";
+}
+
+std::string SerializeVersionInfo(const VersionBlock& root) {
+  std::string out;
+  SerializeBlock(root, out);
+  return out;
+}
+
+bool VersionString(const VersionBlock& root, const std::u16string& key, std::u16string& value) {
+  for (const VersionBlock& info : root.children) {
+    if (info.key != u"StringFileInfo") continue;
+    for (const VersionBlock& table : info.children) {
+      for (const VersionBlock& string : table.children) {
+        if (string.key == key) {
+          value = TextOfValue(string.value);
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+bool SetVersionString(VersionBlock& root, const std::u16string& key, const std::u16string& value) {
+  bool any_table = false;
+  for (VersionBlock& info : root.children) {
+    if (info.key != u"StringFileInfo") continue;
+    for (VersionBlock& table : info.children) {
+      any_table = true;
+      VersionBlock* found = nullptr;
+      for (VersionBlock& string : table.children) {
+        if (string.key == key) found = &string;
+      }
+      if (found == nullptr) {
+        table.children.push_back(VersionBlock());
+        found = &table.children.back();
+        found->key = key;
+        found->type = 1;
+      }
+      found->value = Utf16Bytes(value);
+      found->value_length = static_cast<uint16_t>(value.size() + 1);
+    }
+  }
+  return any_table;
+}
+
+bool SetFixedVersion(VersionBlock& root, const uint16_t (&numbers)[4]) {
+  if (root.value.size() < kFixedSize) return false;
+  uint32_t signature;
+  std::memcpy(&signature, root.value.data(), 4);  // little-endian, as on Windows
+  if (signature != kFixedSignature) return false;
+  // dwFileVersionMS, LS, dwProductVersionMS, LS: 8, 12, 16, 20.
+  for (size_t field : {size_t{8}, size_t{16}}) {
+    PutWord(root.value, field, numbers[1]);
+    PutWord(root.value, field + 2, numbers[0]);
+    PutWord(root.value, field + 4, numbers[3]);
+    PutWord(root.value, field + 6, numbers[2]);
+  }
+  return true;
+}
+
+bool ParseVersionNumbers(const std::string& text, uint16_t (&numbers)[4]) {
+  size_t count = 0;
+  unsigned long number = 0;
+  bool digits = false;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == '.') {
+      if (!digits || count == 4) return false;
+      numbers[count++] = static_cast<uint16_t>(number);
+      number = 0;
+      digits = false;
+    } else if (text[i] >= '0' && text[i] <= '9') {
+      number = number * 10 + static_cast<unsigned long>(text[i] - '0');
+      if (number > 65535) return false;
+      digits = true;
+    } else {
+      return false;
+    }
+  }
+  for (size_t i = count; i < 4; ++i) numbers[i] = 0;
+  return true;
+}

@@ -1,0 +1,36 @@
+// The version information resource (VS_VERSIONINFO) as a tree of blocks, read
+// and written back byte for byte where nothing was changed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// One block: a key, a value (text or bytes) and the blocks under it.
+struct VersionBlock {
+  uint16_t value_length = 0;  // as stored: UTF-16 units for text, bytes otherwise
+  uint16_t type = 0;          // 1: the value is text
+  std::u16string key;
+  std::string value;  // the value's bytes as stored
+  std::vector<VersionBlock> children;
+};
+
+/// Reads a VS_VERSIONINFO resource; false when it is not one.
+bool ParseVersionInfo(const std::string& bytes, VersionBlock& root);
+
+/// Writes the tree back as a resource.
+std::string SerializeVersionInfo(const VersionBlock& root);
+
+/// The text value of `key` in the first string table; false when there is none.
+bool VersionString(const VersionBlock& root, const std::u16string& key, std::u16string& value);
+
+/// Sets the text value of `key` in every string table, adding it to each that
+/// lacks it. False when the resource has no string table.
+bool SetVersionString(VersionBlock& root, const std::u16string& key, const std::u16string& value);
+
+/// Sets FILEVERSION and PRODUCTVERSION of the fixed part to `numbers` (four of
+/// them). False when the fixed part is missing.
+bool SetFixedVersion(VersionBlock& root, const uint16_t (&numbers)[4]);
+
+/// Reads "1.2.3.4" (one to four numbers up to 65535; missing ones are 0).
+bool ParseVersionNumbers(const std::string& text, uint16_t (&numbers)[4]);
