@@ -1,0 +1,117 @@
+#include "version_info.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Le16(uint16_t v) {
+  return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+
+std::string Utf16(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) out += Le16(c);
+  return out + Le16(0);
+}
+
+std::string Pad(std::string s) {
+  while (s.size() % 4) s += '\0';
+  return s;
+}
+
+// A block as resource compilers write it: header, key, padding, value,
+// padding, children.
+std::string Block(uint16_t value_length, uint16_t type, const std::u16string& key,
+                  const std::string& value, const std::vector<std::string>& children) {
+  std::string body = Pad(Le16(0) + Le16(value_length) + Le16(type) + Utf16(key)) + value;
+  for (const std::string& child : children) body = Pad(body) + child;
+  body.replace(0, 2, Le16(static_cast<uint16_t>(body.size())));
+  return body;
+}
+
+std::string Fixed() {
+  std::string fixed(52, '\0');
+  fixed.replace(0, 4, std::string("\xBD\x04\xEF\xFE", 4));
+  fixed.replace(8, 8, std::string("\x02\0\x01\0\x04\0\x03\0", 8));  // 1.2.3.4
+  fixed.replace(16, 8, std::string("\x02\0\x01\0\x04\0\x03\0", 8));
+  fixed[36] = 4;  // FILEOS, beyond the version numbers
+  return fixed;
+}
+
+std::string Resource() {
+  std::string company = Block(5, 1, u"CompanyName", Utf16(u"ACME"), {});
+  std::string name = Block(7, 1, u"InternalName", Utf16(u"launch"), {});
+  std::string table = Block(0, 1, u"040904B0", "", {company, name});
+  std::string strings = Block(0, 1, u"StringFileInfo", "", {table});
+  std::string var = Block(4, 0, u"Translation", std::string("\x09\x04\xB0\x04", 4), {});
+  std::string vars = Block(0, 1, u"VarFileInfo", "", {var});
+  return Block(52, 0, u"VS_VERSION_INFO", Fixed(), {strings, vars});
+}
+
+TEST(VersionInfoTest, WritesBackWhatItReadByteForByte) {
+  VersionBlock root;
+  ASSERT_TRUE(ParseVersionInfo(Resource(), root));
+  EXPECT_EQ(SerializeVersionInfo(root), Resource());
+  std::u16string value;
+  ASSERT_TRUE(VersionString(root, u"InternalName", value));
+  EXPECT_EQ(value, u"launch");
+}
+
+TEST(VersionInfoTest, ChangesOnlyWhatItIsAsked) {
+  VersionBlock root;
+  ASSERT_TRUE(ParseVersionInfo(Resource(), root));
+  ASSERT_TRUE(SetVersionString(root, u"CompanyName", u"Example Discs"));
+  ASSERT_TRUE(SetVersionString(root, u"ProductName", u"Photos"));  // not there yet
+  uint16_t numbers[4] = {5, 6, 7, 8};
+  ASSERT_TRUE(SetFixedVersion(root, numbers));
+  VersionBlock again;
+  ASSERT_TRUE(ParseVersionInfo(SerializeVersionInfo(root), again));
+  std::u16string value;
+  ASSERT_TRUE(VersionString(again, u"CompanyName", value));
+  EXPECT_EQ(value, u"Example Discs");
+  ASSERT_TRUE(VersionString(again, u"ProductName", value));
+  EXPECT_EQ(value, u"Photos");
+  ASSERT_TRUE(VersionString(again, u"InternalName", value));
+  EXPECT_EQ(value, u"launch");
+  EXPECT_EQ(again.value.substr(8, 16),
+            std::string("\x06\0\x05\0\x08\0\x07\0\x06\0\x05\0\x08\0\x07\0", 16));
+  EXPECT_EQ(again.value.substr(24), Fixed().substr(24));
+  EXPECT_EQ(again.children[1].children[0].value, std::string("\x09\x04\xB0\x04", 4));
+}
+
+TEST(VersionInfoTest, RefusesWhatIsNoVersionInformation) {
+  VersionBlock root;
+  EXPECT_FALSE(ParseVersionInfo("", root));
+  EXPECT_FALSE(ParseVersionInfo(Resource().substr(0, 40), root));
+  EXPECT_FALSE(ParseVersionInfo(Block(0, 0, u"SOMETHING_ELSE", "", {}), root));
+  std::string too_long = Resource();
+  too_long.replace(0, 2, Le16(static_cast<uint16_t>(too_long.size() + 8)));
+  EXPECT_FALSE(ParseVersionInfo(too_long, root));
+}
+
+struct NumbersCase {
+  std::string text;
+  bool valid;
+  uint16_t numbers[4];
+};
+
+class ParseVersionNumbersTest : public ::testing::TestWithParam<NumbersCase> {};
+
+TEST_P(ParseVersionNumbersTest, ReadsOneToFourNumbers) {
+  uint16_t numbers[4] = {9, 9, 9, 9};
+  ASSERT_EQ(ParseVersionNumbers(GetParam().text, numbers), GetParam().valid);
+  if (!GetParam().valid) return;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(numbers[i], GetParam().numbers[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseVersionNumbersTest,
+    ::testing::Values(NumbersCase{"1.2.3.4", true, {1, 2, 3, 4}},
+                      NumbersCase{"7", true, {7, 0, 0, 0}},
+                      NumbersCase{"1.65535", true, {1, 65535, 0, 0}},
+                      NumbersCase{"1.65536", false, {}}, NumbersCase{"1.2.3.4.5", false, {}},
+                      NumbersCase{"", false, {}}, NumbersCase{"1..2", false, {}},
+                      NumbersCase{"1.2.", false, {}}, NumbersCase{"v1", false, {}},
+                      NumbersCase{"1.-2", false, {}}));
+
+}  // namespace
