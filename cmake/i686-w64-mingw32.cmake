@@ -18,5 +18,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_CXX_FLAGS_INIT
     "-fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables \
 -fno-threadsafe-statics -fno-stack-protector -ffunction-sections")
-# No time stamp in the PE header: the same source makes the same bytes.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -s -Wl,--gc-sections -Wl,--no-insert-timestamp")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -s -Wl,--gc-sections")
