@@ -1,14 +1,49 @@
 # Sourced by the project's scripts: `need_packages NAME...` installs the Debian
 # packages among NAME that are not installed yet (as root with apt-get, through
-# sudo otherwise). Names with an architecture (wine32:i386) add it first.
+# sudo otherwise), after saying which. Names with an architecture (wine32:i386)
+# add it first. With LAUNCH_NO_INSTALL=1 it installs nothing: it lists what is
+# missing and fails when anything is.
+
+# The name of a package on this system: NAME itself, or, where Debian has
+# renamed it between releases, the name this release gives it.
+package_name() {
+  local name=$1
+  if apt-cache show --no-all-versions "$name" >/dev/null 2>&1; then
+    echo "$name"
+    return
+  fi
+  case "$name" in
+    libclang-rt-*-dev)
+      # The sanitizer and fuzzer runtimes of the clang that `clang` installs.
+      local version
+      version=$(apt-cache depends clang 2>/dev/null | sed -n 's/.*Depends: clang-\([0-9]\+\)$/\1/p' |
+        head -n 1)
+      if [ -n "$version" ] && apt-cache show "libclang-rt-$version-dev" >/dev/null 2>&1; then
+        echo "libclang-rt-$version-dev"
+        return
+      fi ;;
+  esac
+  echo "$name"
+}
+
+package_installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
 need_packages() {
-  local missing=() name
+  local missing=() name resolved
   for name in "$@"; do
-    dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'install ok installed' ||
-      missing+=("$name")
+    package_installed "$name" && continue
+    resolved=$(package_name "$name")
+    package_installed "$resolved" || missing+=("$resolved")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
 
+  if [ "${LAUNCH_NO_INSTALL:-0}" = 1 ]; then
+    echo "Missing Debian packages (not installed, as asked): ${missing[*]}"
+    return 1
+  fi
+  echo "Installing the Debian packages that are missing: ${missing[*]}"
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   for name in "${missing[@]}"; do
@@ -18,7 +53,6 @@ need_packages() {
           "${sudo[@]}" dpkg --add-architecture i386 ;;
     esac
   done
-  echo "Installing: ${missing[*]}"
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
     "${missing[@]}" >/dev/null
@@ -31,5 +65,7 @@ LAUNCH_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev g++-mingw
 # locales' sources, from which the suite builds the locales that give Wine
 # other code pages.
 LAUNCH_WINE_PACKAGES=(wine wine32:i386 locales)
+# What signing the kit in its test needs.
+LAUNCH_SIGN_PACKAGES=(osslsigncode openssl)
 # What the fuzzer needs: clang and its sanitizer and libFuzzer runtimes.
 LAUNCH_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
