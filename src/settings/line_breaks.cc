@@ -18,8 +18,8 @@ const unsigned char* FindLineBreakByBytes(const unsigned char* at, const unsigne
                                           const unsigned char* to, const LineStarts* starts,
                                           size_t& lines) {
   for (; at < end; ++at) {
-    if (*at == 0x1A) return at;
-    if (*at != 0x0A) continue;
+    if (*at == kEndOfText) return at;
+    if (*at != kLineFeed) continue;
     if (at + 1 == to || IsLineStart(starts, at[1])) return at;
     ++lines;
   }
@@ -34,7 +34,9 @@ const unsigned char* FindLineBreakByWords(const unsigned char* from, const unsig
     Word word;
     memcpy(&word, at, sizeof word);
     // Words without a line feed or a Ctrl-Z are passed at once.
-    if ((HasZeroByte(word ^ (kOnes * 0x0A)) | HasZeroByte(word ^ (kOnes * 0x1A))) == 0) continue;
+    if ((HasZeroByte(word ^ (kOnes * kLineFeed)) | HasZeroByte(word ^ (kOnes * kEndOfText))) == 0) {
+      continue;
+    }
     const unsigned char* found = FindLineBreakByBytes(at, at + sizeof word, to, starts, lines);
     if (found != at + sizeof word) {
       *lines_passed = lines;

@@ -5,6 +5,14 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "line_rules.h"
+
+/// The bytes that make lines: a line feed ends one, a carriage return is
+/// dropped from it, a Ctrl-Z ends the text (see settings_reader.h).
+constexpr unsigned char kLineFeed = 0x0A;
+constexpr unsigned char kCarriageReturn = 0x0D;
+constexpr unsigned char kEndOfText = 0x1A;  // Ctrl-Z
+
 /// The lines worth looking at, by their first byte: those that begin with a
 /// blank (0x20 or below, Ctrl-Z included) or with one of three bytes (repeat
 /// one to name fewer).
@@ -15,7 +23,7 @@ struct LineStarts {
 /// True when a line that begins with `first` is one of `starts`; every line is
 /// when `starts` is null.
 inline bool IsLineStart(const LineStarts* starts, unsigned char first) {
-  return starts == nullptr || first <= 0x20 || first == starts->bytes[0] ||
+  return starts == nullptr || IsBlankByte(first) || first == starts->bytes[0] ||
          first == starts->bytes[1] || first == starts->bytes[2];
 }
 

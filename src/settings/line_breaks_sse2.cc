@@ -22,9 +22,9 @@ inline size_t SumOfBytes(__m128i counts) {
 
 const unsigned char* FindLineBreakBy16Bytes(const unsigned char* from, const unsigned char* to,
                                             const LineStarts* starts, size_t* lines_passed) {
-  const __m128i line_feed = _mm_set1_epi8(0x0A);
-  const __m128i ctrl_z = _mm_set1_epi8(0x1A);
-  const __m128i blank = _mm_set1_epi8(0x20);
+  const __m128i line_feed = _mm_set1_epi8(kLineFeed);
+  const __m128i ctrl_z = _mm_set1_epi8(kEndOfText);
+  const __m128i blank = _mm_set1_epi8(kLastBlankByte);
   LineStarts every{};
   const LineStarts& marked = starts != nullptr ? *starts : every;
   const __m128i first = _mm_set1_epi8(static_cast<char>(marked.bytes[0]));
@@ -47,9 +47,9 @@ const unsigned char* FindLineBreakBy16Bytes(const unsigned char* from, const uns
       if (end - at >= 32) {
         __m128i a = Load(at);
         __m128i b = Load(at + 16);
-        __m128i breaks = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(a, line_feed), _mm_cmpeq_epi8(a, ctrl_z)),
-            _mm_or_si128(_mm_cmpeq_epi8(b, line_feed), _mm_cmpeq_epi8(b, ctrl_z)));
+        __m128i breaks =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, line_feed), _mm_cmpeq_epi8(a, ctrl_z)),
+                         _mm_or_si128(_mm_cmpeq_epi8(b, line_feed), _mm_cmpeq_epi8(b, ctrl_z)));
         if (_mm_movemask_epi8(breaks) == 0) {
           at += 16;
           continue;

@@ -9,8 +9,9 @@
 
 #include "text.h"
 
-/// True for the bytes that TrimLine removes: 0x20 and below.
-inline bool IsBlankByte(unsigned char byte) { return byte <= 0x20; }
+/// The bytes that TrimLine removes: 0x20 and below.
+constexpr unsigned char kLastBlankByte = 0x20;
+inline bool IsBlankByte(unsigned char byte) { return byte <= kLastBlankByte; }
 
 /// The byte with a to z made capital; every other byte as it is.
 inline unsigned char UpperAsciiByte(unsigned char byte) {

@@ -13,10 +13,6 @@
 #include "text.h"
 #include "windows_calls.h"
 
-constexpr unsigned char kLineFeed = 0x0A;
-constexpr unsigned char kCarriageReturn = 0x0D;
-constexpr unsigned char kEndOfText = 0x1A;  // Ctrl-Z
-
 /// The read buffer size of the launcher's lookup.
 constexpr size_t kSettingsReadBufferSize = 64 * 1024;
 
