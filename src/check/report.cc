@@ -1,4 +1,5 @@
 // launch-check's two ways of telling: text for people, JSON for scripts.
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -24,8 +25,25 @@ std::string Read(const CheckReport& report, const std::string& bytes) {
   return Utf8FromCodePage(report.codepage, bytes);
 }
 
+// For the text report: control bytes but the tab shown as \xNN, so that a NUL
+// or a Ctrl-Z in a line is seen, not swallowed by the terminal.
+std::string Visible(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 || c == '\t') {
+      out += c;
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    }
+  }
+  return out;
+}
+
 std::string Shown(const CheckReport& report, const std::string& relative) {
-  return relative.empty() ? "." : Read(report, relative);
+  return relative.empty() ? "." : Visible(Read(report, relative));
 }
 
 }  // namespace
@@ -35,15 +53,15 @@ std::string ReportText(const std::string& folder, const std::string& launcher_na
   std::ostringstream out;
   out << "launch-check: " << launcher_name << " in " << folder << "\n";
   if (report.entry_line != 0) {
-    out << "Entry: autorun.inf line " << report.entry_line << ": " << Read(report, report.entry)
-        << "\n";
+    out << "Entry: autorun.inf line " << report.entry_line << ": "
+        << Visible(Read(report, report.entry)) << "\n";
   }
   switch (report.outcome) {
     case CheckReport::kLaunches:
       out << "The shell would be asked to open:\n"
           << "  file:           " << Shown(report, report.file)
           << (report.file_exists ? "" : "   (not found in the folder)") << "\n"
-          << "  parameters:     " << Read(report, report.parameters) << "\n"
+          << "  parameters:     " << Visible(Read(report, report.parameters)) << "\n"
           << "  working folder: " << report.working_folder << "\n";
       break;
     case CheckReport::kLaunchesNothing:
@@ -58,8 +76,8 @@ std::string ReportText(const std::string& folder, const std::string& launcher_na
   if (!report.warnings.empty()) {
     out << "Warnings:\n";
     for (const CheckWarning& warning : report.warnings) {
-      out << "  line " << warning.line << ": " << Read(report, warning.message) << ".\n"
-          << "    Fix: " << Read(report, warning.fix) << ".\n";
+      out << "  line " << warning.line << ": " << Visible(Read(report, warning.message)) << ".\n"
+          << "    Fix: " << Visible(Read(report, warning.fix)) << ".\n";
     }
   }
   return out.str();
