@@ -173,6 +173,25 @@ Parsed ParseArguments(int argc, char** argv, Stamp& stamp) {
   return kRun;
 }
 
+// True when both names are one file, by any spelling: the same volume and
+// file index.
+bool SameFile(const std::string& a, const std::string& b) {
+  BY_HANDLE_FILE_INFORMATION info[2];
+  const std::string* names[2] = {&a, &b};
+  for (int i = 0; i < 2; ++i) {
+    HANDLE file =
+        CreateFileA(names[i]->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    BOOL got = GetFileInformationByHandle(file, &info[i]);
+    CloseHandle(file);
+    if (!got) return false;
+  }
+  return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+         info[0].nFileIndexHigh == info[1].nFileIndexHigh &&
+         info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
 // The PE file's certificate table, where an Authenticode signature is.
 bool IsSigned(const std::string& path) {
   HANDLE file =
@@ -362,14 +381,9 @@ int Run(const Stamp& stamp) {
              "unsigned launch.exe and sign the result, or give --drop-signature");
     return kRefused;
   }
-  if (!stamp.in_place) {
-    char input[MAX_PATH], output[MAX_PATH];
-    if (GetFullPathNameA(stamp.input.c_str(), MAX_PATH, input, nullptr) != 0 &&
-        GetFullPathNameA(stamp.output.c_str(), MAX_PATH, output, nullptr) != 0 &&
-        lstrcmpiA(input, output) == 0) {
-      Complain("OUTPUT is INPUT: give --in-place to write over it");
-      return kUsageError;
-    }
+  if (!stamp.in_place && SameFile(stamp.input, stamp.output)) {
+    Complain("OUTPUT is INPUT: give --in-place to write over it");
+    return kUsageError;
   }
 
   // A temporary copy beside OUTPUT, stamped, then put in OUTPUT's place.

@@ -164,12 +164,15 @@ def main():
              "r2.exe"),
             ("no such icon", ["--icon=S:\\none.ico", "S:\\launch.exe", "S:\\r3.exe"], 2, "r3.exe"),
             ("OUTPUT is INPUT", ["S:\\launch.exe", "S:\\LAUNCH.EXE"], 64, None),
+            ("OUTPUT is INPUT by another name", ["S:\\launch.exe", "S:\\hard-link.exe"], 64,
+             None),
             ("a bad version", ["--file-version=1.2.3.4.5", "S:\\launch.exe", "S:\\r4.exe"], 64,
              "r4.exe"),
             ("an unknown option", ["--colour=red", "S:\\launch.exe", "S:\\r5.exe"], 64, "r5.exe"),
             # OUTPUT names a folder: the stamp is done, and cannot be put in place.
             ("OUTPUT cannot be written", ["--company=X", "S:\\launch.exe", "S:\\disc"], 2, None),
         ]
+        os.link(launcher, os.path.join(work, "hard-link.exe"))
         for name, args, wanted_code, output in refusals:
             code = stamp(*args)
             problems = [] if code == wanted_code else [f"exit code {code}, wanted {wanted_code}"]
