@@ -516,10 +516,12 @@ void TakeFailure(const Folder& folder, const RuntimeError& failure, CheckReport&
   report.report = text;
   report.report_meaning = ErrorInWords(failure.number) + ", " + LocationInWords(failure.location);
   report.launcher_exit_code = failure.number;
+  // Access refused to a file that is no folder: this machine's permissions,
+  // on the file or on the folder that holds it.
   std::error_code error;
   report.unreadable_here = failure.location == kLocationOpen &&
                            failure.number == ERROR_ACCESS_DENIED &&
-                           std::filesystem::is_regular_file(folder.root / "autorun.inf", error);
+                           !std::filesystem::is_directory(folder.root / "autorun.inf", error);
 }
 
 CheckReport CheckFolderUnsorted(const std::string& folder_name, const std::string& launcher_name,

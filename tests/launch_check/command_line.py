@@ -19,7 +19,7 @@ CLEAN = "[autorun]\r\nopen=setup.exe\r\n"
 
 def lay_out(work):
     """The folders the cases name, under `work`."""
-    for name in ("disc", "-dashed", "locked"):
+    for name in ("disc", "-dashed", "locked", "closed"):
         os.makedirs(os.path.join(work, name))
         with open(os.path.join(work, name, "autorun.inf"), "w", newline="") as f:
             f.write(CLEAN)
@@ -28,6 +28,7 @@ def lay_out(work):
     with open(os.path.join(work, "a-file"), "w") as f:
         f.write("not a folder\n")
     os.chmod(os.path.join(work, "locked", "autorun.inf"), 0)
+    os.chmod(os.path.join(work, "closed"), 0)
 
 
 # (name, arguments, exit code, words in standard output, words in standard error)
@@ -71,6 +72,8 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--wine-prefix", help="run the Windows build under Wine, in this prefix")
     options = parser.parse_args()
+    if os.path.exists(os.path.join(options.work, "closed")):
+        os.chmod(os.path.join(options.work, "closed"), 0o755)
     shutil.rmtree(options.work, ignore_errors=True)
     lay_out(options.work)
     env, prefix = None, [os.path.abspath(options.tool)]
@@ -86,6 +89,8 @@ def main():
     if os.geteuid() != 0:
         cases.append(("a file this machine refuses", ["locked"], 5, [],
                       ["cannot be read on this machine", "access is refused"]))
+        cases.append(("a folder this machine refuses", ["closed"], 5, [],
+                      ["cannot be read on this machine"]))
     else:
         print("skip a file this machine refuses (root reads every file)")
     for name, arguments, code, out_words, err_words in cases:
