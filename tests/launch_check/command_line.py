@@ -85,16 +85,31 @@ def main():
 
     results = CaseResults()
     cases = list(CASES)
-    # Permissions refuse root nothing: the case needs another user.
+    # Permissions refuse root nothing: as root, these run as another user, on
+    # a copy of the tool that user may run (the host build only).
+    refused = [("a file this machine refuses", ["locked"], 5, [],
+                ["cannot be read on this machine", "access is refused"]),
+               ("a folder this machine refuses", ["closed"], 5, [],
+                ["cannot be read on this machine"])]
+    as_user, shared = [], None
     if os.geteuid() != 0:
-        cases.append(("a file this machine refuses", ["locked"], 5, [],
-                      ["cannot be read on this machine", "access is refused"]))
-        cases.append(("a folder this machine refuses", ["closed"], 5, [],
-                      ["cannot be read on this machine"]))
+        cases += refused
+    elif not options.wine_prefix and shutil.which("setpriv"):
+        shared = tempfile.mkdtemp()
+        os.chmod(shared, 0o755)
+        tool = shutil.copy(options.tool, os.path.join(shared, "launch-check"))
+        os.chmod(tool, 0o755)
+        as_user = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", tool]
+        shared_work = os.path.join(shared, "work")
+        lay_out(shared_work)
+        os.chmod(shared_work, 0o755)
+        cases += [(n, [os.path.join(shared_work, a[0])], c, o, e) for n, a, c, o, e in refused]
+        other_user = {name for name, *_ in refused}
     else:
-        print("skip a file this machine refuses (root reads every file)")
+        print("skip the cases of permissions (root reads every file)")
     for name, arguments, code, out_words, err_words in cases:
-        got, out, err = run(prefix + arguments, options.work, env)
+        command = as_user if as_user and name in other_user else prefix
+        got, out, err = run(command + arguments, options.work, env)
         problems = [] if got == code else [f"exit code {got}, wanted {code}"]
         problems += [f"standard output lacks {w!r}" for w in out_words if w not in out]
         problems += [f"standard error lacks {w!r}" for w in err_words if w not in err]
@@ -111,6 +126,9 @@ def main():
         if "could not be written" not in err:
             problems.append(f"standard error does not say so: {err.strip()!r}")
         results.record("standard output on a full disk", problems)
+    if shared:
+        os.chmod(os.path.join(shared, "work", "closed"), 0o755)
+        shutil.rmtree(shared)
     if options.wine_prefix:
         subprocess.run(["wineserver", "-k"], env=env)
     return results.finish()
