@@ -286,20 +286,23 @@ const Resource* VersionResource(const std::vector<Resource>& resources) {
   return nullptr;
 }
 
-// The stamp, on the temporary copy `path`: its resources are written anew,
-// each as it was but for the version information and the icons.
-int StampFile(const Stamp& stamp, const std::vector<IconImage>& icons,
-              const std::vector<Resource>& resources, VersionBlock version,
-              const std::string& path) {
+// The version information with the stamp's names and version in it.
+VersionBlock StampedVersion(const Stamp& stamp, const uint16_t (&numbers)[4],
+                            VersionBlock version) {
   for (const auto& [key, text] : stamp.strings) SetVersionString(version, key, Utf16OfAnsi(text));
   if (!stamp.version.empty()) {
-    uint16_t numbers[4];
-    ParseVersionNumbers(stamp.version, numbers);
     SetFixedVersion(version, numbers);
     SetVersionString(version, u"FileVersion", Utf16OfAnsi(stamp.version));
     SetVersionString(version, u"ProductVersion", Utf16OfAnsi(stamp.version));
   }
-  const Resource& old_version = *VersionResource(resources);
+  return version;
+}
+
+// The stamp, on the temporary copy `path`: its resources are written anew,
+// each as it was but for the version information (`old_version`, one of
+// `resources`, becomes `version`) and the icons.
+int StampFile(const std::vector<IconImage>& icons, const std::vector<Resource>& resources,
+              const Resource& old_version, const VersionBlock& version, const std::string& path) {
   std::vector<Resource> wanted;
   for (const Resource& resource : resources) {
     // The icons there are give way to the author's.
@@ -340,7 +343,7 @@ int StampFile(const Stamp& stamp, const std::vector<IconImage>& icons,
 }
 
 int Run(const Stamp& stamp) {
-  uint16_t numbers[4];
+  uint16_t numbers[4] = {0, 0, 0, 0};
   if (!stamp.version.empty() && !ParseVersionNumbers(stamp.version, numbers)) {
     Complain("--file-version wants one to four numbers up to 65535, as 1.2.3.4, not '" +
              stamp.version + "'");
@@ -375,7 +378,8 @@ int Run(const Stamp& stamp) {
              "it launch");
     return kRefused;
   }
-  if (IsSigned(stamp.input) && !stamp.drop_signature) {
+  bool is_signed = IsSigned(stamp.input);
+  if (is_signed && !stamp.drop_signature) {
     Complain(stamp.input +
              " is signed, and a stamp would break its signature: stamp an "
              "unsigned launch.exe and sign the result, or give --drop-signature");
@@ -396,10 +400,11 @@ int Run(const Stamp& stamp) {
   int result = kFailed;
   if (!CopyFileA(stamp.input.c_str(), temporary, FALSE)) {
     Complain("cannot copy " + stamp.input + ": " + LastErrorText());
-  } else if (stamp.drop_signature && IsSigned(temporary) && !DropSignature(temporary)) {
+  } else if (is_signed && !DropSignature(temporary)) {
     Complain("cannot take the signature off: " + LastErrorText());
   } else {
-    result = StampFile(stamp, icons, resources, version, temporary);
+    result = StampFile(icons, resources, *version_resource, StampedVersion(stamp, numbers, version),
+                       temporary);
   }
   if (result == kStamped && !MoveFileExA(temporary, stamp.output.c_str(),
                                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
