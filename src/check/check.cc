@@ -418,15 +418,16 @@ void WarnPathLeavesFolder(const std::string& command, size_t line, CheckReport& 
   }
 }
 
-void WarnMissingFile(const CheckReport& launch, size_t line, CheckReport& report) {
-  if (launch.file_exists) return;
+// The file the report would launch is not in the folder.
+void WarnMissingFile(size_t line, CheckReport& report) {
+  if (report.file_exists) return;
   Warn(report, line, "missing-file",
-       Quoted(launch.file) + " is not in the folder" +
-           (launch.codepage == 1252
+       Quoted(report.file) + " is not in the folder" +
+           (report.codepage == 1252
                 ? ""
-                : " (its name read in code page " + std::to_string(launch.codepage) + ")") +
+                : " (its name read in code page " + std::to_string(report.codepage) + ")") +
            ": the shell can start nothing, and shows its own error message",
-       "put " + launch.file + " in the folder, or write its name in OPEN as it stands there");
+       "put " + report.file + " in the folder, or write its name in OPEN as it stands there");
 }
 
 // Whether the file to open is the launcher: the same file when it is there,
@@ -483,21 +484,17 @@ bool HasLauncherVersion(const std::string& bytes) {
   return false;
 }
 
-// A chain: the file to open is another copy of the launcher.
-void WarnOpensAnotherLauncher(const Folder& folder, const CheckReport& launch,
+// A chain: the file to open, found at `target`, is another copy of the launcher.
+void WarnOpensAnotherLauncher(const Folder& folder, const std::filesystem::path& target,
                               const std::string& launcher_name, size_t line, CheckReport& report) {
-  std::filesystem::path target;
   std::error_code error;
-  if (launch.file.empty() || !ShellFinds(folder, launch.file, nullptr, &target) ||
-      !std::filesystem::is_regular_file(target, error)) {
-    return;
-  }
+  if (target.empty() || !std::filesystem::is_regular_file(target, error)) return;
   std::string bytes, launcher;
   if (!ReadWholeFile(target, bytes)) return;
   bool copy = ReadWholeFile(folder.root / launcher_name, launcher) && bytes == launcher;
   if (!copy && !HasLauncherVersion(bytes)) return;
   Warn(report, line, "opens-another-launcher",
-       Quoted(launch.file) +
+       Quoted(report.file) +
            " is another copy of the launcher, which reads the autorun.inf of its own folder "
            "in turn: a chain of launchers is rarely meant, and should they open each other, "
            "the launchers' chain guard ends the loop only after " +
@@ -573,9 +570,10 @@ CheckReport CheckFolderUnsorted(const std::string& folder_name, const std::strin
   }
   report.outcome = CheckReport::kLaunches;
   // An empty file name leaves the folder itself for the shell to open.
-  report.file_exists = report.file.empty() || ShellFinds(folder, report.file);
-  WarnMissingFile(report, line, report);
-  WarnOpensAnotherLauncher(folder, report, launcher_name, line, report);
+  std::filesystem::path target;
+  report.file_exists = report.file.empty() || ShellFinds(folder, report.file, nullptr, &target);
+  WarnMissingFile(line, report);
+  WarnOpensAnotherLauncher(folder, target, launcher_name, line, report);
   return report;
 }
 
