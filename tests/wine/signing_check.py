@@ -18,7 +18,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 from case_results import CaseResults  # noqa: E402
 from pe_check import PeFile  # noqa: E402
-from wine_run import Wine, fresh_folder  # noqa: E402
+from wine_run import Wine, fresh_folder, launch_problems  # noqa: E402
 
 PROGRAMS = ["launch.exe", "launch-check.exe", "launch-stamp.exe"]
 SECURITY_DIRECTORY = 4
@@ -93,19 +93,8 @@ def main():
     wine = Wine(options.prefix)
     wine.start()
     try:
-        disc = fresh_folder(os.path.join(work, "disc"))
-        shutil.copy(os.path.join(kit, "launch.exe"), disc)
-        with open(os.path.join(disc, "autorun.inf"), "w", newline="") as f:
-            f.write("[autorun]\r\nopen=setup.exe /signed\r\n")
-        wine.map_drive("e", disc)
-        code, _, everything = wine.run_traced(["E:\\launch.exe"],
-                                              fresh_folder(os.path.join(work, "run-logs")),
-                                              settle=0.5)
-        shell = [c.args[2:5] for c in everything if c.function == "ShellExecuteA"]
-        wanted_shell = [["E:\\setup.exe", "/signed", "E:\\"]]
-        results.record("the signed launcher launches", [] if code == 0 and shell == wanted_shell
-                       else [f"exit code {code}, the shell was asked {shell}"])
-        wine.restart()
+        results.record("the signed launcher launches",
+                       launch_problems(wine, os.path.join(kit, "launch.exe"), "/signed", work))
 
         wine.map_drive("s", kit)
         stamp = os.path.join(kit, "launch-stamp.exe")

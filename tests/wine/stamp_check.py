@@ -16,7 +16,7 @@ from case_results import CaseResults  # noqa: E402
 from icon_build_check import write_icon  # noqa: E402
 from pe_check import (RT_GROUP_ICON, RT_ICON, RT_MANIFEST, RT_VERSION, PeFile,  # noqa: E402
                       check, fixed_version, icon_images, version_strings)
-from wine_run import Wine, fresh_folder  # noqa: E402
+from wine_run import Wine, fresh_folder, launch_problems  # noqa: E402
 
 NAMES = {"--company": "CompanyName", "--product": "ProductName",
          "--description": "FileDescription", "--copyright": "LegalCopyright"}
@@ -143,19 +143,10 @@ def main():
         results.record("a new icon over an old one, in place", problems)
 
         # The stamped launcher still runs, and launches.
-        disc = fresh_folder(os.path.join(work, "disc"))
-        shutil.copy(os.path.join(work, "stamped.exe"), os.path.join(disc, "launch.exe"))
-        with open(os.path.join(disc, "autorun.inf"), "w", newline="") as f:
-            f.write("[autorun]\r\nopen=setup.exe /from-stamped\r\n")
-        wine.map_drive("e", disc)
-        code, _, everything = wine.run_traced(["E:\\launch.exe"], fresh_folder(
-            os.path.join(work, "run-logs")), settle=0.5)
-        shell = [c.args[2:5] for c in everything if c.function == "ShellExecuteA"]
-        wanted = [["E:\\setup.exe", "/from-stamped", "E:\\"]]
         results.record("the stamped launcher launches",
-                       [] if code == 0 and shell == wanted
-                       else [f"exit code {code}, the shell was asked {shell}, not {wanted}"])
-        wine.restart()
+                       launch_problems(wine, os.path.join(work, "stamped.exe"), "/from-stamped",
+                                       work))
+        disc = os.path.join(work, "disc")  # the launch's folder: an OUTPUT that is no file
 
         # Refusals and failures: exit code, and nothing written.
         refusals = [

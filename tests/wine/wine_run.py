@@ -174,6 +174,26 @@ def wait_for_file(path, seconds):
     return False
 
 
+def launch_problems(wine, launcher, parameters, work):
+    """Runs a copy of `launcher` as E:\\launch.exe beside an autorun.inf that
+    opens setup.exe with `parameters`, in a fresh folder under `work`; returns
+    what is wrong with the exit code and the shell launch, and ends what it
+    started."""
+    disc = fresh_folder(os.path.join(work, "disc"))
+    shutil.copy(launcher, os.path.join(disc, "launch.exe"))
+    with open(os.path.join(disc, "autorun.inf"), "w", newline="") as f:
+        f.write(f"[autorun]\r\nopen=setup.exe {parameters}\r\n")
+    wine.map_drive("e", disc)
+    code, _, everything = wine.run_traced(["E:\\launch.exe"],
+                                          fresh_folder(os.path.join(work, "run-logs")), settle=0.5)
+    wine.restart()
+    shell = [c.args[2:5] for c in everything if c.function == "ShellExecuteA"]
+    wanted = [["E:\\setup.exe", parameters, "E:\\"]]
+    if code == 0 and shell == wanted:
+        return []
+    return [f"exit code {code}, the shell was asked {shell}, not {wanted}"]
+
+
 def fresh_folder(path):
     shutil.rmtree(path, ignore_errors=True)
     os.makedirs(path)
