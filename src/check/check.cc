@@ -326,10 +326,7 @@ void WarnValueStartsWithSpace(const std::string& value, size_t line, CheckReport
 }
 
 // What ShellExecuteA receives of a string: the bytes before the first NUL.
-std::string AsCString(const Text& text) {
-  std::string bytes = StringOf(text);
-  return bytes.substr(0, bytes.find('\0'));
-}
+std::string AsCString(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
 
 void WarnNulInCommand(const std::string& value, const std::string& file,
                       const std::string& parameters, size_t line, CheckReport& report) {
@@ -382,7 +379,7 @@ void WarnSpaceInName(const Folder& folder, const std::string& value, const std::
   // No name of a file is longer than this, nor has more spaces.
   constexpr size_t kLongestName = 32767;
   constexpr int kMostSpaces = 64;
-  std::string shown = value.substr(0, value.find('\0'));
+  std::string shown = AsCString(value);
   int spaces = 0;
   for (size_t space = shown.find(' ', 1);
        space != std::string::npos && space < kLongestName && spaces < kMostSpaces;
@@ -548,8 +545,8 @@ CheckReport CheckFolderUnsorted(const std::string& folder_name, const std::strin
     return report;
   }
   ShellLaunch launch = ShellLaunchForCommand(app_folder, TextOf(report.value));
-  report.file = AsCString(BytesAfter(launch.file, app_folder.Length()));
-  report.parameters = AsCString(launch.parameters);
+  report.file = AsCString(StringOf(BytesAfter(launch.file, app_folder.Length())));
+  report.parameters = AsCString(StringOf(launch.parameters));
   report.working_folder = ".";
   size_t line = report.entry_line;
   WarnValueStartsWithSpace(report.value, line, report);
