@@ -1,6 +1,7 @@
 // launch-check: what launch.exe would do in a folder, and the traps of its
-// rules that an autorun.inf there falls into. The lookup and the decision of
-// what to launch are the launcher's own; this adds only the looking.
+// rules that an autorun.inf there falls into. What the launcher will do is
+// the launcher's own decision (plan.h); this tells of it, and adds only the
+// looking.
 #pragma once
 
 #include <cstddef>
@@ -37,9 +38,11 @@ struct CheckReport {
   std::string report;          // the message box text, for kFatalReport
   std::string report_meaning;  // its error number and step in words
   uint32_t launcher_exit_code = 0;
-  /// autorun.inf is a file that this machine does not let launch-check read
-  /// (its permissions), which says nothing about a disc.
+  /// autorun.inf, or the folder, is what this machine does not let
+  /// launch-check read (its permissions), which says nothing about a disc;
+  /// `unreadable_reason` says which, in words.
   bool unreadable_here = false;
+  std::string unreadable_reason;
   std::vector<CheckWarning> warnings;
   /// Warnings of a kind past kMostWarningsOfAKind: counted, not kept.
   struct LeftOut {
@@ -53,6 +56,9 @@ struct CheckReport {
   /// 2: launches nothing; 3: shows the fatal report.
   int ExitCode() const;
 };
+
+/// Keeps a warning; past kMostWarningsOfAKind of its kind, only counts it.
+void Warn(CheckReport& report, size_t line, const char* kind, std::string message, std::string fix);
 
 /// Checks the launcher placed in `folder` under the name `launcher_name`,
 /// reading names outside ASCII in `codepage`.

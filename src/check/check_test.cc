@@ -4,19 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
 #include "test_folder.h"
 
 namespace {
 
+std::vector<std::string> KindsOf(const CheckReport& report) {
+  std::vector<std::string> kinds;
+  for (const CheckWarning& warning : report.warnings) kinds.push_back(warning.kind);
+  return kinds;
+}
+
 class CheckFolderTest : public HostPlatformTest {
  protected:
   CheckReport Check() { return CheckFolder(folder_.Path(), "launch.exe", 1252); }
-
-  static std::vector<std::string> KindsOf(const CheckReport& report) {
-    std::vector<std::string> kinds;
-    for (const CheckWarning& warning : report.warnings) kinds.push_back(warning.kind);
-    return kinds;
-  }
 };
 
 TEST_F(CheckFolderTest, AFileThisMachineRefusesIsNoBrokenDisc) {
@@ -48,52 +53,81 @@ TEST_F(CheckFolderTest, EveryErrorNumberIsPutIntoWords) {
             "a device I/O error (a scratched or damaged disc), reading autorun.inf");
 }
 
+// A real launcher, as built for Windows.
+std::string LauncherBytes() {
+  std::ifstream in(LAUNCH_TEST_DATA "/launch.exe", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// `bytes` with the first `from` and its NUL (UTF-16, as version information
+// holds a value) turned into `to`, of the same length.
+std::string Replaced(std::string bytes, const std::string& from, const std::string& to) {
+  auto utf16 = [](const std::string& ascii) {
+    std::string out;
+    for (char c : ascii) out += std::string{c, '\0'};
+    return out;
+  };
+  size_t at = bytes.find(utf16(from) + std::string(2, '\0'));
+  if (at != std::string::npos) bytes.replace(at, 2 * to.size(), utf16(to));
+  return bytes;
+}
+
+// The launcher with one 16-bit field of its headers changed: at `offset` from
+// the PE signature.
+std::string WithHeaderField(size_t offset, uint16_t value) {
+  std::string bytes = LauncherBytes();
+  size_t pe = static_cast<unsigned char>(bytes[0x3C]) | static_cast<unsigned char>(bytes[0x3D])
+                                                            << 8;
+  bytes[pe + offset] = static_cast<char>(value & 0xFF);
+  bytes[pe + offset + 1] = static_cast<char>(value >> 8);
+  return bytes;
+}
+
 struct LauncherCopyCase {
   std::string name;
-  std::string launcher;  // the bytes of launch.exe in the folder; empty: none there
-  std::string target;    // the bytes of sub\launch.exe, which OPEN names
+  std::string target;  // the bytes of sub\launch.exe, which OPEN names
   bool warned;
 };
 
 void PrintTo(const LauncherCopyCase& c, std::ostream* out) { *out << c.name; }
 
-std::string Utf16(const std::string& ascii) {
-  std::string out;
-  for (char c : ascii) out += std::string{c, '\0'};
-  return out;
-}
-
-// A program with version information naming it launch, as a String holds it:
-// key, NUL, padding, value.
-const std::string kStamped = "MZ...." + Utf16("InternalName") + std::string(4, '\0') +
-                             Utf16("launch") + std::string(2, '\0');
-
 class LauncherCopyTest : public HostPlatformTest,
                          public ::testing::WithParamInterface<LauncherCopyCase> {};
 
+// A copy of the launcher is what its version information names so, not what
+// a file's bytes happen to hold.
 TEST_P(LauncherCopyTest, WarnsOfAChainOfLaunchers) {
   const LauncherCopyCase& c = GetParam();
   folder_.Write("autorun.inf", "[autorun]\r\nopen=sub\\launch.exe\r\n");
-  if (!c.launcher.empty()) folder_.Write("launch.exe", c.launcher);
+  folder_.Write("launch.exe", LauncherBytes());
   folder_.Write("sub/launch.exe", c.target);
   folder_.Write("sub/autorun.inf", "[autorun]\r\nopen=..\\launch.exe\r\n");
   CheckReport report = CheckFolder(folder_.Path(), "launch.exe", 1252);
   EXPECT_EQ(report.outcome, CheckReport::kLaunches);
-  bool warned = false;
-  for (const CheckWarning& warning : report.warnings) {
-    warned = warned || warning.kind == "opens-another-launcher";
-  }
-  EXPECT_EQ(warned, c.warned);
+  std::vector<std::string> kinds = KindsOf(report);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "opens-another-launcher"), c.warned ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LauncherCopyTest,
-    ::testing::Values(LauncherCopyCase{"same bytes", "MZ launcher", "MZ launcher", true},
-                      LauncherCopyCase{"stamped copy", "MZ launcher", kStamped, true},
-                      LauncherCopyCase{"stamped, no launcher here", "", kStamped, true},
-                      LauncherCopyCase{"another program", "MZ launcher", "MZ setup", false},
-                      // The version's strings in a file that is no program.
-                      LauncherCopyCase{"no program", "", kStamped.substr(2), false}));
+    ::testing::Values(
+        LauncherCopyCase{"a copy", LauncherBytes(), true},
+        LauncherCopyCase{"another name in it", Replaced(LauncherBytes(), "launch", "lounch"),
+                         false},
+        LauncherCopyCase{"cut short", LauncherBytes().substr(0, 8000), false},
+        LauncherCopyCase{"a DLL", WithHeaderField(22, 0x2102 | 0x2000), false},
+        LauncherCopyCase{"a 64-bit program", WithHeaderField(24, 0x20B), false},
+        LauncherCopyCase{"a console program", WithHeaderField(24 + 68, 3), false},
+        // The version's strings in a file that is no program, however placed:
+        // up to the end of the file just after the name and its NUL.
+        LauncherCopyCase{"no program", LauncherBytes().substr(LauncherBytes().size() / 2), false},
+        LauncherCopyCase{"the name and its end, no more",
+                         std::string("MZI\0n\0t\0e\0r\0n\0a\0l\0N\0a\0m\0e\0\0\0", 28), false}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
 
 TEST_F(CheckFolderTest, AFloodOfOneWarningLeavesRoomForTheOthers) {
   std::string lines = "[autorun]\r\nopen=setup.exe\r\n";

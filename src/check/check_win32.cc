@@ -1,7 +1,5 @@
 // On Windows, the launcher sits in the folder itself, and code pages are the
 // system's own.
-#include <windows.h>
-
 #include "check_platform.h"
 #include "folder.h"
 
@@ -15,21 +13,20 @@ Text AppFolderForCheck(const std::string& folder) {
   return app_folder;
 }
 
+std::basic_string<WCHAR> LauncherPathForCheck(const std::string& folder,
+                                              const std::string& launcher_name) {
+  Text path = AppFolderForCheck(folder) + Text(launcher_name.c_str());
+  int length =
+      MultiByteToWideChar(CP_ACP, 0, path.Bytes(), static_cast<int>(path.Length()), nullptr, 0);
+  std::basic_string<WCHAR> wide(static_cast<size_t>(length > 0 ? length : 0), 0);
+  MultiByteToWideChar(CP_ACP, 0, path.Bytes(), static_cast<int>(path.Length()), wide.data(),
+                      length);
+  return wide;
+}
+
 bool KnowsCodePage(unsigned codepage) { return IsValidCodePage(codepage) != 0; }
 
-std::string Utf8FromCodePage(unsigned codepage, const std::string& bytes) {
-  if (bytes.empty()) return bytes;
-  int count = static_cast<int>(bytes.size());
-  int wide_length = MultiByteToWideChar(codepage, 0, bytes.data(), count, nullptr, 0);
-  if (wide_length <= 0) return bytes;
-  std::wstring wide(static_cast<size_t>(wide_length), L'\0');
-  MultiByteToWideChar(codepage, 0, bytes.data(), count, wide.data(), wide_length);
-  int length =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, out.data(), length, nullptr, nullptr);
-  return out;
-}
+void ReadNamesIn(unsigned) {}
 
 void PrepareOutput() {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);

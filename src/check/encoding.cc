@@ -1,5 +1,7 @@
 #include "encoding.h"
 
+#include "windows_calls.h"
+
 namespace {
 
 bool StartsWith(const std::string& s, const char* prefix, size_t length) {
@@ -69,4 +71,18 @@ std::string DescribeEncoding(const DetectedEncoding& detected) {
   }
   return name +
          (detected.byte_order_mark ? ", with a byte-order mark)" : ", without a byte-order mark)");
+}
+
+std::string Utf8FromCodePage(unsigned codepage, const std::string& bytes) {
+  if (bytes.empty()) return bytes;
+  int count = static_cast<int>(bytes.size());
+  int wide_length = MultiByteToWideChar(codepage, 0, bytes.data(), count, nullptr, 0);
+  if (wide_length <= 0) return bytes;
+  std::basic_string<WCHAR> wide(static_cast<size_t>(wide_length), 0);
+  MultiByteToWideChar(codepage, 0, bytes.data(), count, wide.data(), wide_length);
+  int length =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, out.data(), length, nullptr, nullptr);
+  return out;
 }

@@ -1,5 +1,5 @@
 // Telling a settings file saved in UTF-16 or UTF-32 from one in bytes, which
-// is all the launcher reads.
+// is all the launcher reads; and bytes of a code page read as text.
 #pragma once
 
 #include <string>
@@ -24,3 +24,7 @@ DetectedEncoding DetectWideEncoding(const std::string& head);
 
 /// "UTF-16 (little-endian, with a byte-order mark)" and the like.
 std::string DescribeEncoding(const DetectedEncoding& detected);
+
+/// `bytes` read in the ANSI code page `codepage` (one that KnowsCodePage) as
+/// Windows reads them, in UTF-8.
+std::string Utf8FromCodePage(unsigned codepage, const std::string& bytes);

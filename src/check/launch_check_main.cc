@@ -3,14 +3,18 @@
 // folder), and warns about the traps of its rules.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "check.h"
 #include "check_platform.h"
+#include "memory.h"
 #include "options.h"
 
 namespace {
@@ -19,6 +23,8 @@ namespace {
 constexpr int kNotAFolder = 4;
 constexpr int kUnreadableHere = 5;
 constexpr int kUsageError = 64;
+constexpr int kInternalError = 70;
+constexpr int kOutOfMemory = 71;
 constexpr int kWriteFailed = 74;
 
 void Complain(const std::string& message) {
@@ -46,9 +52,7 @@ bool CheckableFolder(const std::string& folder) {
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Check(int argc, char** argv) {
   CheckOptions options = ParseCheckOptions(std::vector<std::string>(argv + 1, argv + argc));
   switch (options.action) {
     case CheckOptions::kHelp:
@@ -71,7 +75,7 @@ int main(int argc, char** argv) {
   CheckReport report = CheckFolder(options.folder, options.launcher, options.codepage);
   if (report.unreadable_here) {
     Complain("autorun.inf in '" + options.folder +
-             "' cannot be read on this machine: access is refused (its permissions here?)");
+             "' cannot be read on this machine: " + report.unreadable_reason);
     return kUnreadableHere;
   }
   PrepareOutput();
@@ -82,4 +86,24 @@ int main(int argc, char** argv) {
     return kWriteFailed;
   }
   return report.ExitCode();
+}
+
+}  // namespace
+
+// Memory ran out, in the launcher's code or in this program's own.
+void MemoryRanOut() {
+  std::fputs("launch-check: memory ran out\n", stderr);
+  std::_Exit(kOutOfMemory);
+}
+
+int main(int argc, char** argv) {
+  try {
+    return Check(argc, argv);
+  } catch (const std::bad_alloc&) {
+    MemoryRanOut();
+  } catch (const std::exception& failure) {
+    // What no check foresaw still ends in words, with a code of its own.
+    Complain(std::string("an unforeseen failure: ") + failure.what());
+    return kInternalError;
+  }
 }

@@ -1,8 +1,8 @@
 #include "options.h"
 
-#include <getopt.h>
+#include <utility>
 
-#include <cstdlib>
+#include "command_line.h"
 
 const char kCheckUsage[] =
     "usage: launch-check [OPTION]... [--] [FOLDER]\n"
@@ -24,19 +24,17 @@ const char kCheckUsage[] =
     "  4   FOLDER does not exist, or is not a folder\n"
     "  5   autorun.inf in FOLDER cannot be read on this machine (permissions)\n"
     "  64  the command line is wrong\n"
+    "  70  an unforeseen failure (the message says what)\n"
+    "  71  memory ran out\n"
     "  74  the report could not be written\n";
 
 namespace {
 
-enum LongOnly { kLauncher = 256, kCodepage, kJson, kHelp, kVersion };
+enum OptionId { kLauncher, kCodepage, kJson, kHelp, kVersion };
 
-const option kOptions[] = {
-    {"launcher", required_argument, nullptr, kLauncher},
-    {"codepage", required_argument, nullptr, kCodepage},
-    {"json", no_argument, nullptr, kJson},
-    {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},
-    {nullptr, 0, nullptr, 0},
+const std::vector<OptionSpec> kOptions = {
+    {"launcher", 0, true, kLauncher}, {"codepage", 0, true, kCodepage}, {"json", 0, false, kJson},
+    {"help", 'h', false, kHelp},      {"version", 0, false, kVersion},
 };
 
 CheckOptions UsageError(std::string error) {
@@ -47,72 +45,48 @@ CheckOptions UsageError(std::string error) {
 }
 
 // A code page number: digits only, 1 to 65535.
-bool ParseCodepage(const char* text, unsigned& codepage) {
-  if (*text < '0' || *text > '9') return false;
-  char* end = nullptr;
-  unsigned long number = std::strtoul(text, &end, 10);
-  if (*end != '\0' || number == 0 || number > 65535) return false;
+bool ParseCodepage(const std::string& text, unsigned& codepage) {
+  if (text.empty() || text.size() > 5 ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  unsigned long number = std::stoul(text);
+  if (number == 0 || number > 65535) return false;
   codepage = static_cast<unsigned>(number);
   return true;
-}
-
-// The option that getopt_long did not know: a letter, or a long one without
-// its value.
-std::string BadOption(const char* word) {
-  if (optopt != 0) return std::string("-") + static_cast<char>(optopt);
-  std::string option = word;
-  return option.substr(0, option.find('='));
 }
 
 }  // namespace
 
 CheckOptions ParseCheckOptions(const std::vector<std::string>& arguments) {
-  std::vector<std::string> words{"launch-check"};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  int argc = static_cast<int>(words.size());
-
+  ParsedCommandLine parsed = ParseCommandLine(arguments, kOptions);
   CheckOptions options;
-  optind = 0;  // start afresh: getopt_long keeps its place between calls
-  opterr = 0;  // the bad option is named here, not by getopt_long
-  // FOLDER may stand before or after the options; ':' tells a missing value
-  // from an unknown option.
-  for (;;) {
-    int index = -1;
-    int option = getopt_long(argc, argv.data(), ":h", kOptions, &index);
-    if (option == -1) break;
-    switch (option) {
+  for (const GivenOption& given : parsed.options) {
+    switch (given.id) {
       case kLauncher:
-        if (*optarg == '\0') return UsageError("--launcher needs a name");
-        options.launcher = optarg;
+        if (given.value.empty()) return UsageError("--launcher needs a name");
+        options.launcher = given.value;
         break;
       case kCodepage:
-        if (!ParseCodepage(optarg, options.codepage)) {
-          return UsageError(std::string("--codepage wants a number from 1 to 65535, not '") +
-                            optarg + "'");
+        if (!ParseCodepage(given.value, options.codepage)) {
+          return UsageError("--codepage wants a number from 1 to 65535, not '" + given.value + "'");
         }
         break;
       case kJson:
         options.json = true;
         break;
-      case 'h':
       case kHelp:
         options.action = CheckOptions::kHelp;
         return options;
       case kVersion:
         options.action = CheckOptions::kVersion;
         return options;
-      case ':':
-        return UsageError(std::string("option '") + argv[optind - 1] + "' needs a value");
-      default:
-        return UsageError("unknown option '" + BadOption(argv[optind - 1]) + "'");
     }
   }
-  if (argc - optind > 1) {
-    return UsageError(std::string("one FOLDER at most, not also '") + argv[optind + 1] + "'");
+  if (!parsed.error.empty()) return UsageError(parsed.error);
+  if (parsed.operands.size() > 1) {
+    return UsageError("one FOLDER at most, not also '" + parsed.operands[1] + "'");
   }
-  if (argc - optind == 1) options.folder = argv[optind];
+  if (parsed.operands.size() == 1) options.folder = parsed.operands[0];
   return options;
 }

@@ -15,7 +15,7 @@ struct CheckOptions {
   std::string error;  // for kUsageError: what is wrong, in words
 };
 
-/// Reads `arguments` (without the program's name) with getopt_long:
+/// Reads `arguments` (without the program's name), as command_line.h reads them:
 /// [FOLDER] [--launcher NAME | --launcher=NAME] [--codepage N] [--json]
 /// [--help] [--version], and `--` before a FOLDER that begins with '-'.
 CheckOptions ParseCheckOptions(const std::vector<std::string>& arguments);

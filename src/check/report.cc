@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "check.h"
-#include "check_platform.h"
+#include "encoding.h"
 
 namespace {
 

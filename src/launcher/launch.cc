@@ -1,11 +1,9 @@
 #include "launch.h"
 
-#include "folder.h"
-#include "ini_file.h"
 #include "own_folder.h"
+#include "plan.h"
 #include "runtime_error.h"
 #include "self_guard.h"
-#include "shell_launch.h"
 #include "windows_calls.h"
 
 // Constant-initialised: nothing runs before entry to set it up.
@@ -29,13 +27,10 @@ void RestrictDllSearchToSystem32() {
 }  // namespace
 
 void RunAutorunEntry() {
-  Text settings_path = AppFolder + Text("autorun.inf");
-  Text command = ReadIniValue(settings_path, Text("autorun"), Text("OPEN"), Text());
-  if (command.IsEmpty()) return;
-  ShellLaunch launch = ShellLaunchForCommand(AppFolder, command);
-  // Starting itself, the launcher would start itself again, without end.
-  FileIdentity own;
-  if (IdentityOfFile(ModulePath().units, own) && OpensProgram(launch.file, own)) return;
+  LaunchPlan plan = PlanLaunch(AppFolder, nullptr);
+  if (plan.action == LaunchPlan::kReport) RuntimeErrorExit(plan.failure);
+  if (plan.action != LaunchPlan::kLaunch) return;
+  const ShellLaunch& launch = plan.launch;
   // The handler of a document may be a COM extension of the shell. Without
   // COM it may still work, so a failure here stops nothing.
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
@@ -59,3 +54,5 @@ void RunLauncher() {
   AppFolder.Clear();
   ExitProcess(0);
 }
+
+void MemoryRanOut() { RuntimeErrorExit(kOutOfMemoryError, kLocationMemory); }

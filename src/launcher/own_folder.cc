@@ -1,13 +1,12 @@
 #include "own_folder.h"
 
 #include "folder.h"
+#include "plan.h"
 
 namespace {
 
 // The buffer size that Windows paths traditionally fit in.
 constexpr DWORD kModulePathBufferSize = 261;
-
-constexpr size_t kSettingsNameLength = 11;  // "autorun.inf"
 
 // The short form of a folder, NUL-terminated; false when there is none to
 // have, with the platform's number in `error`.
@@ -62,7 +61,7 @@ WidePath ModulePath() {
       path.length = length;
       return path;
     }
-    if (size > 0x3FFFFFFF / 2) RuntimeErrorExit(kOutOfMemoryError, kLocationMemory);
+    if (size > 0x3FFFFFFF / 2) MemoryRanOut();
   }
 }
 
@@ -92,7 +91,7 @@ OwnFolder FindOwnFolder(const WidePath& program_path) {
   if (NeedsBackslash(folder.units, length)) folder.units[folder.length++] = '\\';
 
   OwnFolder own;
-  if (folder.length + kSettingsNameLength < kAnsiPathLimit &&
+  if (folder.length + kSettingsFileNameLength < kAnsiPathLimit &&
       ExactAnsiSpelling(folder.units, folder.length, own.folder)) {
     return own;
   }
@@ -104,7 +103,7 @@ OwnFolder FindOwnFolder(const WidePath& program_path) {
     own.failure = RuntimeError{error, kLocationOwnFolder};
   } else if (!ExactAnsiSpelling(short_form.units, short_form.length, own.folder)) {
     own.failure = RuntimeError{ERROR_NO_UNICODE_TRANSLATION, kLocationOwnFolder};
-  } else if (short_form.length + kSettingsNameLength >= kAnsiPathLimit) {
+  } else if (short_form.length + kSettingsFileNameLength >= kAnsiPathLimit) {
     own.failure = RuntimeError{ERROR_FILENAME_EXCED_RANGE, kLocationOwnFolder};
   }
   if (own.failure.Failed()) own.folder.Clear();

@@ -2,36 +2,6 @@
 
 #include "shell_launch.h"
 
-namespace {
-
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-bool IdentityOfOpenFile(HANDLE file, FileIdentity& identity) {
-  if (file == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION information;
-  bool known = GetFileInformationByHandle(file, &information) != 0;
-  CloseHandle(file);
-  if (known) {
-    identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh,
-                information.nFileIndexLow};
-  }
-  return known;
-}
-
-}  // namespace
-
-bool IdentityOfFile(const Text& path, FileIdentity& identity) {
-  return IdentityOfOpenFile(CreateFileA(path.Bytes(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr),
-                            identity);
-}
-
-bool IdentityOfFile(const WCHAR* path, FileIdentity& identity) {
-  return IdentityOfOpenFile(
-      CreateFileW(path, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
-      identity);
-}
-
 bool OpensProgram(const Text& file, const FileIdentity& program) {
   for (size_t i = 0; i < ShellNameCount(file); ++i) {
     Text name = ShellName(file, i);
@@ -40,8 +10,7 @@ bool OpensProgram(const Text& file, const FileIdentity& program) {
     // A folder is what the shell opens then: never the launcher.
     FileIdentity found;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IdentityOfFile(name, found) &&
-           found.volume == program.volume && found.index_high == program.index_high &&
-           found.index_low == program.index_low;
+           found == program;
   }
   return false;
 }

@@ -2,20 +2,8 @@
 // its entry, and through any chain of programs, by counting the launchers in it.
 #pragma once
 
+#include "file_identity.h"
 #include "text.h"
-#include "windows_calls.h"
-
-/// Which file a path names: its volume and its index there.
-struct FileIdentity {
-  DWORD volume;
-  DWORD index_high;
-  DWORD index_low;
-};
-
-/// The identity of the file at `path` (ANSI, or UTF-16); false when it
-/// cannot be opened or told.
-bool IdentityOfFile(const Text& path, FileIdentity& identity);
-bool IdentityOfFile(const WCHAR* path, FileIdentity& identity);
 
 /// True when the shell, asked to open `file`, would open the file `program`:
 /// whatever exists under the first of the names the shell tries

@@ -9,13 +9,11 @@ constexpr uint32_t kOutOfMemoryError = 203;
 
 /// Where a fatal failure was detected; shown as the report's "at" number so a
 /// screenshot tells which step failed. Listed in the README.
-enum RuntimeErrorLocation : uint32_t {
-  kLocationOpen = 0x00000001,       // opening the settings file
-  kLocationRead = 0x00000002,       // reading it
-  kLocationClose = 0x00000003,      // closing it
-  kLocationMemory = 0x00000004,     // no memory left
-  kLocationOwnFolder = 0x00000005,  // finding the launcher's own folder
-};
+constexpr uint32_t kLocationOpen = 0x00000001;       // opening the settings file
+constexpr uint32_t kLocationRead = 0x00000002;       // reading it
+constexpr uint32_t kLocationClose = 0x00000003;      // closing it
+constexpr uint32_t kLocationMemory = 0x00000004;     // no memory left
+constexpr uint32_t kLocationOwnFolder = 0x00000005;  // finding the launcher's own folder
 
 /// What went wrong, carried as a value until the program's edge decides what
 /// to do with it: the platform's error number, unchanged, and where.

@@ -1,33 +1,60 @@
 #include "settings_lines.h"
 
-SettingsLines::SettingsLines(const Text& file_name) : reader_(kSettingsReadBufferSize) {
+#include <utility>
+
+SettingsLines::SettingsLines(const Text& file_name, const Text& section, const Text& key,
+                             size_t value_kept)
+    : reader_(kSettingsReadBufferSize), wanted_(section, key), value_kept_(value_kept) {
   failure_ = OpenSettingsFile(reader_, file_name);
   if (failure_.Failed()) {
     more_ = false;
+    lookup_done_ = true;
+    lookup_.failure = failure_;
     return;
   }
   if (HasByte(reader_)) {
     head_ = Text(reinterpret_cast<const char*>(reader_.buffer),
                  reader_.end < kHeadKept ? reader_.end : kHeadKept);
   }
-  if (reader_.failure.Failed()) failure_ = reader_.failure;
+  if (reader_.failure.Failed()) Fail(reader_.failure);
+}
+
+void SettingsLines::Fail(const RuntimeError& failure) {
+  if (!failure_.Failed()) failure_ = failure;
+  if (!lookup_done_) {
+    lookup_.failure = failure;
+    lookup_done_ = true;
+  }
+}
+
+void SettingsLines::TakeByte(SettingsLine& line, unsigned char byte) {
+  // Trimming drops the blanks before the first byte that is not blank.
+  bool in_line = scan_.shape.length != 0 || !IsBlankByte(byte);
+  if (lookup_done_ || (scan_.key_matches && scan_.value.Length() >= value_kept_)) {
+    AddLineByte(scan_.shape, byte);  // all that is left to know of the line is its shape
+  } else {
+    ScanByte(scan_, wanted_, byte);
+  }
+  if (in_line && line.start.Length() < kSettingsLineKept) {
+    line.start.AppendByte(static_cast<char>(byte));
+  }
 }
 
 bool SettingsLines::Next(SettingsLine& line) {
   if (!more_ || AtEndOfText(reader_)) {
     more_ = false;
-    if (reader_.failure.Failed()) failure_ = reader_.failure;
+    if (reader_.failure.Failed()) Fail(reader_.failure);
+    lookup_done_ = true;  // the text has ended: so has the launcher's reading
     return false;
   }
   line = SettingsLine();
+  scan_ = LineScan();
   line.number = static_cast<size_t>(reader_.lines_ended + 1);
   for (;;) {
     unsigned char byte;
     LineStep step = NextLineStep(reader_, byte);
     if (step == LineStep::kByte) {
-      if (AddLineByte(line.shape, byte) && line.start.Length() < kSettingsLineKept) {
-        line.start.AppendByte(static_cast<char>(byte));
-      }
+      TakeByte(line, byte);
       continue;
     }
     if (step == LineStep::kDropped) continue;
@@ -35,9 +62,19 @@ bool SettingsLines::Next(SettingsLine& line) {
     more_ = TextGoesOn(step);
     break;
   }
-  if (reader_.failure.Failed()) failure_ = reader_.failure;
-  // The line whose reading failed is not examined.
-  return !failure_.Failed();
+  line.shape = scan_.shape;
+  if (reader_.failure.Failed()) {
+    Fail(reader_.failure);
+    return false;  // the line whose reading failed is not examined
+  }
+  if (!lookup_done_ && TakeLine(scan_, wanted_)) {
+    value_cut_ = scan_.value.Length() < ValueLength(scan_.shape);
+    lookup_.value = std::move(scan_.value);
+    lookup_.line = line.number;
+    lookup_done_ = true;
+  }
+  if (!more_) lookup_done_ = true;
+  return true;
 }
 
 bool SettingsLines::TextAfterEnd(size_t& line) {
@@ -49,7 +86,7 @@ bool SettingsLines::TextAfterEnd(size_t& line) {
   while (HasByte(reader_)) {
     if (!IsBlankByte(reader_.buffer[reader_.next++])) return true;
   }
-  if (reader_.failure.Failed()) failure_ = reader_.failure;
+  if (reader_.failure.Failed()) Fail(reader_.failure);
   return false;
 }
 
@@ -57,4 +94,5 @@ void SettingsLines::Close() {
   if (reader_.file == INVALID_HANDLE_VALUE) return;
   RuntimeError closed = CloseSettingsFile(reader_);
   if (!failure_.Failed()) failure_ = closed;
+  if (!lookup_.failure.Failed()) lookup_.failure = closed;
 }

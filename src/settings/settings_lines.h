@@ -1,11 +1,15 @@
 // For tools that look at a settings file: its lines one by one, read by the
-// launcher's own rules, each held only in part. The launcher itself never
-// reads lines this way; its lookup is in ini_file.h.
+// launcher's own rules, each held only in part, and on the way the entry that
+// the launcher's lookup takes, so that the file is read once and the tool
+// tells of one state of it. The launcher itself never reads lines this way;
+// its lookup is in ini_file.h.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
+#include "entry_scan.h"
+#include "ini_file.h"
 #include "line_rules.h"
 #include "runtime_error.h"
 #include "settings_reader.h"
@@ -29,14 +33,17 @@ struct SettingsLine {
   Text Trimmed() const { return LeadingBytes(start, static_cast<size_t>(shape.trimmed_length)); }
 };
 
-/// A settings file read line by line.
+/// A settings file read line by line, with the lookup of one entry made on
+/// the way.
 class SettingsLines {
  public:
   /// How many bytes from the front of the file Head() keeps.
   static constexpr size_t kHeadKept = 4096;
 
-  /// Opens the file; failure() tells whether that worked.
-  explicit SettingsLines(const Text& file_name);
+  /// Opens the file, to look up the first entry named `key` in a section
+  /// named `section` as LookUpIniValue does, keeping at most `value_kept`
+  /// bytes of its value. failure() tells whether the open worked.
+  SettingsLines(const Text& file_name, const Text& section, const Text& key, size_t value_kept);
   SettingsLines(const SettingsLines&) = delete;
   SettingsLines& operator=(const SettingsLines&) = delete;
 
@@ -59,9 +66,28 @@ class SettingsLines {
   /// Closes the file; a failed close becomes failure() unless something failed before.
   void Close();
 
+  /// What the launcher's lookup comes to on the same bytes, once the lines
+  /// are read and the file is closed: the entry (the default, empty, when
+  /// there is none), or what went wrong before the launcher would have
+  /// stopped reading, at its entry or at the end of the text. What fails
+  /// after that is failure() alone: the launcher never reads so far.
+  const IniLookup& Lookup() const { return lookup_; }
+  /// True when the entry's value is longer than the `value_kept` bytes kept.
+  bool ValueCut() const { return value_cut_; }
+
  private:
+  // Hands a failure to the lookup too, while the launcher would still be reading.
+  void Fail(const RuntimeError& failure);
+  void TakeByte(SettingsLine& line, unsigned char byte);
+
   SettingsReader reader_;
   RuntimeError failure_;
   Text head_;
   bool more_ = true;
+  EntryLookup wanted_;
+  LineScan scan_;
+  size_t value_kept_;
+  bool lookup_done_ = false;  // where the launcher stops reading: its entry, or the text's end
+  bool value_cut_ = false;
+  IniLookup lookup_;
 };

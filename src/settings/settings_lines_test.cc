@@ -5,9 +5,28 @@
 #include <string>
 #include <vector>
 
+#include "lookup_cases.h"
 #include "test_folder.h"
 
 namespace {
+
+constexpr size_t kWholeValue = static_cast<size_t>(-1);
+
+// The lines of E:\autorun.inf, with the launcher's lookup of its entry.
+struct AutorunLines : SettingsLines {
+  explicit AutorunLines(size_t value_kept = kWholeValue)
+      : SettingsLines(Text("E:\\autorun.inf"), Text("autorun"), Text("OPEN"), value_kept) {}
+};
+
+// Reads every line, then closes.
+void ReadAll(SettingsLines& lines) {
+  SettingsLine line;
+  while (lines.Next(line)) {
+  }
+  size_t ignored;
+  lines.TextAfterEnd(ignored);
+  lines.Close();
+}
 
 struct SeenLine {
   size_t number;
@@ -40,7 +59,7 @@ class SettingsLinesTest : public HostPlatformTest,
 TEST_P(SettingsLinesTest, ReadsLinesByTheLaunchersRules) {
   const LinesCase& c = GetParam();
   folder_.Write("autorun.inf", c.content);
-  SettingsLines lines(Text("E:\\autorun.inf"));
+  AutorunLines lines;
   std::vector<SeenLine> seen;
   SettingsLine line;
   while (lines.Next(line)) {
@@ -79,7 +98,7 @@ using SettingsLinesFileTest = HostPlatformTest;
 TEST_F(SettingsLinesFileTest, HoldsOnlyTheStartOfALongLineButKnowsItsShape) {
   std::string key(3 * kSettingsLineKept, 'k');
   folder_.Write("autorun.inf", "[autorun]\n  " + key + "=v  \nopen=x\n");
-  SettingsLines lines(Text("E:\\autorun.inf"));
+  AutorunLines lines;
   SettingsLine line;
   ASSERT_TRUE(lines.Next(line));
   ASSERT_TRUE(lines.Next(line));
@@ -99,12 +118,12 @@ TEST_F(SettingsLinesFileTest, HoldsOnlyTheStartOfALongLineButKnowsItsShape) {
 TEST_F(SettingsLinesFileTest, KeepsTheHeadOfTheFile) {
   std::string content = "\xEF\xBB\xBF[autorun]\n" + std::string(10000, ';');
   folder_.Write("autorun.inf", content);
-  SettingsLines lines(Text("E:\\autorun.inf"));
+  AutorunLines lines;
   EXPECT_EQ(ToString(lines.Head()), content.substr(0, SettingsLines::kHeadKept));
 }
 
 TEST_F(SettingsLinesFileTest, TellsWhatWentWrongAsAValue) {
-  SettingsLines missing(Text("E:\\autorun.inf"));
+  AutorunLines missing;
   SettingsLine line;
   EXPECT_FALSE(missing.Next(line));
   EXPECT_EQ(missing.failure().number, ERROR_FILE_NOT_FOUND);
@@ -112,13 +131,98 @@ TEST_F(SettingsLinesFileTest, TellsWhatWentWrongAsAValue) {
 
   folder_.Write("autorun.inf", std::string(100000, 'a') + "\nopen=x\n");
   FailHostRead(1, 23);
-  SettingsLines failing(Text("E:\\autorun.inf"));
+  AutorunLines failing;
   EXPECT_FALSE(failing.Next(line)) << "the line whose reading failed is not examined";
   EXPECT_EQ(failing.failure().number, 23u);
   EXPECT_EQ(failing.failure().location, kLocationRead);
   failing.Close();
   EXPECT_EQ(failing.failure().number, 23u) << "the first failure stays";
   EXPECT_EQ(HostOpenHandleCount(), 0);
+}
+
+// ---- The lookup made on the way ----
+
+class LookupOnTheWayTest : public HostPlatformTest,
+                           public ::testing::WithParamInterface<LookupCase> {};
+
+// Reading every line, the tools find the entry the launcher's lookup takes:
+// the same value, on the same line.
+TEST_P(LookupOnTheWayTest, FindsWhatTheLaunchersLookupFinds) {
+  const LookupCase& c = GetParam();
+  folder_.Write("autorun.inf", c.content);
+  IniLookup launcher =
+      LookUpIniValue(Text("E:\\autorun.inf"), ToText(c.section), ToText(c.key), Text("none"));
+  SettingsLines lines(Text("E:\\autorun.inf"), ToText(c.section), ToText(c.key), kWholeValue);
+  ReadAll(lines);
+  EXPECT_FALSE(lines.Lookup().failure.Failed());
+  EXPECT_EQ(lines.Lookup().line, launcher.line);
+  if (launcher.line != 0) EXPECT_EQ(ToString(lines.Lookup().value), ToString(launcher.value));
+  EXPECT_FALSE(lines.ValueCut());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LookupOnTheWayTest, ::testing::ValuesIn(kLookupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using LookupOnTheWayFileTest = HostPlatformTest;
+
+// What fails where the launcher would have stopped reading is no failure of
+// its lookup: it has its entry, or the text has ended.
+TEST_F(LookupOnTheWayFileTest, AFailureAfterTheEntryLeavesTheLookupWhole) {
+  folder_.Write("autorun.inf", "[autorun]\nopen=setup.exe\n" + std::string(100000, ';') + "\n");
+  FailHostRead(1, 23);
+  AutorunLines lines;
+  ReadAll(lines);
+  EXPECT_EQ(lines.failure().number, 23u) << "the tool learns that the rest is unread";
+  EXPECT_FALSE(lines.Lookup().failure.Failed());
+  EXPECT_EQ(ToString(lines.Lookup().value), "setup.exe");
+  EXPECT_EQ(lines.Lookup().line, 2u);
+}
+
+TEST_F(LookupOnTheWayFileTest, AFailureBeforeTheEntryIsTheLookupsToo) {
+  folder_.Write("autorun.inf", "[autorun]\n" + std::string(100000, ';') + "\nopen=setup.exe\n");
+  FailHostRead(1, 23);
+  AutorunLines lines;
+  ReadAll(lines);
+  EXPECT_EQ(lines.Lookup().failure.number, 23u);
+  EXPECT_EQ(lines.Lookup().failure.location, kLocationRead);
+}
+
+TEST_F(LookupOnTheWayFileTest, AFailurePastTheEndOfTheTextIsNotTheLookups) {
+  // The launcher stops at the Ctrl-Z; the tool reads on, to see what it hides.
+  folder_.Write("autorun.inf", "[autorun]\n\x1A" + std::string(100000, ' ') + "x");
+  FailHostRead(1, 23);
+  AutorunLines lines;
+  ReadAll(lines);
+  EXPECT_FALSE(lines.Lookup().failure.Failed());
+  EXPECT_EQ(lines.Lookup().line, 0u);
+  EXPECT_EQ(lines.failure().number, 23u);
+}
+
+TEST_F(LookupOnTheWayFileTest, AFailedCloseIsTheLookupsFailure) {
+  folder_.Write("autorun.inf", "[autorun]\nopen=setup.exe\n");
+  FailHostClose(6);
+  AutorunLines lines;
+  ReadAll(lines);
+  EXPECT_EQ(lines.Lookup().failure.number, 6u);
+  EXPECT_EQ(lines.Lookup().failure.location, kLocationClose);
+}
+
+TEST_F(LookupOnTheWayFileTest, KeepsNoMoreOfTheValueThanAsked) {
+  std::string value = "setup.exe " + std::string(100000, 'p');
+  folder_.Write("autorun.inf", "[autorun]\nopen=" + value + "  \nopen=other\n");
+  AutorunLines lines(1000);
+  ResetHostHeapPeak();
+  size_t before = HostHeapLiveBytes();
+  ReadAll(lines);
+  EXPECT_EQ(ToString(lines.Lookup().value), value.substr(0, 1000));
+  EXPECT_TRUE(lines.ValueCut());
+  EXPECT_LT(HostHeapPeakBytes() - before, 8000u)
+      << "the line's bytes past what is kept are not held";
+
+  folder_.Write("autorun.inf", "[autorun]\nopen=" + std::string(1000, 'v') + "  \n");
+  AutorunLines exactly(1000);
+  ReadAll(exactly);
+  EXPECT_FALSE(exactly.ValueCut()) << "trailing blanks are no part of the value";
 }
 
 }  // namespace

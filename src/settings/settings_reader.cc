@@ -11,7 +11,7 @@ size_t ClampedBufferSize(size_t buffer_size) {
 
 SettingsReader::SettingsReader(size_t buffer_size)
     : buffer(static_cast<unsigned char*>(AllocateOrDie(ClampedBufferSize(buffer_size)))),
-      size(static_cast<DWORD>(ClampedBufferSize(buffer_size))),
+      size(ClampedBufferSize(buffer_size)),
       find_line_break(IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE)
                           ? FindLineBreakBy16Bytes
                           : FindLineBreakByWords) {}
@@ -38,7 +38,7 @@ RuntimeError CloseSettingsFile(SettingsReader& reader) {
 bool ReadPiece(SettingsReader& reader) {
   if (reader.at_end_of_file) return false;
   DWORD got = 0;
-  if (!ReadFile(reader.file, reader.buffer, reader.size, &got, nullptr)) {
+  if (!ReadFile(reader.file, reader.buffer, static_cast<DWORD>(reader.size), &got, nullptr)) {
     DWORD error = GetLastError();
     // A pipe whose writer has gone has simply ended.
     if (error != ERROR_BROKEN_PIPE) reader.failure = RuntimeError{error, kLocationRead};
@@ -74,7 +74,7 @@ LineStep PassLines(SettingsReader& reader, const LineStarts* starts) {
     const unsigned char* at = reader.find_line_break(reader.buffer + reader.next,
                                                      reader.buffer + reader.end, starts, &passed);
     reader.lines_ended += passed;
-    reader.next = static_cast<DWORD>(at - reader.buffer);
+    reader.next = static_cast<size_t>(at - reader.buffer);
     if (reader.next == reader.end) continue;  // the piece ended inside a line
     LineStep step = StepOfByte(reader, reader.buffer[reader.next++]);
     if (!TextGoesOn(step) || starts == nullptr) return step;

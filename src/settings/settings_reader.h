@@ -27,10 +27,9 @@ struct SettingsReader {
 
   HANDLE file = INVALID_HANDLE_VALUE;
   unsigned char* buffer;
-  DWORD size;
-  DWORD next = 0;         // the next unread byte in the buffer
-  DWORD end = 0;          // how many bytes the last read gave
-  DWORD end_of_text = 0;  // the first Ctrl-Z in the buffer at or after `next`, or `end`
+  size_t size;
+  size_t next = 0;  // the next unread byte in the buffer
+  size_t end = 0;   // how many bytes the last read gave
   bool at_end_of_file = false;
   uint64_t piece_start = 0;  // where in the file the buffer's bytes begin
   uint64_t lines_ended = 0;  // lines ended so far: the line being read is one more

@@ -2,30 +2,6 @@
 
 #include <string.h>
 
-#include "runtime_error.h"
-#include "windows_calls.h"
-
-void* AllocateOrDie(size_t bytes) {
-  void* memory = HeapAlloc(GetProcessHeap(), 0, bytes);
-  if (memory == nullptr) RuntimeErrorExit(kOutOfMemoryError, kLocationMemory);
-  return memory;
-}
-
-void* ReallocateOrDie(void* memory, size_t bytes) {
-  if (memory == nullptr) return AllocateOrDie(bytes);
-  void* moved = HeapReAlloc(GetProcessHeap(), 0, memory, bytes);
-  if (moved == nullptr) RuntimeErrorExit(kOutOfMemoryError, kLocationMemory);
-  return moved;
-}
-
-void ReleaseMemory(void* memory) {
-  if (memory != nullptr) HeapFree(GetProcessHeap(), 0, memory);
-}
-
-MemoryBlock::MemoryBlock(size_t size) : bytes(static_cast<char*>(AllocateOrDie(size))) {}
-
-MemoryBlock::~MemoryBlock() { ReleaseMemory(bytes); }
-
 Text::Text(const char* bytes, size_t length) { Append(bytes, length); }
 
 Text::Text(const char* c_string) { Append(c_string, strlen(c_string)); }
@@ -41,7 +17,7 @@ Text::Text(Text&& other) noexcept
 
 Text& Text::operator=(const Text& other) {
   if (this != &other) {
-    length_ = 0;
+    Truncate(0);
     Append(other);
   }
   return *this;
@@ -65,7 +41,7 @@ void Text::Reserve(size_t length) {
   if (length < capacity_) return;
   size_t wanted = capacity_ < 16 ? 16 : capacity_;
   while (wanted <= length) {
-    if (wanted > static_cast<size_t>(-1) / 2) RuntimeErrorExit(kOutOfMemoryError, kLocationMemory);
+    if (wanted > static_cast<size_t>(-1) / 2) MemoryRanOut();
     wanted *= 2;
   }
   bytes_ = static_cast<char*>(ReallocateOrDie(bytes_, wanted));
@@ -75,7 +51,7 @@ void Text::Reserve(size_t length) {
 void Text::Append(const char* bytes, size_t length) {
   if (length == 0) return;
   if (length > static_cast<size_t>(-1) - length_ - 1) {
-    RuntimeErrorExit(kOutOfMemoryError, kLocationMemory);
+    MemoryRanOut();
   }
   Reserve(length_ + length);
   memmove(bytes_ + length_, bytes, length);

@@ -4,10 +4,10 @@
 
 #include <stddef.h>
 
-void ReleaseMemory(void* memory);
+#include "memory.h"
 
 /// A byte string that owns its memory. Running out of memory while growing one
-/// ends the program with runtime error 203.
+/// ends the program (MemoryRanOut).
 class Text {
  public:
   constexpr Text() = default;
@@ -66,19 +66,3 @@ Text LeadingBytes(const Text& s, size_t count);
 Text BytesAfter(const Text& s, size_t position);
 /// The position (from 1) of the first `byte` in `s`; 0 when there is none.
 size_t PositionOfByte(const Text& s, char byte);
-
-/// A block of memory owned by one scope, given back when it ends (also when a
-/// fatal report unwinds past it in tests).
-struct MemoryBlock {
-  explicit MemoryBlock(size_t size);
-  ~MemoryBlock();
-  MemoryBlock(const MemoryBlock&) = delete;
-  MemoryBlock& operator=(const MemoryBlock&) = delete;
-  char* bytes;
-};
-
-/// Memory for the launcher's texts and buffers; never returns null: when the
-/// platform has none left, the program ends with runtime error 203.
-void* AllocateOrDie(size_t bytes);
-void* ReallocateOrDie(void* memory, size_t bytes);
-void ReleaseMemory(void* memory);

@@ -55,6 +55,19 @@ TEST(TextTest, CopiesAndMovesAreIndependent) {
   EXPECT_EQ(ToString(assigned), "folder\\file!");
 }
 
+// An empty text assigned over another leaves it empty to the platform too:
+// its bytes are a C string that ends where its length does.
+TEST(TextTest, AssigningAnEmptyTextEmptiesTheBytes) {
+  Text a("old");
+  const Text empty;
+  a = empty;
+  EXPECT_EQ(a.Length(), 0u);
+  EXPECT_STREQ(a.Bytes(), "");
+  Text b("longer text");
+  b = Text("ab");
+  EXPECT_STREQ(b.Bytes(), "ab");
+}
+
 TEST(TextTest, GrowsByteByByteToAnyLength) {
   Text text;
   std::string expected;

@@ -2,16 +2,35 @@
 """Runs launch-check on each example folder under tests/launch_check/cases and
 compares its findings with the folder's expected.json: the outcome and exit
 code, what would be launched, the report, and exactly which warnings, on
-which lines. --wine runs the Windows build under Wine instead."""
+which lines. Each folder is checked as an author's disc would be, with the
+launcher in it: a copy of the folder gets tests/data/launch.exe under the
+launcher's name, and at each of "launcher_copies". --wine-prefix runs the
+Windows build under Wine instead."""
 import argparse
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
 from case_results import CaseResults  # noqa: E402
+
+LAUNCHER = os.path.join(HERE, "..", "data", "launch.exe")
+
+
+def launcher_name(expected):
+    args = expected.get("args", [])
+    return args[args.index("--launcher") + 1] if "--launcher" in args else "launch.exe"
+
+
+def lay_out_disc(source, disc, expected, launcher=LAUNCHER):
+    """The example folder as a disc: its files, and the launcher where it goes."""
+    shutil.copytree(source, disc, ignore=shutil.ignore_patterns("expected.json"))
+    for place in [launcher_name(expected)] + expected.get("launcher_copies", []):
+        shutil.copy(launcher, os.path.join(disc, place))
 
 
 def run_tool(tool, folder, args, wine_env):
@@ -70,12 +89,15 @@ def main():
         subprocess.run(["wineserver", "-p"], env=wine_env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
     results = CaseResults()
+    work = tempfile.mkdtemp(prefix="launch-check-cases-")
     for name in sorted(os.listdir(options.cases)):
         if options.only and name not in options.only:
             continue
-        folder = os.path.join(options.cases, name)
-        with open(os.path.join(folder, "expected.json")) as f:
+        source = os.path.join(options.cases, name)
+        with open(os.path.join(source, "expected.json")) as f:
             expected = json.load(f)
+        folder = os.path.join(work, name)
+        lay_out_disc(source, folder, expected)
         code, out, text_code = run_tool(options.tool, folder, expected.get("args", []), wine_env)
         try:
             found = json.loads(out)
@@ -84,6 +106,7 @@ def main():
         results.record(name, compare(expected, code, found, text_code))
     if wine_env is not None:
         subprocess.run(["wineserver", "-k"], env=wine_env)
+    shutil.rmtree(work, ignore_errors=True)
     return results.finish()
 
 

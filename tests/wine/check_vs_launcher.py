@@ -12,6 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from case_results import CaseResults  # noqa: E402
+from launch_check.check_cases import launcher_name as name_of_launcher, lay_out_disc  # noqa: E402
 from wine_run import Wine, fresh_folder  # noqa: E402
 
 
@@ -29,14 +30,11 @@ def main():
             with open(os.path.join(source, "expected.json")) as f:
                 expected = json.load(f)
             args = expected.get("args", [])
-            launcher_name = args[args.index("--launcher") + 1] if "--launcher" in args else "launch.exe"
+            launcher_name = name_of_launcher(expected)
             logs = fresh_folder(os.path.join(options.work, name))
             disc = os.path.join(logs, "disc")
-            shutil.copytree(source, disc, ignore=shutil.ignore_patterns("expected.json"))
-            shutil.copy(options.launcher, os.path.join(disc, launcher_name))
-            # Stand-ins for copies of the launcher become the real thing.
-            for copy in expected.get("launcher_copies", []):
-                shutil.copy(options.launcher, os.path.join(disc, copy))
+            # The launcher as built, in its place and at each of its copies.
+            lay_out_disc(source, disc, expected, options.launcher)
 
             if options.check.endswith(".exe"):  # the Windows build, under the same Wine
                 command = ["wine", options.check, "Z:" + os.path.abspath(disc).replace("/", "\\")]

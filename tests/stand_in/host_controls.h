@@ -1,9 +1,17 @@
-// What tests can see of, and change in, the host stand-in for the Windows calls.
+// The tests' stand-in for Windows around the host's own calls: what the
+// launcher's tests see of the calls it makes (a recorder), and what they
+// change in them (failure plans, module path, code page, short names,
+// volumes, files held in memory, traps of the process's end). The host's
+// calls are wrapped at link time (each test binary is linked with --wrap for
+// the calls named in CMakeLists.txt), and the calls that act on the desktop,
+// which the host has not, are the stand-in's own. Only test binaries link it.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "host_code_pages.h"
+#include "host_paths.h"
 #include "windows_calls.h"
 
 /// One CreateFileA call as the stand-in received it.
@@ -17,13 +25,15 @@ struct HostOpenCall {
   bool template_null;
 };
 
-/// One ShellExecuteA call. Null pointers are recorded as such, apart from empty strings.
+/// One ShellExecuteA or ShellExecuteW call. Null pointers are recorded as
+/// such, apart from empty strings; the strings of ShellExecuteW in UTF-8.
 struct HostShellCall {
   bool owner_null;
   bool operation_null;
   bool file_null, parameters_null, directory_null;
   std::string file, parameters, directory;
   int show;
+  bool wide = false;  // ShellExecuteW
 };
 
 /// One MessageBoxA call.
@@ -38,14 +48,16 @@ struct HostProcessExit {
   UINT code;
 };
 
-/// Forgets every recorded call and failure plan, closes handles left open,
-/// and puts the module path back to `E:\launch.exe`.
+/// Forgets every recorded call, failure plan and mapped drive, closes handles
+/// left open, and puts the module path back to `E:\launch.exe` and the code
+/// page to 1252.
 void ResetHostPlatform();
 
 /// Sets the path that GetModuleFileNameW reports, given in UTF-8.
 void SetHostModuleFileName(const std::string& path);
-/// Makes GetACP and CP_ACP mean `code_page`: 1252 (Western; the default), 932
-/// (Japanese, double-byte: a few katakana) or 65001 (UTF-8).
+/// Makes GetACP and CP_ACP mean `code_page` (one of host_code_pages.h).
+/// Without WC_NO_BEST_FIT_CHARS, WideCharToMultiByte in 1252 then spells a
+/// few letters by a look-alike, as Windows does (ł as l).
 void SetHostCodePage(UINT code_page);
 /// Gives the folder or file at `long_path` (UTF-8, backslashes, no trailing
 /// one) the short name `short_path`, as a volume with 8.3 names does.
@@ -59,11 +71,6 @@ void SetHostVolumeSerial(const std::string& prefix, DWORD serial);
 void SetHostEnvironment(const std::string& name, const char* value);
 /// A variable of the environment, or null when it is not set.
 const char* HostEnvironment(const std::string& name);
-/// UTF-8 to UTF-16 and back, as the stand-in spells paths.
-std::u16string HostWide(const std::string& utf8);
-std::string HostUtf8(const std::u16string& wide);
-/// Makes `E:\rest` name `folder/rest`. Any single letter works.
-void MapHostDrive(char letter, const std::string& folder);
 /// Makes CreateFileA of exactly `name` open a file held in memory with `bytes`.
 void SetHostMemoryFile(const std::string& name, std::string bytes);
 /// Bytes of heap memory given out and not yet freed; the most of them at once
@@ -85,8 +92,8 @@ void HostLacksVectorInstructions(bool lacks);
 void FailHostComInit(HRESULT result);
 /// Makes the next CloseHandle on a file fail with `error`.
 void FailHostClose(DWORD error);
-/// Makes the next CreateFileA fail with `error`, as a file whose permissions
-/// refuse the reader does.
+/// Makes the next CreateFileA or CreateFileW fail with `error`, as a file
+/// whose permissions refuse the reader does.
 void FailHostOpen(DWORD error);
 /// Lets `successful_allocations` more heap allocations succeed, then fails every one.
 void FailHostAllocations(long successful_allocations);
@@ -102,5 +109,5 @@ const std::vector<DWORD>& HostDllDirectoryFlags();
 const std::vector<DWORD>& HostComInitFlags();
 /// Sizes that ReadFile was asked for, in call order (the first thousand).
 const std::vector<DWORD>& HostReadSizes();
-/// Files opened by CreateFileA and not yet closed.
+/// Files opened by CreateFileA or CreateFileW and not yet closed.
 int HostOpenHandleCount();

@@ -1,7 +1,8 @@
 // The stand-in answers as the launcher expects Windows to.
+#include "host_controls.h"
+
 #include <gtest/gtest.h>
 
-#include "host_controls.h"
 #include "test_folder.h"
 
 namespace {

@@ -1,0 +1,34 @@
+// launch-check's warnings about the command that OPEN gives: what the shell
+// will be asked, against what the author evidently meant.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "check.h"
+#include "folder_names.h"
+
+/// The folder being checked, and the code page its names are read in.
+struct CheckedFolder {
+  std::filesystem::path root;
+  unsigned codepage;
+  FolderNames names;
+};
+
+/// What the shell would find for `relative` (bytes, as the launcher passes
+/// them): the first of the names it tries that exists there, the name read in
+/// the folder's code page; kNone when none does, or when it climbs above the
+/// folder.
+FoundName ShellFinds(CheckedFolder& folder, const std::string& relative);
+
+/// Warns about the command of the entry on `line`, whose value is `value`,
+/// which the shell receives as `report.file` and `report.parameters`: a
+/// value that begins with a space, a NUL in it, bytes outside ASCII, quotation
+/// marks or a file name with a space, a tab, a drive letter or a path above
+/// the folder.
+void WarnAboutCommand(CheckedFolder& folder, const std::string& value, size_t line,
+                      CheckReport& report);
+
+/// After the launch is known: warns when its file is not in the folder, or is
+/// another copy of the launcher (a chain).
+void WarnAboutTarget(const FoundName& target, size_t line, CheckReport& report);

@@ -1,0 +1,74 @@
+#include "folder_names.h"
+
+#include <utility>
+
+namespace {
+
+NameKind KindOf(const std::filesystem::directory_entry& entry) {
+  std::error_code error;
+  std::filesystem::file_status status = entry.status(error);
+  if (error) return NameKind::kNone;  // a link that leads nowhere
+  if (std::filesystem::is_directory(status)) return NameKind::kFolder;
+  if (std::filesystem::is_regular_file(status)) return NameKind::kFile;
+  return NameKind::kOther;
+}
+
+}  // namespace
+
+std::string FoldedName(const std::string& name) {
+  std::string folded = name;
+  for (char& c : folded) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+  }
+  return folded;
+}
+
+FolderNames::FolderNames(std::filesystem::path root) : root_(std::move(root)) {}
+
+const FolderNames::Listing& FolderNames::ListingOf(const std::filesystem::path& folder) {
+  auto known = listings_.find(folder);
+  if (known != listings_.end()) return known->second;
+  Listing& listing = listings_[folder];
+  std::error_code error;
+  std::filesystem::directory_iterator entry(folder, error), end;
+  for (; !error && entry != end; entry.increment(error)) {
+    listing.emplace(FoldedName(entry->path().filename().u8string()),
+                    Entry{entry->path(), KindOf(*entry)});
+  }
+  if (error && failed_.empty()) {
+    failed_ = folder;
+    error_ = error;
+  }
+  return listing;
+}
+
+FoundName FolderNames::Find(const std::vector<std::string>& parts) {
+  FoundName found{NameKind::kFolder, root_};
+  for (const std::string& part : parts) {
+    if (found.kind != NameKind::kFolder) return FoundName();
+    const Listing& listing = ListingOf(found.path);
+    auto entry = listing.find(FoldedName(part));
+    if (entry == listing.end()) return FoundName();
+    found = FoundName{entry->second.kind, entry->second.path};
+  }
+  return found;
+}
+
+bool NormalParts(const std::string& relative, std::vector<std::string>& parts) {
+  parts.clear();
+  std::string part;
+  for (char c : relative + "\\") {
+    if (c != '\\' && c != '/') {
+      part += c;
+      continue;
+    }
+    if (part == "..") {
+      if (parts.empty()) return false;
+      parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    part.clear();
+  }
+  return true;
+}

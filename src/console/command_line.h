@@ -1,0 +1,35 @@
+// The command lines of launch-check and launch-stamp, read alike: long
+// options as --name, --name=VALUE or --name VALUE (a name may be shortened
+// while it stays unique), a few single letters, operands before or after
+// them, and "--" before operands that begin with "-". What is wrong is said
+// in words that name the option, control bytes shown as \xNN.
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// An option a program takes.
+struct OptionSpec {
+  const char* name;  // without the dashes: "launcher"
+  char letter;       // its single letter ("-h"), or 0
+  bool takes_value;
+  int id;
+};
+
+/// An option as given, in order.
+struct GivenOption {
+  int id;
+  std::string value;  // for an option that takes one
+};
+
+/// What a command line says.
+struct ParsedCommandLine {
+  std::vector<GivenOption> options;
+  std::vector<std::string> operands;
+  std::string error;  // not empty: the command line is wrong, and this says why
+};
+
+/// Reads `arguments` (without the program's name) by `specs`, up to the
+/// first thing wrong: `options` then holds those before it.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
+                                   const std::vector<OptionSpec>& specs);

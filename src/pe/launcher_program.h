@@ -1,0 +1,20 @@
+// What makes a file a copy of the launcher: a 32-bit Windows GUI program
+// whose version information names it "launch" (its InternalName), whatever
+// the file is called and whatever else a stamp has changed. launch-check
+// tells chains of launchers by it, launch-stamp what it may stamp.
+#pragma once
+
+#include <string>
+
+#include "pe_file.h"
+#include "version_info.h"
+
+/// The InternalName that every launcher carries.
+constexpr char16_t kLauncherInternalName[] = u"launch";
+
+/// True when `pe` is a launcher, with its version information in `version`;
+/// else false, with the reason in `why`.
+bool IsLauncherProgram(const PeFile& pe, VersionBlock& version, std::string& why);
+
+/// IsLauncherProgram for a file's bytes; a file that is no whole program is none.
+bool IsLauncherFile(const std::string& bytes);

@@ -1,0 +1,256 @@
+#include "pe_file.h"
+
+#include <set>
+
+namespace {
+
+constexpr uint16_t kMachineI386 = 0x14C;
+constexpr uint16_t kFileIsDll = 0x2000;
+constexpr uint16_t kMagic32 = 0x10B;
+constexpr uint16_t kMagic64 = 0x20B;
+constexpr uint16_t kSubsystemGui = 2;
+constexpr size_t kResourceDirectory = 2;  // index among the data directories
+constexpr size_t kCertificateDirectory = 4;
+constexpr size_t kMostSections = 96;      // Windows loads no more
+constexpr size_t kMostResources = 65536;  // far more than any program has
+
+// Little-endian numbers, read only where `bytes` holds them.
+class Reader {
+ public:
+  explicit Reader(const std::string& bytes) : bytes_(bytes) {}
+  bool Has(size_t at, size_t length) const {
+    return at <= bytes_.size() && length <= bytes_.size() - at;
+  }
+  uint32_t Number(size_t at, size_t length) const {
+    uint32_t value = 0;
+    for (size_t i = length; i-- > 0;)
+      value = value << 8 | static_cast<unsigned char>(bytes_[at + i]);
+    return value;
+  }
+  uint16_t U16(size_t at) const { return static_cast<uint16_t>(Number(at, 2)); }
+  uint32_t U32(size_t at) const { return Number(at, 4); }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  const std::string& bytes_;
+};
+
+// The resources as the directory lays them out: three levels (type, name,
+// language) of directories, each a header and its entries, then data entries.
+class ResourceTree {
+ public:
+  ResourceTree(const Reader& file, const PeFile& pe, const PeSection& section, uint32_t root)
+      : file_(file), pe_(pe), section_(section), root_(root) {}
+
+  bool Read(std::vector<PeResource>& resources, std::string& why) {
+    return ReadDirectory(0, 0, PeResource(), resources, why);
+  }
+
+ private:
+  // The file offset of an offset from the directory's start; false when it
+  // leaves the section, or `length` bytes there would.
+  bool Place(uint32_t offset, size_t length, size_t& at) const {
+    uint64_t in_section = static_cast<uint64_t>(root_ - section_.virtual_address) + offset;
+    if (in_section > section_.raw_size || length > section_.raw_size - in_section) return false;
+    at = section_.raw_offset + static_cast<size_t>(in_section);
+    return file_.Has(at, length);
+  }
+
+  bool ReadId(uint32_t word, PeResourceId& id) const {
+    if ((word & 0x80000000u) == 0) {
+      id.number = word;
+      return true;
+    }
+    size_t at = 0;
+    if (!Place(word & 0x7FFFFFFF, 2, at)) return false;
+    size_t length = file_.U16(at);
+    if (!Place((word & 0x7FFFFFFF) + 2, 2 * length, at)) return false;
+    for (size_t i = 0; i < length; ++i) id.text += static_cast<char16_t>(file_.U16(at + 2 * i));
+    return true;
+  }
+
+  bool ReadDirectory(uint32_t offset, int level, PeResource resource,
+                     std::vector<PeResource>& resources, std::string& why) {
+    size_t at = 0;
+    if (!visited_.insert(offset).second) {
+      why = "its resource directory leads back into itself";
+      return false;
+    }
+    if (!Place(offset, 16, at)) {
+      why = "its resource directory lies outside its section";
+      return false;
+    }
+    size_t count = static_cast<size_t>(file_.U16(at + 12)) + file_.U16(at + 14);
+    if (!Place(offset + 16, 8 * count, at)) {
+      why = "its resource directory lies outside its section";
+      return false;
+    }
+    for (size_t i = 0; i < count; ++i) {
+      size_t entry = at + 8 * i;
+      uint32_t id = file_.U32(entry), target = file_.U32(entry + 4);
+      PeResource here = resource;
+      if (level == 2) {
+        here.language = static_cast<uint16_t>(id);
+      } else if (!ReadId(id, level == 0 ? here.type : here.name)) {
+        why = "a resource's name lies outside its section";
+        return false;
+      }
+      bool directory = (target & 0x80000000u) != 0;
+      if (directory != (level < 2)) {
+        why = "its resource directory is not three levels deep";
+        return false;
+      }
+      if (directory) {
+        if (!ReadDirectory(target & 0x7FFFFFFF, level + 1, here, resources, why)) return false;
+        continue;
+      }
+      if (!ReadData(target, here, why)) return false;
+      if (resources.size() == kMostResources) {
+        why = "it has more resources than any program";
+        return false;
+      }
+      resources.push_back(std::move(here));
+    }
+    return true;
+  }
+
+  bool ReadData(uint32_t offset, PeResource& resource, std::string& why) const {
+    size_t at = 0;
+    if (!Place(offset, 16, at)) {
+      why = "a resource's entry lies outside its section";
+      return false;
+    }
+    uint32_t rva = file_.U32(at), size = file_.U32(at + 4);
+    for (const PeSection& section : pe_.sections) {
+      uint64_t start = section.virtual_address, end = start + section.raw_size;
+      if (rva >= start && static_cast<uint64_t>(rva) + size <= end) {
+        size_t data = section.raw_offset + (rva - section.virtual_address);
+        if (!file_.Has(data, size)) break;
+        resource.bytes = file_.bytes().substr(data, size);
+        return true;
+      }
+    }
+    why = "a resource's bytes lie outside the file";
+    return false;
+  }
+
+  const Reader& file_;
+  const PeFile& pe_;
+  const PeSection& section_;
+  uint32_t root_;
+  std::set<uint32_t> visited_;
+};
+
+}  // namespace
+
+bool ReadPeFile(const std::string& bytes, PeFile& pe, std::string& why) {
+  pe = PeFile();
+  Reader file(bytes);
+  if (!file.Has(0, 64) || file.U16(0) != 0x5A4D) {  // "MZ"
+    why = "it does not begin as a Windows program does";
+    return false;
+  }
+  size_t header = file.U32(0x3C);
+  if (!file.Has(header, 24) || file.U32(header) != 0x00004550) {  // "PE\0\0"
+    why = "its PE header is missing or cut short";
+    return false;
+  }
+  pe.machine = file.U16(header + 4);
+  size_t section_count = file.U16(header + 6);
+  size_t optional_size = file.U16(header + 20);
+  pe.characteristics = file.U16(header + 22);
+  size_t optional = header + 24;
+  if (!file.Has(optional, optional_size) || optional_size < 2) {
+    why = "its optional header is cut short";
+    return false;
+  }
+  pe.magic = file.U16(optional);
+  // Where the fields lie differs for 32-bit and 64-bit programs.
+  size_t directories_at = pe.magic == kMagic64 ? 112 : 96;
+  if ((pe.magic != kMagic32 && pe.magic != kMagic64) || optional_size < directories_at) {
+    why = "its optional header is neither a 32-bit nor a 64-bit one";
+    return false;
+  }
+  pe.subsystem = file.U16(optional + 68);
+  pe.checksum_offset = optional + 64;
+  size_t directory_count = file.U32(optional + directories_at - 4);
+  if (directory_count > (optional_size - directories_at) / 8) {
+    why = "its data directories run past its optional header";
+    return false;
+  }
+  auto directory = [&](size_t index, uint32_t& rva, uint32_t& size) {
+    rva = size = 0;
+    if (index >= directory_count) return;
+    rva = file.U32(optional + directories_at + 8 * index);
+    size = file.U32(optional + directories_at + 8 * index + 4);
+  };
+
+  if (section_count > kMostSections) {
+    why = "it has more sections than Windows loads";
+    return false;
+  }
+  size_t sections_at = optional + optional_size;
+  if (!file.Has(sections_at, 40 * section_count)) {
+    why = "its section table is cut short";
+    return false;
+  }
+  for (size_t i = 0; i < section_count; ++i) {
+    size_t at = sections_at + 40 * i;
+    PeSection section;
+    section.name = bytes.substr(at, 8);
+    section.name.erase(section.name.find_last_not_of('\0') + 1);
+    section.virtual_size = file.U32(at + 8);
+    section.virtual_address = file.U32(at + 12);
+    section.raw_size = file.U32(at + 16);
+    section.raw_offset = file.U32(at + 20);
+    if (section.raw_size != 0 && !file.Has(section.raw_offset, section.raw_size)) {
+      why = "its section " + section.name + " lies beyond the end of the file";
+      return false;
+    }
+    pe.sections.push_back(section);
+  }
+
+  uint32_t certificates = 0, certificates_size = 0;
+  directory(kCertificateDirectory, certificates, certificates_size);
+  pe.certificate_offset = optional + directories_at + 8 * kCertificateDirectory;
+  pe.certificate_size = certificates_size;
+  if (certificates_size != 0 && !file.Has(certificates, certificates_size)) {
+    why = "its signature lies beyond the end of the file";
+    return false;
+  }
+
+  uint32_t resources = 0, resources_size = 0;
+  directory(kResourceDirectory, resources, resources_size);
+  if (resources == 0) return true;
+  for (const PeSection& section : pe.sections) {
+    if (resources >= section.virtual_address &&
+        resources - section.virtual_address < section.raw_size) {
+      return ResourceTree(file, pe, section, resources).Read(pe.resources, why);
+    }
+  }
+  why = "its resource directory lies in no section";
+  return false;
+}
+
+bool IsWindowsGuiProgram(const PeFile& pe, std::string& why) {
+  if (pe.magic == kMagic64 || pe.machine != kMachineI386) {
+    why = "it is not a 32-bit (i386) program";
+  } else if ((pe.characteristics & kFileIsDll) != 0) {
+    why = "it is a DLL, not a program";
+  } else if (pe.subsystem != kSubsystemGui) {
+    why = "it is not a program for the Windows GUI";
+  } else {
+    return true;
+  }
+  return false;
+}
+
+const PeResource* FindPeResource(const PeFile& pe, uint32_t type, uint32_t name) {
+  for (const PeResource& resource : pe.resources) {
+    if (resource.type.text.empty() && resource.type.number == type && resource.name.text.empty() &&
+        resource.name.number == name) {
+      return &resource;
+    }
+  }
+  return nullptr;
+}

@@ -1,0 +1,20 @@
+// The code pages that the host knows, read and written as Windows does: the
+// ANSI code pages of Windows (874, 932, 936, 949, 950, 1250 to 1258) and
+// UTF-8 (65001).
+#pragma once
+
+#include <string>
+
+#include "windows_calls.h"
+
+/// Makes `code_page` the process's ANSI code page, for GetACP and CP_ACP,
+/// and for the names that the ANSI calls (CreateFileA, ...) take. 1252 until
+/// this is called.
+void SetHostAnsiCodePage(UINT code_page);
+
+/// True for a code page that the host knows, CP_ACP among them.
+bool HostKnowsCodePage(UINT code_page);
+
+/// `bytes` in `code_page` (one the host knows), in UTF-16: as
+/// MultiByteToWideChar with no flags.
+std::u16string HostWideOfBytes(UINT code_page, const std::string& bytes);

@@ -1,0 +1,145 @@
+#include "host_paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <map>
+
+namespace {
+
+std::map<char, std::string>& Drives() {
+  static std::map<char, std::string> drives;
+  return drives;
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+bool SameIgnoringCase(const char* a, const std::string& b) {
+  size_t i = 0;
+  for (; a[i] != '\0' && i < b.size(); ++i) {
+    char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 0x20) : a[i];
+    char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 0x20) : b[i];
+    if (x != y) return false;
+  }
+  return a[i] == '\0' && i == b.size();
+}
+
+// `path` with each name that is not there as it stands replaced by the first
+// one in its folder that differs only in letter case. A name not there at all
+// stays as it is, and so does the rest after it.
+std::string WithNamesAsTheyStand(const std::string& path) {
+  std::string found;
+  size_t at = 0;
+  if (!path.empty() && path[0] == '/') {
+    found = "/";
+    at = 1;
+  }
+  while (at <= path.size()) {
+    size_t end = path.find('/', at);
+    if (end == std::string::npos) end = path.size();
+    std::string name = path.substr(at, end - at);
+    std::string candidate = found + name;
+    struct stat info;
+    if (!name.empty() && lstat(candidate.c_str(), &info) != 0) {
+      DIR* folder = opendir(found.empty() ? "." : found.c_str());
+      bool matched = false;
+      while (folder != nullptr && !matched) {
+        dirent* entry = readdir(folder);
+        if (entry == nullptr) break;
+        if (SameIgnoringCase(entry->d_name, name)) {
+          candidate = found + entry->d_name;
+          matched = true;
+        }
+      }
+      if (folder != nullptr) closedir(folder);
+      if (!matched) return candidate + path.substr(end);
+    }
+    if (end == path.size()) return candidate;
+    found = candidate + "/";
+    at = end + 1;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::u16string HostWide(const std::string& utf8) {
+  std::u16string wide;
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length && i + k < utf8.size(); ++k) {
+      code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    }
+    i += length;
+    if (code >= 0x10000) {
+      wide += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+      wide += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      wide += static_cast<char16_t>(code);
+    }
+  }
+  return wide;
+}
+
+bool HostUtf8Of(const std::u16string& wide, std::string& out) {
+  out.clear();
+  bool whole = true;
+  for (size_t i = 0; i < wide.size(); ++i) {
+    char32_t unit = wide[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+        wide[i + 1] <= 0xDFFF) {
+      AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (wide[++i] - 0xDC00));
+    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+      AppendUtf8(out, 0xFFFD);
+      whole = false;
+    } else {
+      AppendUtf8(out, unit);
+    }
+  }
+  return whole;
+}
+
+std::string HostUtf8(const std::u16string& wide) {
+  std::string utf8;
+  HostUtf8Of(wide, utf8);
+  return utf8;
+}
+
+void MapHostDrive(char letter, const std::string& folder) {
+  Drives()[static_cast<char>(letter | 0x20)] = folder;
+}
+
+void ForgetHostDrives() { Drives().clear(); }
+
+bool HostPathOf(const std::string& windows, std::string& path) {
+  if (windows.size() >= 2 && windows[1] == ':') {
+    auto drive = Drives().find(static_cast<char>(windows[0] | 0x20));
+    if (drive == Drives().end()) return false;
+    path = drive->second + "/" + windows.substr(2);
+  } else {
+    path = windows;
+  }
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  path = WithNamesAsTheyStand(path);
+  return true;
+}

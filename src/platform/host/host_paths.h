@@ -1,0 +1,24 @@
+// Windows paths on the host: UTF-16 and UTF-8, drive letters that name host
+// folders, backslashes that are slashes.
+#pragma once
+
+#include <string>
+
+/// UTF-8 to UTF-16, and back; false (and U+FFFD in the output) where a
+/// surrogate has lost its other half, which UTF-8 cannot say.
+std::u16string HostWide(const std::string& utf8);
+bool HostUtf8Of(const std::u16string& wide, std::string& utf8);
+std::string HostUtf8(const std::u16string& wide);
+
+/// Makes the Windows path `X:\rest` name `folder/rest`, for any letter X: the
+/// host's way to give a folder the place that a disc has on Windows.
+void MapHostDrive(char letter, const std::string& folder);
+/// Forgets every drive.
+void ForgetHostDrives();
+
+/// The host path of a Windows path (UTF-8): a mapped drive's folder in place
+/// of its letter, slashes for backslashes, and each name that is not there
+/// as it stands the first one there that differs only in the case of a to z,
+/// as Windows finds names. False for a drive that is not mapped, a path that
+/// then names nothing.
+bool HostPathOf(const std::string& windows_path, std::string& host_path);

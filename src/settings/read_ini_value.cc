@@ -1,0 +1,18 @@
+// The lookup that ends the program with the fatal report when the file
+// cannot be read: apart from LookUpIniValue, so that the tools, which tell of
+// a failure in their own words, never link the report.
+#include <utility>
+
+#include "ini_file.h"
+
+Text ReadIniValueWithBuffer(const Text& file_name, const Text& section, const Text& key,
+                            const Text& default_value, size_t buffer_size) {
+  IniLookup found = LookUpIniValue(file_name, section, key, default_value, buffer_size);
+  if (found.failure.Failed()) RuntimeErrorExit(found.failure);
+  return std::move(found.value);
+}
+
+Text ReadIniValue(const Text& file_name, const Text& section, const Text& key,
+                  const Text& default_value) {
+  return ReadIniValueWithBuffer(file_name, section, key, default_value, kSettingsReadBufferSize);
+}

@@ -1,0 +1,112 @@
+#include "stamp_options.h"
+
+#include "command_line.h"
+
+const char kStampUsage[] =
+    "usage: launch-stamp [OPTION]... INPUT OUTPUT\n"
+    "       launch-stamp [OPTION]... --in-place INPUT\n"
+    "Writes OUTPUT, a copy of the launcher INPUT (launch.exe) that carries the\n"
+    "icon, names and version given; everything else stays as it is.\n"
+    "\n"
+    "  --icon=FILE.ico        the program's icon: every image of the file\n"
+    "  --company=TEXT         CompanyName\n"
+    "  --product=TEXT         ProductName\n"
+    "  --description=TEXT     FileDescription (Explorer shows it)\n"
+    "  --copyright=TEXT       LegalCopyright\n"
+    "  --file-version=A.B.C.D FileVersion and ProductVersion, one to four numbers\n"
+    "  --in-place             write over INPUT itself\n"
+    "  --drop-signature       stamp a signed INPUT, whose signature is then lost\n"
+    "  --help                 print this help and stop\n"
+    "  --version              print launch-stamp's version and stop\n"
+    "\n"
+    "OUTPUT is written through a temporary file beside it, so that a failure\n"
+    "leaves nothing half-written.\n"
+    "Exit codes: 0 stamped; 1 refused (INPUT is not a launcher, the icon is no\n"
+    ".ico file, INPUT is signed); 2 a file could not be read or written;\n"
+    "64 the command line is wrong; 70 an unforeseen failure; 71 memory ran out.\n";
+
+namespace {
+
+enum OptionId {
+  kIcon,
+  kCompany,
+  kProduct,
+  kDescription,
+  kCopyright,
+  kFileVersion,
+  kInPlace,
+  kDropSignature,
+  kHelp,
+  kVersion
+};
+
+const std::vector<OptionSpec> kOptions = {
+    {"icon", 0, true, kIcon},           {"company", 0, true, kCompany},
+    {"product", 0, true, kProduct},     {"description", 0, true, kDescription},
+    {"copyright", 0, true, kCopyright}, {"file-version", 0, true, kFileVersion},
+    {"in-place", 0, false, kInPlace},   {"drop-signature", 0, false, kDropSignature},
+    {"help", 'h', false, kHelp},        {"version", 0, false, kVersion},
+};
+
+// The version information's string that each option sets.
+const char16_t* StringKeyOf(int id) {
+  switch (id) {
+    case kCompany:
+      return u"CompanyName";
+    case kProduct:
+      return u"ProductName";
+    case kDescription:
+      return u"FileDescription";
+    case kCopyright:
+      return u"LegalCopyright";
+    default:
+      return nullptr;
+  }
+}
+
+StampOptions UsageError(std::string error) {
+  StampOptions options;
+  options.action = StampOptions::kUsageError;
+  options.error = std::move(error);
+  return options;
+}
+
+}  // namespace
+
+StampOptions ParseStampOptions(const std::vector<std::string>& arguments) {
+  ParsedCommandLine parsed = ParseCommandLine(arguments, kOptions);
+  StampOptions options;
+  for (const GivenOption& given : parsed.options) {
+    if (const char16_t* key = StringKeyOf(given.id)) {
+      options.strings.push_back({key, given.value});
+      continue;
+    }
+    switch (given.id) {
+      case kIcon:
+        options.icon = given.value;
+        break;
+      case kFileVersion:
+        options.version = given.value;
+        break;
+      case kInPlace:
+        options.in_place = true;
+        break;
+      case kDropSignature:
+        options.drop_signature = true;
+        break;
+      case kHelp:
+        options.action = StampOptions::kHelp;
+        return options;
+      case kVersion:
+        options.action = StampOptions::kVersion;
+        return options;
+    }
+  }
+  if (!parsed.error.empty()) return UsageError(parsed.error);
+  if (parsed.operands.size() != (options.in_place ? 1u : 2u)) {
+    return UsageError(options.in_place ? "--in-place takes INPUT alone" : "give INPUT and OUTPUT");
+  }
+  options.input = parsed.operands[0];
+  options.output = options.in_place ? options.input : parsed.operands[1];
+  return options;
+}

@@ -1,0 +1,27 @@
+// launch-stamp's command line.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+/// What the command line asks for.
+struct StampOptions {
+  enum Action { kStamp, kHelp, kVersion, kUsageError };
+  Action action = kStamp;
+  std::string icon;  // the .ico file; empty: the icons stay as they are
+  /// The version information's strings to set: key, and text as given.
+  std::vector<std::pair<std::u16string, std::string>> strings;
+  std::string version;  // --file-version, as given; empty: unchanged
+  bool in_place = false;
+  bool drop_signature = false;
+  std::string input, output;
+  std::string error;  // for kUsageError: what is wrong, in words
+};
+
+/// Reads `arguments` (without the program's name), as command_line.h reads
+/// them: [OPTION]... INPUT OUTPUT, or [OPTION]... --in-place INPUT.
+StampOptions ParseStampOptions(const std::vector<std::string>& arguments);
+
+/// The --help text.
+extern const char kStampUsage[];

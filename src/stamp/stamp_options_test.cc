@@ -1,0 +1,49 @@
+#include "stamp_options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ParseStampOptionsTest, ReadsEveryOption) {
+  StampOptions options = ParseStampOptions(
+      {"--icon=disc.ico", "--company=Example Ltd", "--product", "Photos", "--description=Show",
+       "--copyright=(C) 2026", "--file-version=1.2", "--drop-signature", "in.exe", "out.exe"});
+  ASSERT_EQ(options.action, StampOptions::kStamp) << options.error;
+  EXPECT_EQ(options.icon, "disc.ico");
+  EXPECT_EQ(options.version, "1.2");
+  EXPECT_TRUE(options.drop_signature);
+  EXPECT_FALSE(options.in_place);
+  EXPECT_EQ(options.input, "in.exe");
+  EXPECT_EQ(options.output, "out.exe");
+  std::vector<std::pair<std::u16string, std::string>> strings = {{u"CompanyName", "Example Ltd"},
+                                                                 {u"ProductName", "Photos"},
+                                                                 {u"FileDescription", "Show"},
+                                                                 {u"LegalCopyright", "(C) 2026"}};
+  EXPECT_EQ(options.strings, strings);
+}
+
+TEST(ParseStampOptionsTest, InPlaceTakesInputAlone) {
+  StampOptions options = ParseStampOptions({"--in-place", "--company=X", "launch.exe"});
+  ASSERT_EQ(options.action, StampOptions::kStamp) << options.error;
+  EXPECT_EQ(options.output, "launch.exe");
+  EXPECT_EQ(ParseStampOptions({"--in-place", "a", "b"}).action, StampOptions::kUsageError);
+}
+
+TEST(ParseStampOptionsTest, SaysWhatIsWrong) {
+  struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {{{"in.exe"}, "give INPUT and OUTPUT"},
+               {{"--colour=red", "a", "b"}, "unknown option '--colour'"},
+               {{"a", "b", "--icon"}, "option '--icon' needs a value"},
+               {{"--in-place=1", "a"}, "option '--in-place' takes no value"}};
+  for (const auto& c : cases) {
+    StampOptions options = ParseStampOptions(c.arguments);
+    EXPECT_EQ(options.action, StampOptions::kUsageError);
+    EXPECT_EQ(options.error, c.error);
+  }
+  EXPECT_EQ(ParseStampOptions({"--help", "--bogus"}).action, StampOptions::kHelp);
+  EXPECT_EQ(ParseStampOptions({"--version"}).action, StampOptions::kVersion);
+}
+
+}  // namespace
