@@ -36,7 +36,9 @@ TEST_P(ParseCommandLineTest, ReadsOptionsAndOperandsOrSaysWhatIsWrong) {
   }
   EXPECT_EQ(ids, c.ids);
   EXPECT_EQ(values, c.values);
-  if (c.error.empty()) EXPECT_EQ(parsed.operands, c.operands);
+  if (c.error.empty()) {
+    EXPECT_EQ(parsed.operands, c.operands);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -138,8 +138,12 @@ TEST_P(PeFileDamageTest, RefusesWhatIsNotWholeWithAReason) {
   why.clear();
   bool read = ReadPeFile(bytes, pe, why);
   EXPECT_EQ(read, c.read) << why;
-  if (!read) EXPECT_FALSE(why.empty());
-  if (read) EXPECT_EQ(IsWindowsGuiProgram(pe, why), c.gui_program) << why;
+  if (!read) {
+    EXPECT_FALSE(why.empty());
+  }
+  if (read) {
+    EXPECT_EQ(IsWindowsGuiProgram(pe, why), c.gui_program) << why;
+  }
   EXPECT_FALSE(IsLauncherFile(bytes));
 }
 

@@ -156,7 +156,9 @@ TEST_P(LookupOnTheWayTest, FindsWhatTheLaunchersLookupFinds) {
   ReadAll(lines);
   EXPECT_FALSE(lines.Lookup().failure.Failed());
   EXPECT_EQ(lines.Lookup().line, launcher.line);
-  if (launcher.line != 0) EXPECT_EQ(ToString(lines.Lookup().value), ToString(launcher.value));
+  if (launcher.line != 0) {
+    EXPECT_EQ(ToString(lines.Lookup().value), ToString(launcher.value));
+  }
   EXPECT_FALSE(lines.ValueCut());
 }
 

@@ -32,7 +32,9 @@ TEST_P(HostReadCodePageTest, ReadsBytesAsWindowsDoes) {
   int strict = MultiByteToWideChar(c.code_page, MB_ERR_INVALID_CHARS, c.bytes.data(),
                                    static_cast<int>(c.bytes.size()), wide, 64);
   EXPECT_EQ(strict != 0, c.whole);
-  if (!c.whole) EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
+  if (!c.whole) {
+    EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
