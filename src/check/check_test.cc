@@ -115,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         LauncherCopyCase{"another name in it", Replaced(LauncherBytes(), "launch", "lounch"),
                          false},
         LauncherCopyCase{"cut short", LauncherBytes().substr(0, 8000), false},
+        // A stamped copy grows with its icons: 24 KiB is still a launcher.
+        LauncherCopyCase{"bigger than 16 KiB", LauncherBytes() + std::string(24 << 10, '\0'), true},
         LauncherCopyCase{"a DLL", WithHeaderField(22, 0x2102 | 0x2000), false},
         LauncherCopyCase{"a 64-bit program", WithHeaderField(24, 0x20B), false},
         LauncherCopyCase{"a console program", WithHeaderField(24 + 68, 3), false},
@@ -128,6 +130,15 @@ INSTANTIATE_TEST_SUITE_P(
       for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
+
+// Control bytes are shown as \xNN in the text report; a tab is shown as it is.
+TEST_F(CheckFolderTest, TheTextReportShowsControlBytesButNotTabs) {
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("autorun.inf", "[autorun]\r\nopen=set\tup.exe \x01x\r\n");
+  std::string text = ReportText("disc", "launch.exe", Check());
+  EXPECT_NE(text.find("file:           set\tup.exe"), std::string::npos) << text;
+  EXPECT_NE(text.find("parameters:     \\x01x"), std::string::npos) << text;
+}
 
 TEST_F(CheckFolderTest, AFloodOfOneWarningLeavesRoomForTheOthers) {
   std::string lines = "[autorun]\r\nopen=setup.exe\r\n";

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 const std::string kText = "[autorun]\r\nopen=setup.exe\r\n";
@@ -13,6 +16,17 @@ std::string Widened(const std::string& text, size_t width, bool big_endian) {
     std::string unit(width, '\0');
     unit[big_endian ? width - 1 : 0] = c;
     out += unit;
+  }
+  return out;
+}
+
+// Units of `width` bytes, little-endian: `count` of each of `units`.
+std::string Units(const std::vector<std::pair<uint32_t, size_t>>& units, size_t width) {
+  std::string out;
+  for (const auto& [unit, count] : units) {
+    for (size_t i = 0; i < count; ++i) {
+      for (size_t b = 0; b < width; ++b) out += static_cast<char>(unit >> (8 * b));
+    }
   }
   return out;
 }
@@ -59,6 +73,27 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"utf32be mark", std::string("\0\0\xFE\xFF", 4) + Widened(kText, 4, true),
                      WideEncoding::kUtf32BigEndian, true},
         EncodingCase{"utf32le", Widened(kText, 4, false), WideEncoding::kUtf32LittleEndian, false},
-        EncodingCase{"utf32be", Widened(kText, 4, true), WideEncoding::kUtf32BigEndian, false}));
+        EncodingCase{"utf32be", Widened(kText, 4, true), WideEncoding::kUtf32BigEndian, false},
+        // At the edges of what is told: UTF-16 when a quarter of the high
+        // bytes are zero, and hardly a low one.
+        EncodingCase{"utf16le a quarter ascii", Units({{'a', 2}, {0x3041, 6}}, 2),
+                     WideEncoding::kUtf16LittleEndian, false},
+        EncodingCase{"utf16le less than a quarter ascii", Units({{'a', 2}, {0x3041, 7}}, 2),
+                     WideEncoding::kNone, false},
+        EncodingCase{"utf16le a zero low byte in eight",
+                     Units({{'a', 8}, {0x3000, 1}, {0x3041, 7}}, 2),
+                     WideEncoding::kUtf16LittleEndian, false},
+        EncodingCase{"utf16le more zero low bytes", Units({{'a', 8}, {0x3000, 2}, {0x3041, 6}}, 2),
+                     WideEncoding::kNone, false},
+        // UTF-32 when nine in ten of the top bytes are zero.
+        EncodingCase{"utf32le nine in ten", Units({{'a', 8}, {0x13041, 2}}, 4),
+                     WideEncoding::kUtf32LittleEndian, false},
+        EncodingCase{"utf32le fewer", Units({{'a', 7}, {0x13041, 3}}, 4), WideEncoding::kNone,
+                     false},
+        // ... and its lowest byte zero in hardly a quarter of the units.
+        EncodingCase{"utf32le a quarter zero low bytes", Units({{'a', 6}, {0x100, 2}}, 4),
+                     WideEncoding::kUtf32LittleEndian, false},
+        EncodingCase{"utf32le more zero low bytes", Units({{'a', 5}, {0x100, 3}}, 4),
+                     WideEncoding::kNone, false}));
 
 }  // namespace

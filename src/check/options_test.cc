@@ -67,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{{"--codepage=70000"}, kBad, "", "", 0, false, "'70000'"},
         OptionsCase{{"--codepage=-1"}, kBad, "", "", 0, false, "'-1'"},
         OptionsCase{{"--codepage=12x"}, kBad, "", "", 0, false, "'12x'"},
+        OptionsCase{{"--codepage=+5"}, kBad, "", "", 0, false, "'+5'"},
+        OptionsCase{{"--codepage= 5"}, kBad, "", "", 0, false, "' 5'"},
+        OptionsCase{{"--json=1"}, kBad, "", "", 0, false, "option '--json' takes no value"},
         OptionsCase{{"one", "two"}, kBad, "", "", 0, false, "'two'"}));
 
 TEST(ParseCheckOptionsTest, StartsAfreshEachTime) {

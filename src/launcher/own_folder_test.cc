@@ -100,6 +100,15 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         // UTF-8 as the ANSI code page spells every letter, and a broken pair none.
         FolderCase{"Utf8", 65001, u"E:\\\U0001F4BF\\launch.exe", {}, "E:\\\xF0\x9F\x92\xBF\\", 0},
+        // Three bytes a letter: more than twice the letters' count.
+        FolderCase{"Utf8ThreeBytesALetter",
+                   65001,
+                   u"E:\\\u30BD\u30D5\u30C8\u30BD\u30D5\u30C8\u30BD\u30D5\u30C8\u30BD\\launch.exe",
+                   {},
+                   "E:\\"
+                   "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88"
+                   "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88\xE3\x82\xBD\\",
+                   0},
         FolderCase{"Utf8BrokenPair",
                    65001,
                    u"E:\\a\xD800\\launch.exe",
@@ -143,6 +152,16 @@ TEST_F(FindOwnFolderTest, TellsThePlatformsNumberWhenThereIsNoShortForm) {
   EXPECT_EQ(own.failure.number, ERROR_ACCESS_DENIED);
   EXPECT_EQ(own.failure.location, kLocationOwnFolder);
   EXPECT_TRUE(own.folder.IsEmpty());
+}
+
+// A short form longer than the first room given for it is asked for again,
+// with the room it needs: never taken from the buffer that was too small.
+TEST_F(FindOwnFolderTest, ALongShortFormIsAskedForWithRoomEnough) {
+  std::string short_form = "E:\\" + std::string(40, 'S');
+  SetHostShortName("E:\\P\u0142", short_form);
+  OwnFolder own = FindOwnFolder(WideOf(u"E:\\P\u0142\\launch.exe"));
+  EXPECT_EQ(ToString(own.folder), short_form + "\\");
+  EXPECT_FALSE(own.failure.Failed());
 }
 
 TEST_F(FindOwnFolderTest, ShortFormsAreAskedForOnlyWhenNeeded) {

@@ -253,6 +253,34 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadFailure{"HandleEof", 1, 38, "Runtime error  38 at 00000002"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The entry's line is counted right over lines passed many bytes a step:
+// here lines of 16 bytes, whose line feeds all fall in one lane of a vector.
+TEST_F(ReadIniValueFileTest, CountsLinesPassedAVectorAtATime) {
+  std::string lines = "[autorun]\n";
+  for (int i = 0; i < 300; ++i) lines += "k=sixteen bytes\n";
+  folder_.Write("autorun.inf", lines + "OPEN=x\n");
+  for (bool without_vectors : {false, true}) {
+    HostLacksVectorInstructions(without_vectors);
+    EXPECT_EQ(LookUpIniValue(Text("E:\\autorun.inf"), Text("autorun"), Text("OPEN"), Text()).line,
+              302u);
+  }
+}
+
+// A read that fails inside the entry's value loses the entry, though the
+// bytes read before it would make one.
+TEST_F(ReadIniValueFileTest, AFailedReadInsideTheEntryLosesIt) {
+  folder_.Write("autorun.inf", "[autorun]\nOPEN=setup.exe\n");
+  for (bool without_vectors : {false, true}) {
+    HostLacksVectorInstructions(without_vectors);
+    FailHostRead(1, 23);  // after "[autorun]\nOPEN=setup"
+    IniLookup found =
+        LookUpIniValue(Text("E:\\autorun.inf"), Text("autorun"), Text("OPEN"), Text(), 20);
+    EXPECT_EQ(found.failure.number, 23u);
+    EXPECT_EQ(found.failure.location, kLocationRead);
+    EXPECT_EQ(found.line, 0u);
+  }
+}
+
 TEST_F(ReadIniValueFileTest, BrokenPipeIsTheEndOfTheFile) {
   folder_.Write("autorun.inf", "[autorun]\nOPEN=setup.exe\nOPEN=later\n");
   // 20 bytes arrive, then the pipe breaks mid-line: that line still counts.

@@ -5,25 +5,9 @@
 #include <random>
 #include <string>
 
-namespace {
+#include "plain_line_break.h"
 
-// The plain reading of what FindLineBreak* must return, byte by byte.
-size_t PlainLineBreak(const std::string& bytes, size_t from, const LineStarts* starts,
-                      size_t& lines) {
-  lines = 0;
-  for (size_t i = from; i < bytes.size(); ++i) {
-    if (bytes[i] == '\x1A') return i;
-    if (bytes[i] != '\n') continue;
-    if (i + 1 == bytes.size()) return i;
-    unsigned char next = static_cast<unsigned char>(bytes[i + 1]);
-    if (starts == nullptr || next <= 0x20) return i;
-    for (unsigned char start : starts->bytes) {
-      if (next == start) return i;
-    }
-    ++lines;
-  }
-  return bytes.size();
-}
+namespace {
 
 struct Variant {
   const char* name;
@@ -61,19 +45,24 @@ TEST_P(FindLineBreakTest, AgreesWithAPlainLoop) {
 }
 
 // Many thousands of lines that are passed, in runs longer than any count kept
-// a byte lane at a time can hold, then one that stops the search.
+// a byte lane at a time can hold, then one that stops the search: lines of
+// mixed lengths, and lines of 16 bytes, whose line feeds all fall in one lane.
 TEST_P(FindLineBreakTest, CountsLinesOverLongRuns) {
   const LineStarts starts{{'[', '[', '['}};
-  for (size_t lines : {0, 1, 255, 256, 4095, 4096, 4097, 70000}) {
-    std::string bytes;
-    for (size_t i = 0; i < lines; ++i) bytes += i % 3 == 0 ? "key=v\r\n" : "k=value\n";
-    bytes += "[autorun]\n";
-    const unsigned char* base = reinterpret_cast<const unsigned char*>(bytes.data());
-    size_t passed = 0, plain = 0;
-    size_t got =
-        static_cast<size_t>(GetParam().find(base, base + bytes.size(), &starts, &passed) - base);
-    EXPECT_EQ(got, PlainLineBreak(bytes, 0, &starts, plain)) << lines << " lines";
-    EXPECT_EQ(passed, lines == 0 ? 0 : lines - 1) << "the last feed stops: '[' follows it";
+  for (size_t lines : {0, 1, 255, 256, 257, 511, 4095, 4096, 4097, 70000}) {
+    for (bool one_lane : {false, true}) {
+      std::string bytes;
+      for (size_t i = 0; i < lines; ++i) {
+        bytes += one_lane ? "k=sixteen bytes\n" : i % 3 == 0 ? "key=v\r\n" : "k=value\n";
+      }
+      bytes += "[autorun]\n";
+      const unsigned char* base = reinterpret_cast<const unsigned char*>(bytes.data());
+      size_t passed = 0, plain = 0;
+      size_t got =
+          static_cast<size_t>(GetParam().find(base, base + bytes.size(), &starts, &passed) - base);
+      EXPECT_EQ(got, PlainLineBreak(bytes, 0, &starts, plain)) << lines << " lines";
+      EXPECT_EQ(passed, lines == 0 ? 0 : lines - 1) << "the last feed stops: '[' follows it";
+    }
   }
 }
 

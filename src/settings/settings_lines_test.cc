@@ -89,11 +89,29 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"CtrlZInLine", "a\x1A skipped\nb", {{1, "a", true}, {2, "b", false}}, 0},
         LinesCase{"CtrlZStartsLine", "a\n\x1A\nopen=x\n", {{1, "a", false}}, 2},
         LinesCase{"CtrlZStartsLineOnlyBlanksAfter", "a\n\x1A\r\n \t\n", {{1, "a", false}}, 0},
+        LinesCase{"CtrlZThenOneByte", "a\n\x1Ax", {{1, "a", false}}, 2},
         LinesCase{"SecondCtrlZEndsText", "a\x1A b \x1A\nopen=x", {{1, "a", true}}, 1},
         LinesCase{"CtrlZThenEndOfFile", "a\x1A b", {{1, "a", true}}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using SettingsLinesFileTest = HostPlatformTest;
+
+// Reads that give fewer bytes than asked, as a pipe's do: where the text
+// ends is found all the same, and what stands after it.
+TEST_F(SettingsLinesFileTest, ShortReadsEndTheTextInTheSamePlace) {
+  folder_.Write("autorun.inf", "[autorun]\nopen=x\n\x1A" + std::string(20, ' ') + "y\n");
+  ShortenHostReads(3);
+  AutorunLines lines;
+  SettingsLine line;
+  size_t count = 0;
+  while (lines.Next(line)) ++count;
+  EXPECT_EQ(count, 2u);
+  size_t after = 0;
+  EXPECT_TRUE(lines.TextAfterEnd(after));
+  EXPECT_EQ(after, 3u);
+  lines.Close();
+  EXPECT_EQ(ToString(lines.Lookup().value), "x");
+}
 
 TEST_F(SettingsLinesFileTest, HoldsOnlyTheStartOfALongLineButKnowsItsShape) {
   std::string key(3 * kSettingsLineKept, 'k');

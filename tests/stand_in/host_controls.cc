@@ -51,6 +51,7 @@ struct HostState {
   std::map<std::string, std::string> environment;
   bool trap_exits = false;
   int reads_before_failure = -1;
+  DWORD most_read = 0;
   DWORD read_error = 0;
   DWORD close_error = 0;
   DWORD open_error = 0;
@@ -220,6 +221,7 @@ void FailHostRead(int successful_reads, DWORD error) {
   State().reads_before_failure = successful_reads;
   State().read_error = error;
 }
+void ShortenHostReads(DWORD most) { State().most_read = most; }
 void FailHostClose(DWORD error) { State().close_error = error; }
 void FailHostOpen(DWORD error) { State().open_error = error; }
 void HostLacksDllDirectories(bool lacks) { State().lacks_dll_directories = lacks; }
@@ -379,6 +381,7 @@ BOOL WRAPPED(ReadFile)(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read,
     return 0;
   }
   if (left > 0) --left;
+  if (State().most_read != 0 && to_read > State().most_read) to_read = State().most_read;
   auto open = State().open_files.find(file);
   if (open != State().open_files.end() && open->second.memory != nullptr) {
     const std::string& memory = *open->second.memory;

@@ -82,6 +82,8 @@ void ResetHostHeapPeak();
 /// Makes ExitProcess throw HostProcessExit instead of ending the process.
 void TrapHostExits(bool trap);
 
+/// Makes each ReadFile give at most `most` bytes, as a pipe may (0: as asked).
+void ShortenHostReads(DWORD most);
 /// Lets `successful_reads` more ReadFile calls succeed, then fails one with `error`.
 void FailHostRead(int successful_reads, DWORD error);
 /// Makes GetProcAddress know no SetDefaultDllDirectories, as on old Windows.

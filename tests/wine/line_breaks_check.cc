@@ -7,25 +7,9 @@
 #include <string>
 
 #include "line_breaks.h"
+#include "plain_line_break.h"
 
 namespace {
-
-size_t PlainLineBreak(const std::string& bytes, size_t from, const LineStarts* starts,
-                      size_t& lines) {
-  lines = 0;
-  for (size_t i = from; i < bytes.size(); ++i) {
-    if (bytes[i] == '\x1A') return i;
-    if (bytes[i] != '\n') continue;
-    if (i + 1 == bytes.size()) return i;
-    unsigned char next = static_cast<unsigned char>(bytes[i + 1]);
-    if (starts == nullptr || next <= 0x20) return i;
-    for (unsigned char start : starts->bytes) {
-      if (next == start) return i;
-    }
-    ++lines;
-  }
-  return bytes.size();
-}
 
 unsigned state = 12345;
 unsigned Random() { return state = state * 1103515245u + 12345u, state >> 8; }
@@ -64,6 +48,27 @@ int main() {
                    unsigned(plain_lines));
           }
         }
+      }
+    }
+  }
+  // Lines of 16 bytes, whose line feeds all fall in one lane of a vector,
+  // past the 255 a lane's count holds.
+  for (size_t count : {255u, 256u, 257u, 600u}) {
+    std::string bytes;
+    for (size_t i = 0; i < count; ++i) bytes += "k=sixteen bytes\n";
+    bytes += "[autorun]\n";
+    const unsigned char* base = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t plain_lines = 0;
+    size_t wanted = PlainLineBreak(bytes, 0, &starts, plain_lines);
+    for (const auto& variant : variants) {
+      size_t lines = 99;
+      size_t got =
+          static_cast<size_t>(variant.find(base, base + bytes.size(), &starts, &lines) - base);
+      if (got != wanted || lines != plain_lines) {
+        ++failures;
+        printf("%s: %u lines of 16 bytes: at %u, wanted %u; %u lines, wanted %u\n", variant.name,
+               unsigned(count), unsigned(got), unsigned(wanted), unsigned(lines),
+               unsigned(plain_lines));
       }
     }
   }
