@@ -54,5 +54,3 @@ void RunLauncher() {
   AppFolder.Clear();
   ExitProcess(0);
 }
-
-void MemoryRanOut() { RuntimeErrorExit(kOutOfMemoryError, kLocationMemory); }

@@ -3,8 +3,8 @@
 #include <utility>
 
 SettingsLines::SettingsLines(const Text& file_name, const Text& section, const Text& key,
-                             size_t value_kept)
-    : reader_(kSettingsReadBufferSize), wanted_(section, key), value_kept_(value_kept) {
+                             size_t value_kept, size_t buffer_size)
+    : reader_(buffer_size), wanted_(section, key), value_kept_(value_kept) {
   failure_ = OpenSettingsFile(reader_, file_name);
   if (failure_.Failed()) {
     more_ = false;

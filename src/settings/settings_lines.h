@@ -42,8 +42,10 @@ class SettingsLines {
 
   /// Opens the file, to look up the first entry named `key` in a section
   /// named `section` as LookUpIniValue does, keeping at most `value_kept`
-  /// bytes of its value. failure() tells whether the open worked.
-  SettingsLines(const Text& file_name, const Text& section, const Text& key, size_t value_kept);
+  /// bytes of its value, reading through a buffer of `buffer_size` bytes.
+  /// failure() tells whether the open worked.
+  SettingsLines(const Text& file_name, const Text& section, const Text& key, size_t value_kept,
+                size_t buffer_size = kSettingsReadBufferSize);
   SettingsLines(const SettingsLines&) = delete;
   SettingsLines& operator=(const SettingsLines&) = delete;
 

@@ -5,6 +5,7 @@
 
 #include "host_controls.h"
 #include "ini_file.h"
+#include "settings_lines.h"
 
 namespace {
 
@@ -93,6 +94,48 @@ std::string EncodeLookupInput(const LookupInput& input) {
   return out + input.section + input.key + input.file;
 }
 
+namespace {
+
+// The tools read every line and make the lookup on the way (settings_lines.h):
+// the same outcome, by another road through the same rules.
+std::string CompareLinesWithModel(const LookupInput& input, const ModelOutcome& model) {
+  ResetHostPlatform();
+  SetHostMemoryFile(kFileName, input.file);
+  HostLacksVectorInstructions(input.without_vectors);
+  if (input.reads.read_fails) {
+    FailHostRead(static_cast<int>(input.reads.failing_read), input.reads.read_error);
+  }
+  if (input.reads.close_fails) FailHostClose(input.reads.close_error);
+  SettingsLines lines(Text(kFileName), Text(input.section.data(), input.section.size()),
+                      Text(input.key.data(), input.key.size()), static_cast<size_t>(-1),
+                      input.reads.buffer_size);
+  SettingsLine line;
+  while (lines.Next(line)) {
+  }
+  size_t after = 0;
+  lines.TextAfterEnd(after);
+  lines.Close();
+  const IniLookup& found = lines.Lookup();
+  std::ostringstream differences;
+  if (found.failure.Failed() != model.ended) {
+    differences << "the lines' lookup " << (found.failure.Failed() ? "failed" : "did not fail")
+                << ", the model " << (model.ended ? "ended" : "did not") << "; ";
+  } else if (model.ended && found.failure.number != static_cast<uint32_t>(model.exit_code)) {
+    differences << "the lines' lookup failed with " << found.failure.number << ", the model "
+                << model.exit_code << "; ";
+  } else if (!model.ended) {
+    std::string value = found.line != 0 ? std::string(found.value.Bytes(), found.value.Length())
+                                        : std::string(kDefault);
+    if (value != model.value) {
+      differences << "the lines' value [" << Printable(value) << "], model ["
+                  << Printable(model.value) << "]; ";
+    }
+  }
+  return differences.str();
+}
+
+}  // namespace
+
 std::string CompareWithModel(const LookupInput& input) {
   ModelOutcome model = ModelLookup(input.file, input.section, input.key, kDefault, input.reads);
 
@@ -145,6 +188,7 @@ std::string CompareWithModel(const LookupInput& input) {
   if (held > allowed) {
     differences << "held " << held << " bytes at once, more than " << allowed << "; ";
   }
+  differences << CompareLinesWithModel(input, model);
   std::string found = differences.str();
   if (!found.empty()) {
     std::ostringstream whole;
