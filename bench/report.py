@@ -64,6 +64,8 @@ CHECK_FILES = {
     b"\r\nopen=setup.exe\r\n",
     "a 200 MB line that begins as a header": lambda: b"[" + b"x" * CHECK_LINE + b"\r\n" +
     OPEN_LAST,
+    "a 200 MB value of OPEN": lambda: b"[autorun]\r\nopen=setup.exe " + b"x" * CHECK_LINE +
+    b"\r\n",
 }
 OPEN_LAST = b"[autorun]\r\nopen=setup.exe\r\n"
 
@@ -231,7 +233,9 @@ def main():
     lines += ["", "## launch-check's peak memory", "",
               "Peak resident memory of `launch-check` (the bench build) on a folder whose "
               "`autorun.inf` holds one line of 200 MB, best of three runs: it keeps the first "
-              "1024 bytes of a line, enough to show it, and counts the rest.", "",
+              "1024 bytes of a line, enough to show it, and of the value of OPEN no more than "
+              "the longest command Windows can start (32,767 characters), and counts the "
+              "rest.", "",
               "| autorun.inf | peak KiB |", "| --- | --- |"]
     for name, kib in check_peaks.items():
         lines.append(f"| {name} | {kib} |")

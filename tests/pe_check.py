@@ -9,7 +9,8 @@ import sys
 import xml.etree.ElementTree as ElementTree
 
 SIZE_BUDGET = 16 * 1024
-SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "shell32.dll", "msvcrt.dll", "ole32.dll"}
+# Every Windows has these; the launcher imports nothing else, no C runtime either.
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "shell32.dll", "ole32.dll"}
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 SUPPORTED_OS = {  # Vista, 7, 8, 8.1, 10 and 11
     "{e2011457-1546-43c5-a5fe-008deee3d3f0}", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",

@@ -17,6 +17,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 from case_results import CaseResults  # noqa: E402
+from wine.wine_run import wine_environment  # noqa: E402
 
 LAUNCHER = os.path.join(HERE, "..", "data", "launch.exe")
 
@@ -82,9 +83,7 @@ def main():
     options = parser.parse_args()
     wine_env = None
     if options.wine_prefix:
-        wine_env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        wine_env.update(WINEPREFIX=options.wine_prefix, WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=")
+        wine_env = wine_environment(options.wine_prefix)
         # One Wine server for all the runs: starting one costs a second or two.
         subprocess.run(["wineserver", "-p"], env=wine_env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)

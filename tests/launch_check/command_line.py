@@ -13,6 +13,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from case_results import CaseResults  # noqa: E402
+from wine.wine_run import wine_environment  # noqa: E402
 
 CLEAN = "[autorun]\r\nopen=setup.exe\r\n"
 
@@ -78,9 +79,7 @@ def main():
     lay_out(options.work)
     env, prefix = None, [os.path.abspath(options.tool)]
     if options.wine_prefix:
-        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        env.update(WINEPREFIX=options.wine_prefix, WINEDEBUG="-all",
-                   WINEDLLOVERRIDES="mscoree,mshtml=")
+        env = wine_environment(options.wine_prefix)
         prefix = ["wine", os.path.abspath(options.tool)]
 
     results = CaseResults()

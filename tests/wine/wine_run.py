@@ -68,17 +68,24 @@ def parse_calls(trace_text):
     return [c for c in calls if c.pid == first], calls
 
 
+def wine_environment(prefix, display=False):
+    """The environment of every Wine run of the tests: the private prefix, no
+    debug output, nothing downloaded, and no X display unless asked for."""
+    hidden = () if display else ("DISPLAY", "WAYLAND_DISPLAY")
+    env = {k: v for k, v in os.environ.items() if k not in hidden}
+    env.update(WINEPREFIX=os.path.abspath(prefix), WINEARCH="win32", WINEDEBUG="-all",
+               # No Mono or Gecko installers: nothing may be downloaded.
+               WINEDLLOVERRIDES="mscoree,mshtml=")
+    return env
+
+
 class Wine:
     """A private Wine prefix, made on first use, with drive E: pointing at a
     folder of the caller's choice. No X display is used unless asked for."""
 
     def __init__(self, prefix, display=False):
         self.prefix = os.path.abspath(prefix)
-        hidden = () if display else ("DISPLAY", "WAYLAND_DISPLAY")
-        self.env = {k: v for k, v in os.environ.items() if k not in hidden}
-        self.env.update(WINEPREFIX=self.prefix, WINEARCH="win32", WINEDEBUG="-all",
-                        # No Mono or Gecko installers: nothing may be downloaded.
-                        WINEDLLOVERRIDES="mscoree,mshtml=")
+        self.env = wine_environment(prefix, display)
 
     def start(self):
         if not os.path.exists(os.path.join(self.prefix, "system.reg")):
