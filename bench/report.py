@@ -9,6 +9,7 @@ import platform
 import shutil
 import subprocess
 import sys
+import time
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "wine"))
@@ -96,6 +97,26 @@ def check_memory():
         peaks[name] = peak(folder)
         os.remove(os.path.join(folder, "autorun.inf"))
     return peaks
+
+
+def check_crowded_folder():
+    """Seconds of launch-check, best of three, in a folder of 200,000 files
+    whose OPEN has 70 spaces: every name the spaces make is looked up."""
+    folder = os.path.join(FILES, "check-crowded")
+    if not os.path.exists(os.path.join(folder, "autorun.inf")):
+        os.makedirs(folder, exist_ok=True)
+        for i in range(200000):
+            open(os.path.join(folder, f"file{i:06}.dat"), "w").close()
+        with open(os.path.join(folder, "autorun.inf"), "wb") as f:
+            f.write(b"[autorun]\r\nopen=my" + b" x" * 70 + b"\r\n")
+    tool = os.path.join(BENCH, "launch-check")
+    best = None
+    for _ in range(3):
+        start = time.perf_counter()
+        subprocess.run([tool, folder], stdout=subprocess.DEVNULL, check=False)
+        took = time.perf_counter() - start
+        best = took if best is None else min(best, took)
+    return best
 
 
 def windows_benchmarks():
@@ -186,6 +207,7 @@ def main():
     results = host_benchmarks()
     idle, peaks = peak_memory()
     check_peaks = check_memory()
+    crowded = check_crowded_folder()
     windows, whole = windows_benchmarks()
     os.makedirs(DOCS, exist_ok=True)
     plot(results, os.path.join(DOCS, "performance.png"))
@@ -239,6 +261,9 @@ def main():
               "| autorun.inf | peak KiB |", "| --- | --- |"]
     for name, kib in check_peaks.items():
         lines.append(f"| {name} | {kib} |")
+    lines += ["", f"In a folder of 200,000 files whose `OPEN` has 70 spaces, every name the "
+              f"spaces make is looked up; the folder is listed once: {crowded:.2f} s, best of "
+              f"three runs."]
     lines += ["", "## Windows: ReadIniValue against the raw read and GetPrivateProfileStringA", "",
               "`win32_ini_bench.exe` from the `win32` preset, under Wine, times the lookup, "
               "the platform's own `GetPrivateProfileStringA` and a plain `ReadFile` loop through "
@@ -285,6 +310,8 @@ def main():
               f"above idle, {verdict(worst <= 1024)}.",
               f"- launch-check under 64 MiB of peak memory with one 200 MB line: at most "
               f"{max(check_peaks.values())} KiB, {verdict(max(check_peaks.values()) < 64 << 10)}.",
+              f"- launch-check in a folder of 200,000 files, 70 spaces in OPEN, in under a "
+              f"second: {crowded:.2f} s, {verdict(crowded < 1)}.",
               ""]
     with open(os.path.join(DOCS, "performance.md"), "w") as f:
         f.write("\n".join(lines))

@@ -36,8 +36,45 @@ void TakeFailure(const CheckedFolder& folder, const RuntimeError& failure, Check
   report.unreadable_here = failure.location == kLocationOpen &&
                            failure.number == ERROR_ACCESS_DENIED &&
                            !std::filesystem::is_directory(folder.root / kSettingsFileName, error);
-  if (report.unreadable_here)
-    report.unreadable_reason = "access is refused (its permissions here?)";
+  if (report.unreadable_here) {
+    report.unreadable_reason = "autorun.inf in '" + folder.root.u8string() +
+                               "' cannot be read on this machine: access is refused (its "
+                               "permissions here?)";
+  }
+}
+
+// What a name stands for when it is neither a file nor a folder: "a FIFO
+// (named pipe)" and the like; empty for a file, a folder, or nothing.
+std::string SpecialFileKind(const std::filesystem::path& path) {
+  std::error_code error;
+  switch (std::filesystem::status(path, error).type()) {
+    case std::filesystem::file_type::fifo:
+      return "a FIFO (named pipe)";
+    case std::filesystem::file_type::socket:
+      return "a socket";
+    case std::filesystem::file_type::block:
+    case std::filesystem::file_type::character:
+      return "a device";
+    default:
+      return "";
+  }
+}
+
+// autorun.inf, whatever the case of its letters.
+std::filesystem::path SettingsFileIn(CheckedFolder& folder) {
+  std::filesystem::path spelt = folder.root / kSettingsFileName;
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::symlink_status(spelt, error))) return spelt;
+  FoundName found = folder.names.Find({kSettingsFileName});
+  return found.kind == NameKind::kNone ? spelt : found.path;
+}
+
+// A folder that could not be listed: this machine's permissions, not the disc.
+void TakeUnlistedFolder(const CheckedFolder& folder, CheckReport& report) {
+  report.unreadable_here = true;
+  report.unreadable_reason = "the folder '" + folder.names.FailedFolder().u8string() +
+                             "' cannot be listed on this machine: " +
+                             folder.names.FailedWith().message() + " (its permissions here?)";
 }
 
 // What is launched: the file and parameters as the shell receives them,
@@ -56,6 +93,8 @@ CheckReport CheckFolderUnsorted(const std::string& folder_name, const std::strin
                        FolderNames(std::filesystem::path(folder_name))};
   ReadNamesIn(codepage);
   Text app_folder = AppFolderForCheck(folder_name);
+  report.settings_not_a_file = SpecialFileKind(SettingsFileIn(folder));
+  if (!report.settings_not_a_file.empty()) return report;
   SettingsLines lines(SettingsPathIn(app_folder), Text(kAutorunSection), Text(kOpenKey),
                       kLongestCommand + 1);
   WarnAboutLines(lines, report);
@@ -90,6 +129,7 @@ CheckReport CheckFolderUnsorted(const std::string& folder_name, const std::strin
   FoundName target = ShellFinds(folder, report.file);
   report.file_exists = report.file.empty() || target.kind != NameKind::kNone;
   WarnAboutTarget(target, line, report);
+  if (!folder.names.Listed()) TakeUnlistedFolder(folder, report);
   return report;
 }
 

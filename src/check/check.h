@@ -38,11 +38,14 @@ struct CheckReport {
   std::string report;          // the message box text, for kFatalReport
   std::string report_meaning;  // its error number and step in words
   uint32_t launcher_exit_code = 0;
-  /// autorun.inf, or the folder, is what this machine does not let
-  /// launch-check read (its permissions), which says nothing about a disc;
-  /// `unreadable_reason` says which, in words.
+  /// autorun.inf, or a folder, is what this machine does not let
+  /// launch-check read or list (its permissions), which says nothing about a
+  /// disc; `unreadable_reason` says which, in words.
   bool unreadable_here = false;
   std::string unreadable_reason;
+  /// autorun.inf is no file but a FIFO, a socket or a device, whose bytes
+  /// depend on what is at its other end: nothing is checked. Says which.
+  std::string settings_not_a_file;
   std::vector<CheckWarning> warnings;
   /// Warnings of a kind past kMostWarningsOfAKind: counted, not kept.
   struct LeftOut {

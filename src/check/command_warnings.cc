@@ -121,6 +121,16 @@ void WarnMissingFile(size_t line, CheckReport& report) {
        "put " + report.file + " in the folder, or write its name in OPEN as it stands there");
 }
 
+// The file to open is there, but is no file the shell can open: a FIFO, a
+// socket or a device.
+void WarnNotAFile(const FoundName& target, size_t line, CheckReport& report) {
+  if (target.kind != NameKind::kOther) return;
+  Warn(report, line, "not-a-file",
+       Quoted(report.file) + " is no file but a FIFO, a socket or a device: the shell cannot open "
+                             "it as a program or a document",
+       "put the program to start in the folder under this name");
+}
+
 // At most this much of a file is read to tell whether it is a launcher.
 constexpr std::uintmax_t kLongestLauncher = 16 << 20;
 
@@ -175,5 +185,6 @@ void WarnAboutCommand(CheckedFolder& folder, const std::string& value, size_t li
 
 void WarnAboutTarget(const FoundName& target, size_t line, CheckReport& report) {
   WarnMissingFile(line, report);
+  WarnNotAFile(target, line, report);
   WarnOpensAnotherLauncher(target, line, report);
 }

@@ -4,9 +4,9 @@
 
 namespace {
 
-NameKind KindOf(const std::filesystem::directory_entry& entry) {
+NameKind KindOf(const std::filesystem::path& path) {
   std::error_code error;
-  std::filesystem::file_status status = entry.status(error);
+  std::filesystem::file_status status = std::filesystem::status(path, error);
   if (error) return NameKind::kNone;  // a link that leads nowhere
   if (std::filesystem::is_directory(status)) return NameKind::kFolder;
   if (std::filesystem::is_regular_file(status)) return NameKind::kFile;
@@ -32,8 +32,8 @@ const FolderNames::Listing& FolderNames::ListingOf(const std::filesystem::path& 
   std::error_code error;
   std::filesystem::directory_iterator entry(folder, error), end;
   for (; !error && entry != end; entry.increment(error)) {
-    listing.emplace(FoldedName(entry->path().filename().u8string()),
-                    Entry{entry->path(), KindOf(*entry)});
+    std::string name = entry->path().filename().u8string();
+    listing.emplace(FoldedName(name), std::move(name));
   }
   if (error && failed_.empty()) {
     failed_ = folder;
@@ -49,7 +49,8 @@ FoundName FolderNames::Find(const std::vector<std::string>& parts) {
     const Listing& listing = ListingOf(found.path);
     auto entry = listing.find(FoldedName(part));
     if (entry == listing.end()) return FoundName();
-    found = FoundName{entry->second.kind, entry->second.path};
+    std::filesystem::path path = found.path / std::filesystem::u8path(entry->second);
+    found = FoundName{KindOf(path), path};
   }
   return found;
 }

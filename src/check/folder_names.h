@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 /// What a name stands for in its folder.
@@ -34,11 +35,10 @@ class FolderNames {
   const std::error_code& FailedWith() const { return error_; }
 
  private:
-  struct Entry {
-    std::filesystem::path path;
-    NameKind kind;
-  };
-  using Listing = std::map<std::string, Entry>;  // by the name with a to z folded
+  // The names there, by the name with a to z folded. What each stands for is
+  // asked only of a name that is looked for: a listing of a crowded folder
+  // costs no call a name.
+  using Listing = std::unordered_map<std::string, std::string>;
   const Listing& ListingOf(const std::filesystem::path& folder);
 
   std::filesystem::path root_;

@@ -22,6 +22,7 @@ namespace {
 // Exit codes beside the report's own 0 to 3; listed in kCheckUsage.
 constexpr int kNotAFolder = 4;
 constexpr int kUnreadableHere = 5;
+constexpr int kSettingsNotAFile = 6;
 constexpr int kUsageError = 64;
 constexpr int kInternalError = 70;
 constexpr int kOutOfMemory = 71;
@@ -73,9 +74,14 @@ int Check(int argc, char** argv) {
   if (!CheckableFolder(options.folder)) return kNotAFolder;
 
   CheckReport report = CheckFolder(options.folder, options.launcher, options.codepage);
+  if (!report.settings_not_a_file.empty()) {
+    Complain("autorun.inf in '" + options.folder + "' is " + report.settings_not_a_file +
+             ", not a file: what the launcher would read from it depends on what is at its "
+             "other end, so nothing is checked");
+    return kSettingsNotAFile;
+  }
   if (report.unreadable_here) {
-    Complain("autorun.inf in '" + options.folder +
-             "' cannot be read on this machine: " + report.unreadable_reason);
+    Complain(report.unreadable_reason);
     return kUnreadableHere;
   }
   PrepareOutput();

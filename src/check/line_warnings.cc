@@ -138,11 +138,14 @@ void WarnSpacedKey(const LineView& line, const Sections& sections, CheckReport& 
       Upper(Trim(line.key)) != "OPEN") {
     return;
   }
+  // The value is known when the line's start that is kept goes past the "=".
+  bool value_kept = line.trimmed.size() > line.key.size();
   Warn(report, line.number, "spaced-key",
        "the key is " + Quoted(line.key) +
            ", not \"OPEN\": the launcher reads no spaces "
            "around \"=\" and does not see this line",
-       "write it as OPEN=" + Trim(line.trimmed.substr(line.key.size() + 1)));
+       value_kept ? "write it as OPEN=" + Trim(line.trimmed.substr(line.key.size() + 1))
+                  : "write the key as OPEN, without spaces around \"=\"");
 }
 
 void NoteShellExecute(const LineView& line, const Sections& sections, FileFacts& facts) {

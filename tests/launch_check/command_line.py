@@ -30,6 +30,35 @@ def lay_out(work):
         f.write("not a folder\n")
     os.chmod(os.path.join(work, "locked", "autorun.inf"), 0)
     os.chmod(os.path.join(work, "closed"), 0)
+    # A folder that may be entered but not listed: setup.exe is there all the same.
+    os.makedirs(os.path.join(work, "unlisted"))
+    with open(os.path.join(work, "unlisted", "autorun.inf"), "w", newline="") as f:
+        f.write("[autorun]\r\nopen=SETUP.EXE\r\n")
+    with open(os.path.join(work, "unlisted", "setup.exe"), "w") as f:
+        f.write("a program\n")
+    os.chmod(os.path.join(work, "unlisted"), 0o311)
+
+
+def lay_out_special(work):
+    """Folders with a FIFO where a file should be, for the host build: as
+    autorun.inf, as the file OPEN names, as the launcher."""
+    for name, fifo in (("fifo-settings", "autorun.inf"), ("fifo-target", "setup.exe"),
+                       ("fifo-launcher", "launch.exe")):
+        folder = os.path.join(work, name)
+        os.makedirs(folder)
+        for file in ("autorun.inf", "setup.exe"):
+            if file != fifo:
+                with open(os.path.join(folder, file), "w", newline="") as f:
+                    f.write(CLEAN if file == "autorun.inf" else "a program\n")
+        os.mkfifo(os.path.join(folder, fifo))
+    # A crowded folder: each name that OPEN's spaces make is looked up among
+    # 200,000 others, and none is there.
+    crowded = os.path.join(work, "crowded")
+    os.makedirs(crowded)
+    for i in range(200000):
+        open(os.path.join(crowded, f"file{i:06}.dat"), "w").close()
+    with open(os.path.join(crowded, "autorun.inf"), "w", newline="") as f:
+        f.write("[autorun]\r\nopen=my" + " x" * 70 + "\r\n")
 
 
 # (name, arguments, exit code, words in standard output, words in standard error)
@@ -42,6 +71,10 @@ CASES = [
      ['"launcher": "go.exe"'], []),
     ("a folder after --", ["--", "-dashed"], 0, ["setup.exe"], []),
     ("unknown option", ["--bogus", "disc"], 64, [], ["unknown option '--bogus'", "--help"]),
+    ("a value for an option that takes none", ["--json=1", "disc"], 64, [],
+     ["option '--json' takes no value"]),
+    ("a value for --help", ["--help=x"], 64, [], ["option '--help' takes no value"]),
+    ("a value for --version", ["--version=2"], 64, [], ["option '--version' takes no value"]),
     ("unknown letter", ["-q", "disc"], 64, [], ["'-q'"]),
     ("option without its value", ["disc", "--launcher"], 64, [], ["'--launcher' needs a value"]),
     ("two folders", ["disc", "other"], 64, [], ["one FOLDER at most"]),
@@ -52,13 +85,13 @@ CASES = [
 ]
 
 
-def run(command, work, env, stdout_path=None):
+def run(command, work, env, stdout_path=None, timeout=60):
     # Output to files, not pipes: what Wine starts on the way would hold a pipe open.
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         target = open(stdout_path, "wb") if stdout_path else out
         try:
             code = subprocess.run(command, cwd=work, stdout=target, stderr=err, env=env,
-                                  timeout=60).returncode
+                                  timeout=timeout).returncode
         finally:
             if stdout_path:
                 target.close()
@@ -73,8 +106,9 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--wine-prefix", help="run the Windows build under Wine, in this prefix")
     options = parser.parse_args()
-    if os.path.exists(os.path.join(options.work, "closed")):
-        os.chmod(os.path.join(options.work, "closed"), 0o755)
+    for closed in ("closed", "unlisted"):
+        if os.path.exists(os.path.join(options.work, closed)):
+            os.chmod(os.path.join(options.work, closed), 0o755)
     shutil.rmtree(options.work, ignore_errors=True)
     lay_out(options.work)
     env, prefix = None, [os.path.abspath(options.tool)]
@@ -89,7 +123,9 @@ def main():
     refused = [("a file this machine refuses", ["locked"], 5, [],
                 ["cannot be read on this machine", "access is refused"]),
                ("a folder this machine refuses", ["closed"], 5, [],
-                ["cannot be read on this machine"])]
+                ["cannot be read on this machine"]),
+               ("a folder this machine does not list", ["unlisted"], 5, [],
+                ["cannot be listed on this machine"])]
     as_user, shared = [], None
     if os.geteuid() != 0:
         cases += refused
@@ -106,9 +142,21 @@ def main():
         other_user = {name for name, *_ in refused}
     else:
         print("skip the cases of permissions (root reads every file)")
+    if not options.wine_prefix:
+        # A FIFO keeps no one waiting: each case has 20 s, not the minute of the others.
+        lay_out_special(options.work)
+        cases += [
+            ("a FIFO as autorun.inf", ["fifo-settings"], 6, [], ["is a FIFO (named pipe)"]),
+            ("a FIFO as the file OPEN names", ["fifo-target"], 1,
+             ["no file but a FIFO", "Fix:"], []),
+            ("a FIFO as the launcher", ["fifo-launcher"], 0, ["file:           setup.exe"], []),
+            ("70 spaces among 200,000 files", ["crowded"], 1, ["\"my\" is not in the folder"],
+             []),
+        ]
     for name, arguments, code, out_words, err_words in cases:
         command = as_user if as_user and name in other_user else prefix
-        got, out, err = run(command + arguments, options.work, env)
+        got, out, err = run(command + arguments, options.work, env,
+                            timeout=20 if name.startswith("a FIFO") else 60)
         problems = [] if got == code else [f"exit code {got}, wanted {code}"]
         problems += [f"standard output lacks {w!r}" for w in out_words if w not in out]
         problems += [f"standard error lacks {w!r}" for w in err_words if w not in err]
@@ -126,7 +174,8 @@ def main():
             problems.append(f"standard error does not say so: {err.strip()!r}")
         results.record("standard output on a full disk", problems)
     if shared:
-        os.chmod(os.path.join(shared, "work", "closed"), 0o755)
+        for closed in ("closed", "unlisted"):
+            os.chmod(os.path.join(shared, "work", closed), 0o755)
         shutil.rmtree(shared)
     if options.wine_prefix:
         subprocess.run(["wineserver", "-k"], env=env)

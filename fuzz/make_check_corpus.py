@@ -1,0 +1,41 @@
+#!/usr/bin/env python3
+"""Writes check_fuzz's seed corpus (fuzz/check_corpus/) from launch-check's
+example folders, with the two inputs that once ended launch-check in an
+abort: a key of exactly 1024 bytes before its "=", and a file to open that
+ends just after a UTF-16 InternalName and its NUL."""
+import base64
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CASES = os.path.join(HERE, "..", "tests", "launch_check", "cases")
+OUT = os.path.join(HERE, "check_corpus")
+
+
+def encode(settings, target=b"", launcher=b"launch.exe", codepage_index=0):
+    return (bytes([codepage_index, len(launcher)]) + launcher + struct.pack("<H", len(settings)) +
+            settings + target)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    seeds = {
+        "key-of-1024-bytes": encode(b"[autorun]\nOPEN" + b" " * 1020 + b"=\n"),
+        "target-ends-after-its-name": encode(
+            b"[autorun]\r\nopen=setup.exe\r\n",
+            base64.b64decode("TVpJAG4AdABlAHIAbgBhAGwATgBhAG0AZQAAAA==")),
+    }
+    for name in sorted(os.listdir(CASES)):
+        path = os.path.join(CASES, name, "autorun.inf")
+        if os.path.isfile(path):
+            with open(path, "rb") as f:
+                settings = f.read()[:4000]
+            seeds["case-" + name] = encode(settings, codepage_index=1 if "932" in name else 0)
+    for name, data in seeds.items():
+        with open(os.path.join(OUT, name), "wb") as f:
+            f.write(data)
+    print(f"{len(seeds)} seeds written to {OUT}")
+
+
+if __name__ == "__main__":
+    main()
