@@ -21,9 +21,11 @@ constexpr size_t kLongestCommand = 32767;
 
 // The launcher's fatal report, in words as well.
 void TakeFailure(const CheckedFolder& folder, const RuntimeError& failure, CheckReport& report) {
-  unsigned codepage = report.codepage;
+  CheckReport was = std::move(report);
   report = CheckReport();
-  report.codepage = codepage;
+  report.codepage = was.codepage;
+  report.folder_route = was.folder_route;
+  report.folder_route_note = was.folder_route_note;
   char text[kRuntimeErrorTextSize];
   FormatRuntimeError(failure.number, failure.location, text);
   report.outcome = CheckReport::kFatalReport;
@@ -78,11 +80,32 @@ void TakeUnlistedFolder(const CheckedFolder& folder, CheckReport& report) {
 }
 
 // What is launched: the file and parameters as the shell receives them,
-// relative to the folder.
-void TakeLaunch(const Text& app_folder, const ShellLaunch& launch, CheckReport& report) {
-  report.file = AsCString(StringOf(BytesAfter(launch.file, app_folder.Length())));
+// relative to the folder (which launch-check names in UTF-16).
+void TakeLaunch(const ShellLaunch& launch, CheckReport& report) {
+  report.file = AsCString(StringOf(launch.file));
   report.parameters = AsCString(StringOf(launch.parameters));
   report.working_folder = ".";
+}
+
+// How the launcher names its folder, and what the volume decides of it.
+void TakeRoute(FolderRoute route, CheckReport& report) {
+  switch (route) {
+    case FolderRoute::kAsSpelt:
+      return;
+    case FolderRoute::kShortForm:
+      report.folder_route = "short-form";
+      report.folder_route_note =
+          "the ANSI code page cannot spell the folder's name: the launcher names it by its short "
+          "(8.3) name here, and, on a volume without short names, in UTF-16";
+      return;
+    case FolderRoute::kUtf16:
+      report.folder_route = "utf-16";
+      report.folder_route_note =
+          "the ANSI code page cannot spell the folder's name, and this volume gives it no short "
+          "name: the launcher names it in UTF-16 here, and by its short name where a volume "
+          "gives one";
+      return;
+  }
 }
 
 CheckReport CheckFolderUnsorted(const std::string& folder_name, const std::string& launcher_name,
@@ -91,17 +114,21 @@ CheckReport CheckFolderUnsorted(const std::string& folder_name, const std::strin
   report.codepage = codepage;
   CheckedFolder folder{std::filesystem::path(folder_name), codepage,
                        FolderNames(std::filesystem::path(folder_name))};
-  ReadNamesIn(codepage);
-  Text app_folder = AppFolderForCheck(folder_name);
+  CheckedFolderName app_folder = FolderForCheck(folder_name, codepage);
+  if (app_folder.failure.Failed()) {
+    TakeFailure(folder, app_folder.failure, report);
+    return report;
+  }
+  TakeRoute(app_folder.route, report);
   report.settings_not_a_file = SpecialFileKind(SettingsFileIn(folder));
   if (!report.settings_not_a_file.empty()) return report;
-  SettingsLines lines(SettingsPathIn(app_folder), Text(kAutorunSection), Text(kOpenKey),
-                      kLongestCommand + 1);
+  WidePath settings = WideJoin(app_folder.name.wide, kSettingsFileName, CP_UTF8);
+  SettingsLines lines(settings.units, Text(kAutorunSection), Text(kOpenKey), kLongestCommand + 1);
   WarnAboutLines(lines, report);
   const IniLookup& lookup = lines.Lookup();
   report.value = StringOf(lookup.value);
-  LaunchPlan plan =
-      PlanForEntry(app_folder, lookup, LauncherPathForCheck(folder_name, launcher_name).c_str());
+  LaunchPlan plan = PlanForEntry(app_folder.name, lookup,
+                                 LauncherPathForCheck(app_folder.name, launcher_name).c_str());
   if (plan.action == LaunchPlan::kReport) {
     TakeFailure(folder, plan.failure, report);
     return report;
@@ -114,7 +141,7 @@ CheckReport CheckFolderUnsorted(const std::string& folder_name, const std::strin
     return report;
   }
   size_t line = report.entry_line;
-  TakeLaunch(app_folder, plan.launch, report);
+  TakeLaunch(plan.launch, report);
   WarnAboutCommand(folder, report.value, line, report);
   if (plan.action == LaunchPlan::kItself) {
     Warn(report, line, "opens-launcher",

@@ -46,6 +46,11 @@ struct CheckReport {
   /// autorun.inf is no file but a FIFO, a socket or a device, whose bytes
   /// depend on what is at its other end: nothing is checked. Says which.
   std::string settings_not_a_file;
+  /// How the launcher would name its folder to Windows: "as-spelt" (in the
+  /// ANSI code page), "short-form" (by its 8.3 name) or "utf-16"; and, when
+  /// that is the volume's affair, what depends on it, in words.
+  std::string folder_route = "as-spelt";
+  std::string folder_route_note;
   std::vector<CheckWarning> warnings;
   /// Warnings of a kind past kMostWarningsOfAKind: counted, not kept.
   struct LeftOut {

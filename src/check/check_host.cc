@@ -1,21 +1,23 @@
 // On the host, the folder becomes drive E: of the Windows paths, and the
-// launcher sits at E:\. The code pages are the host's (host_code_pages.h).
+// launcher sits at E:\, a name every code page spells. The code pages are
+// the host's (host_code_pages.h).
 #include "check_platform.h"
 #include "host_code_pages.h"
 #include "host_paths.h"
 
-Text AppFolderForCheck(const std::string& folder) {
+CheckedFolderName FolderForCheck(const std::string& folder, unsigned codepage) {
   MapHostDrive('E', folder);
-  return Text("E:\\");
+  CheckedFolderName checked;
+  checked.name.wide = WideJoin(WidePath(), "E:\\", CP_UTF8);
+  checked.name.code_page = codepage;
+  return checked;
 }
 
-std::basic_string<WCHAR> LauncherPathForCheck(const std::string&,
+std::basic_string<WCHAR> LauncherPathForCheck(const FolderName& folder,
                                               const std::string& launcher_name) {
-  return HostWide("E:\\" + launcher_name);
+  return std::u16string(folder.wide.units, folder.wide.length) + HostWide(launcher_name);
 }
 
 bool KnowsCodePage(unsigned codepage) { return codepage != CP_ACP && HostKnowsCodePage(codepage); }
-
-void ReadNamesIn(unsigned codepage) { SetHostAnsiCodePage(codepage); }
 
 void PrepareOutput() {}

@@ -1,32 +1,52 @@
 // On Windows, the launcher sits in the folder itself, and code pages are the
-// system's own.
+// system's own: the launcher's own way of naming its folder tells the route.
+#include <windows.h>
+
 #include "check_platform.h"
 #include "folder.h"
+#include "own_folder.h"
 
-Text AppFolderForCheck(const std::string& folder) {
-  // The launcher's own folder always comes with backslashes.
-  Text app_folder(folder.data(), folder.size());
-  for (size_t i = 1; i <= app_folder.Length(); ++i) {
-    if (app_folder.At(i) == '/') app_folder.SetAt(i, '\\');
-  }
-  EndWithBackslash(app_folder);
-  return app_folder;
+namespace {
+
+// The folder's full path in UTF-16, ending with a backslash.
+WidePath FullPathOf(const std::string& folder) {
+  WidePath given = WideJoin(WidePath(), folder.c_str(), CP_ACP);
+  DWORD size = GetFullPathNameW(given.units, 0, nullptr, nullptr);
+  WidePath full(size + 1);
+  full.length = GetFullPathNameW(given.units, size, full.units, nullptr);
+  if (full.length == 0 || full.length >= size) return given;
+  if (NeedsBackslash(full.units, full.length)) full.units[full.length++] = '\\';
+  return full;
 }
 
-std::basic_string<WCHAR> LauncherPathForCheck(const std::string& folder,
+}  // namespace
+
+CheckedFolderName FolderForCheck(const std::string& folder, unsigned codepage) {
+  CheckedFolderName checked;
+  WidePath full = FullPathOf(folder);
+  // The launcher in the folder: how it would name it, by its own rules.
+  WidePath program = WideJoin(full, "launch.exe", CP_ACP);
+  OwnFolder own = FindOwnFolder(program);
+  Text spelt;
+  if (own.failure.Failed()) {
+    checked.failure = own.failure;
+  } else if (own.folder.IsWide()) {
+    checked.route = FolderRoute::kUtf16;
+  } else if (!ExactAnsiSpelling(full.units, full.length, spelt) || spelt != own.folder.ansi) {
+    checked.route = FolderRoute::kShortForm;
+  }
+  checked.name.wide = static_cast<WidePath&&>(full);
+  checked.name.code_page = codepage;
+  return checked;
+}
+
+std::basic_string<WCHAR> LauncherPathForCheck(const FolderName& folder,
                                               const std::string& launcher_name) {
-  Text path = AppFolderForCheck(folder) + Text(launcher_name.c_str());
-  int length =
-      MultiByteToWideChar(CP_ACP, 0, path.Bytes(), static_cast<int>(path.Length()), nullptr, 0);
-  std::basic_string<WCHAR> wide(static_cast<size_t>(length > 0 ? length : 0), 0);
-  MultiByteToWideChar(CP_ACP, 0, path.Bytes(), static_cast<int>(path.Length()), wide.data(),
-                      length);
-  return wide;
+  WidePath path = WideJoin(folder.wide, launcher_name.c_str(), CP_ACP);
+  return std::basic_string<WCHAR>(path.units, path.length);
 }
 
 bool KnowsCodePage(unsigned codepage) { return IsValidCodePage(codepage) != 0; }
-
-void ReadNamesIn(unsigned) {}
 
 void PrepareOutput() {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);

@@ -52,6 +52,7 @@ std::string ReportText(const std::string& folder, const std::string& launcher_na
                        const CheckReport& report) {
   std::ostringstream out;
   out << "launch-check: " << launcher_name << " in " << folder << "\n";
+  if (!report.folder_route_note.empty()) out << "Folder: " << report.folder_route_note << ".\n";
   if (report.entry_line != 0) {
     out << "Entry: autorun.inf line " << report.entry_line << ": "
         << Visible(Read(report, report.entry)) << "\n";
@@ -92,6 +93,10 @@ std::string ReportJson(const std::string& folder, const std::string& launcher_na
   json["outcome"] = OutcomeName(report.outcome);
   json["exit_code"] = report.ExitCode();
   json["codepage"] = report.codepage;
+  json["folder_route"] = report.folder_route;
+  json["folder_route_note"] = report.folder_route_note.empty()
+                                  ? nlohmann::ordered_json(nullptr)
+                                  : nlohmann::ordered_json(report.folder_route_note);
   json["entry"] = report.entry_line == 0
                       ? nlohmann::ordered_json(nullptr)
                       : nlohmann::ordered_json{{"line", report.entry_line},

@@ -7,7 +7,7 @@
 #include "windows_calls.h"
 
 // Constant-initialised: nothing runs before entry to set it up.
-Text AppFolder;
+FolderName AppFolder;
 
 namespace {
 
@@ -35,8 +35,14 @@ void RunAutorunEntry() {
   // COM it may still work, so a failure here stops nothing.
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   // What the shell answers changes nothing: there is nobody to tell.
-  ShellExecuteA(nullptr, nullptr, launch.file.Bytes(), launch.parameters.Bytes(),
-                launch.folder.Bytes(), SW_SHOWNORMAL);
+  if (AppFolder.IsWide()) {
+    WideLaunch wide = WideLaunchOf(AppFolder, launch);
+    ShellExecuteW(nullptr, nullptr, wide.file.units, wide.parameters.units, wide.folder,
+                  SW_SHOWNORMAL);
+  } else {
+    ShellExecuteA(nullptr, nullptr, launch.file.Bytes(), launch.parameters.Bytes(),
+                  launch.folder.Bytes(), SW_SHOWNORMAL);
+  }
   if (SUCCEEDED(com)) CoUninitialize();
 }
 
@@ -49,7 +55,7 @@ void RunLauncher() {
   CountThisLauncher(before);
   OwnFolder own = FindOwnFolder(ModulePath());
   if (own.failure.Failed()) RuntimeErrorExit(own.failure);
-  AppFolder = static_cast<Text&&>(own.folder);
+  AppFolder = static_cast<FolderName&&>(own.folder);
   RunAutorunEntry();
   AppFolder.Clear();
   ExitProcess(0);

@@ -1,11 +1,12 @@
 // The launcher's run: from its own folder, through the settings file, to the shell.
 #pragma once
 
-#include "text.h"
+#include "folder_name.h"
 
-/// The folder of the running program, ending with a backslash (or empty). Set
-/// once at entry, before RunAutorunEntry.
-extern Text AppFolder;
+/// The folder of the running program, ending with a backslash (or empty), as
+/// the Windows calls name it: in the ANSI code page, or in UTF-16 where that
+/// cannot spell it. Set once at entry, before RunAutorunEntry.
+extern FolderName AppFolder;
 
 /// Reads the OPEN entry of the [autorun] section of the autorun.inf in
 /// AppFolder and, when there is one, asks the shell to open it, unless that

@@ -130,6 +130,109 @@ TEST_F(RunLauncherFileTest, FolderNamedInTheCodePageIsUsedAsItIs) {
             "berblick\\setup.exe");
 }
 
+// ---- A folder the ANSI code page cannot spell, on a volume without short names ----
+
+struct WideRunCase {
+  const char* name;
+  UINT code_page;
+  std::string folder;   // UTF-8, under E:
+  std::u16string wide;  // the same, as Windows gives it
+  std::string entry;    // the value of OPEN
+  std::string file;     // what ShellExecuteW is asked to open, in UTF-8
+  std::string parameters;
+};
+
+void PrintTo(const WideRunCase& c, std::ostream* out) { *out << c.name; }
+
+class WideRunTest : public LauncherTest, public ::testing::WithParamInterface<WideRunCase> {};
+
+// The folder is named in UTF-16 throughout: the settings file opened by
+// CreateFileW, the entry's bytes read in the ANSI code page, the shell asked
+// by ShellExecuteW with the folder as the file's prefix and working folder.
+// Never another folder's settings: the look-alike beside it is not read.
+TEST_P(WideRunTest, ReadsAndLaunchesInUtf16) {
+  const WideRunCase& c = GetParam();
+  SetHostCodePage(c.code_page);
+  folder_.Write(c.folder + "/autorun.inf", "[autorun]\r\nopen=" + c.entry + "\r\n");
+  folder_.Write("Plyta/autorun.inf", "[autorun]\r\nopen=wrong.exe\r\n");
+  SetHostModuleFileName(u"E:\\" + c.wide + u"\\launch.exe");
+  EXPECT_EQ(ExitCodeOf(RunLauncher), 0);
+  EXPECT_TRUE(HostMessageBoxes().empty());
+  EXPECT_TRUE(HostOpenCalls().empty()) << "no ANSI open";
+  ASSERT_EQ(HostShellCalls().size(), 1u);
+  const HostShellCall& call = HostShellCalls()[0];
+  EXPECT_TRUE(call.wide);
+  EXPECT_TRUE(call.owner_null && call.operation_null);
+  EXPECT_EQ(call.file, "E:\\" + c.folder + "\\" + c.file);
+  EXPECT_EQ(call.parameters, c.parameters);
+  EXPECT_EQ(call.directory, "E:\\" + c.folder + "\\");
+  EXPECT_EQ(call.show, SW_SHOWNORMAL);
+  EXPECT_EQ(HostOpenHandleCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WideRunTest,
+    ::testing::Values(WideRunCase{"Polish1252", 1252, "P\u0142yta", u"P\u0142yta", "setup.exe /q",
+                                  "setup.exe", "/q"},
+                      WideRunCase{"Cyrillic1252", 1252, "\u0414\u0438\u0441\u043A",
+                                  u"\u0414\u0438\u0441\u043A",
+                                  "\xDC"
+                                  "ber.exe /\xE9",
+                                  "\u00DCber.exe", "/\u00E9"},
+                      WideRunCase{"Emoji932", 932, "disc \U0001F4BF", u"disc \U0001F4BF",
+                                  "\x83\x5C\x83\x74\x83\x67.exe", "\u30BD\u30D5\u30C8.exe", ""},
+                      // UTF-8 spells every letter but half of a pair.
+                      WideRunCase{"BrokenPair65001", 65001, "a\uFFFD", u"a\xD800", "\xC3\x9C.exe",
+                                  "\u00DC.exe", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using WideFailureTest = LauncherTest;
+
+// On this road, what goes wrong with the settings file ends as on the others.
+TEST_F(WideFailureTest, SettingsFailuresEndAsOnTheOtherRoads) {
+  SetHostModuleFileName("E:\\P\u0142yta\\launch.exe");
+  folder_.MakeFolder("P\u0142yta");
+  EXPECT_EQ(ExitCodeOf(RunLauncher), 2);
+  EXPECT_EQ(HostMessageBoxes().at(0).text, "Runtime error   2 at 00000001");
+
+  folder_.Write("P\u0142yta/autorun.inf", "[autorun]\nOPEN=setup.exe\n");
+  for (const auto& [plan, report] : std::vector<std::pair<int, std::string>>{
+           {0, "Runtime error  23 at 00000002"}, {1, "Runtime error   6 at 00000003"}}) {
+    ResetHostPlatform();
+    TrapHostExits(true);
+    MapHostDrive('E', folder_.Path());
+    AppFolder.Clear();
+    SetHostModuleFileName("E:\\P\u0142yta\\launch.exe");
+    if (plan == 0) FailHostRead(0, 23);
+    if (plan == 1) FailHostClose(6);
+    ExitCodeOf(RunLauncher);
+    ASSERT_EQ(HostMessageBoxes().size(), 1u);
+    EXPECT_EQ(HostMessageBoxes()[0].text, report);
+    EXPECT_TRUE(HostShellCalls().empty());
+  }
+}
+
+// The guard, on this road: the launcher by its own name, or without its
+// extension, is not started again; another program is.
+TEST_F(WideFailureTest, TheGuardComparesByTheUtf16Name) {
+  folder_.Write("P\u0142yta/launch.exe", "MZ the launcher");
+  folder_.Write("P\u0142yta/setup.exe", "MZ a program");
+  for (const auto& [entry, launched] :
+       std::vector<std::pair<std::string, bool>>{{"launch.exe", false},
+                                                 {"LAUNCH", false},
+                                                 {".\\launch.exe /x", false},
+                                                 {"setup.exe", true}}) {
+    ResetHostPlatform();
+    TrapHostExits(true);
+    MapHostDrive('E', folder_.Path());
+    AppFolder.Clear();
+    folder_.Write("P\u0142yta/autorun.inf", "[autorun]\r\nopen=" + entry + "\r\n");
+    SetHostModuleFileName("E:\\P\u0142yta\\launch.exe");
+    EXPECT_EQ(ExitCodeOf(RunLauncher), 0);
+    EXPECT_EQ(HostShellCalls().size(), launched ? 1u : 0u) << entry;
+  }
+}
+
 using RunLauncherFailureTest = LauncherTest;
 
 TEST_F(RunLauncherFailureTest, MissingSettingsFileReportsAndLaunchesNothing) {
@@ -144,18 +247,6 @@ TEST_F(RunLauncherFailureTest, MissingFolderReportsThree) {
   SetHostModuleFileName("E:\\gone\\launch.exe");
   EXPECT_EQ(ExitCodeOf(RunLauncher), 3);
   EXPECT_EQ(HostMessageBoxes().at(0).text, "Runtime error   3 at 00000001");
-  EXPECT_TRUE(HostShellCalls().empty());
-}
-
-// A folder that the ANSI code page cannot spell, and has no short form: the
-// report, before any file is opened, and never another folder's settings.
-TEST_F(RunLauncherFailureTest, UnspeltFolderReportsAndOpensNothing) {
-  folder_.Write("P\u0142yta/autorun.inf", "[autorun]\nOPEN=setup.exe\n");
-  folder_.Write("Plyta/autorun.inf", "[autorun]\nOPEN=wrong.exe\n");
-  SetHostModuleFileName("E:\\P\u0142yta\\launch.exe");
-  EXPECT_EQ(ExitCodeOf(RunLauncher), 1113);
-  EXPECT_EQ(HostMessageBoxes().at(0).text, "Runtime error 1113 at 00000005");
-  EXPECT_TRUE(HostOpenCalls().empty());
   EXPECT_TRUE(HostShellCalls().empty());
 }
 

@@ -28,29 +28,6 @@ bool ShortFormOf(const WidePath& folder, WidePath& short_form, DWORD& error) {
 
 }  // namespace
 
-WidePath::WidePath(size_t length)
-    : units(static_cast<WCHAR*>(AllocateOrDie((length + 1) * sizeof(WCHAR)))), length(length) {
-  for (size_t i = 0; i <= length; ++i) units[i] = 0;
-}
-
-WidePath::~WidePath() { ReleaseMemory(units); }
-
-WidePath::WidePath(WidePath&& other) noexcept : units(other.units), length(other.length) {
-  other.units = nullptr;
-  other.length = 0;
-}
-
-WidePath& WidePath::operator=(WidePath&& other) noexcept {
-  if (this != &other) {
-    ReleaseMemory(units);
-    units = other.units;
-    length = other.length;
-    other.units = nullptr;
-    other.length = 0;
-  }
-  return *this;
-}
-
 WidePath ModulePath() {
   // A path that fills the buffer may have been cut short: never work from
   // one, try again with room to spare.
@@ -68,15 +45,18 @@ WidePath ModulePath() {
 bool ExactAnsiSpelling(const WCHAR* units, size_t length, Text& ansi) {
   ansi.Clear();
   if (length == 0) return true;
-  // UTF-8 spells every letter, but takes neither of the checks below: a
-  // letter it cannot take is half of a broken surrogate pair.
-  bool utf8 = GetACP() == CP_UTF8;
   BOOL defaulted = 0;
   size_t room = 3 * length;  // the most bytes a UTF-16 unit takes, in any code page
   MemoryBlock bytes(room);
-  int got = WideCharToMultiByte(CP_ACP, utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS, units,
-                                static_cast<int>(length), bytes.bytes, static_cast<int>(room),
-                                nullptr, utf8 ? nullptr : &defaulted);
+  int got = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, units, static_cast<int>(length),
+                                bytes.bytes, static_cast<int>(room), nullptr, &defaulted);
+  // UTF-8 as the ANSI code page spells every letter, and takes neither that
+  // flag nor the default's report: a letter it cannot take is half of a
+  // broken surrogate pair.
+  if (got == 0 && GetLastError() == ERROR_INVALID_PARAMETER) {
+    got = WideCharToMultiByte(CP_ACP, WC_ERR_INVALID_CHARS, units, static_cast<int>(length),
+                              bytes.bytes, static_cast<int>(room), nullptr, nullptr);
+  }
   if (got <= 0 || defaulted) return false;
   ansi = Text(bytes.bytes, static_cast<size_t>(got));
   return true;
@@ -91,21 +71,26 @@ OwnFolder FindOwnFolder(const WidePath& program_path) {
   if (NeedsBackslash(folder.units, length)) folder.units[folder.length++] = '\\';
 
   OwnFolder own;
-  if (folder.length + kSettingsFileNameLength < kAnsiPathLimit &&
-      ExactAnsiSpelling(folder.units, folder.length, own.folder)) {
-    return own;
-  }
+  bool fits = folder.length + kSettingsFileNameLength < kAnsiPathLimit;
+  if (fits && ExactAnsiSpelling(folder.units, folder.length, own.folder.ansi)) return own;
   // Names the code page cannot spell, and long paths, have a short form on
   // most volumes: plain ASCII, and short.
   WidePath short_form(folder.length + 16);
   DWORD error = 0;
   if (!ShortFormOf(folder, short_form, error)) {
     own.failure = RuntimeError{error, kLocationOwnFolder};
-  } else if (!ExactAnsiSpelling(short_form.units, short_form.length, own.folder)) {
+  } else if (!ExactAnsiSpelling(short_form.units, short_form.length, own.folder.ansi)) {
     own.failure = RuntimeError{ERROR_NO_UNICODE_TRANSLATION, kLocationOwnFolder};
   } else if (short_form.length + kSettingsFileNameLength >= kAnsiPathLimit) {
     own.failure = RuntimeError{ERROR_FILENAME_EXCED_RANGE, kLocationOwnFolder};
   }
-  if (own.failure.Failed()) own.folder.Clear();
+  if (!own.failure.Failed()) return own;
+  own.folder.ansi.Clear();
+  // Volumes without short names (exFAT, most NTFS data volumes): the folder
+  // as it is, for the wide calls.
+  if (fits) {
+    own.folder.wide = static_cast<WidePath&&>(folder);
+    own.failure = RuntimeError{};
+  }
   return own;
 }

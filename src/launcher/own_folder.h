@@ -4,25 +4,10 @@
 
 #include <stddef.h>
 
+#include "folder_name.h"
 #include "runtime_error.h"
 #include "text.h"
 #include "windows_calls.h"
-
-/// A path in UTF-16, as Windows gives it; it owns its units, which end with a
-/// NUL.
-class WidePath {
- public:
-  /// Room for `length` units and the NUL after them, all zero.
-  explicit WidePath(size_t length);
-  ~WidePath();
-  WidePath(WidePath&& other) noexcept;
-  WidePath& operator=(WidePath&& other) noexcept;
-  WidePath(const WidePath&) = delete;
-  WidePath& operator=(const WidePath&) = delete;
-
-  WCHAR* units;
-  size_t length;  // without the NUL
-};
 
 /// The whole path of the running program in UTF-16, however long it is.
 WidePath ModulePath();
@@ -38,15 +23,17 @@ bool ExactAnsiSpelling(const WCHAR* units, size_t length, Text& ansi);
 
 /// What FindOwnFolder finds: the folder, or why there is none to use.
 struct OwnFolder {
-  Text folder;  // ANSI, ending with a backslash, or empty
+  FolderName folder;
   RuntimeError failure;
 };
 
 /// The folder of `program_path` (up to its last backslash or colon, then given
 /// a trailing backslash) in the ANSI code page: spelt exactly, and short enough
 /// for the settings path in it to stay under kAnsiPathLimit; where either
-/// fails, its short (8.3) form, when that is exact and short enough. Failing
-/// both: ERROR_NO_UNICODE_TRANSLATION (no exact spelling),
+/// fails, its short (8.3) form, when that is exact and short enough; failing
+/// both, the folder in UTF-16, when the settings path in it stays under
+/// kAnsiPathLimit too (the wide calls take no more). Failing all three:
+/// ERROR_NO_UNICODE_TRANSLATION (the short form is not exact),
 /// ERROR_FILENAME_EXCED_RANGE (too long) or the number GetShortPathNameW
 /// failed with, at kLocationOwnFolder.
 OwnFolder FindOwnFolder(const WidePath& program_path);

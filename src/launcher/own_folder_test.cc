@@ -19,8 +19,9 @@ struct FolderCase {
   UINT code_page;
   std::u16string program;
   std::vector<std::pair<std::string, std::string>> short_names;  // UTF-8
-  std::string folder;  // the ANSI bytes; empty with a failure
-  DWORD error;         // 0: found
+  std::string folder;         // the ANSI bytes; empty with a failure, or when named in UTF-16
+  DWORD error;                // 0: found
+  std::u16string wide = u"";  // the folder in UTF-16, where the ANSI code page cannot name it
 };
 
 void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
@@ -41,12 +42,14 @@ std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begi
 class FindOwnFolderTest : public HostPlatformTest,
                           public ::testing::WithParamInterface<FolderCase> {};
 
-TEST_P(FindOwnFolderTest, SpellsTheFolderExactlyOrByItsShortFormOrNotAtAll) {
+TEST_P(FindOwnFolderTest, SpellsTheFolderExactlyOrByItsShortFormOrInUtf16) {
   const FolderCase& c = GetParam();
   SetHostCodePage(c.code_page);
   for (const auto& [long_name, short_name] : c.short_names) SetHostShortName(long_name, short_name);
   OwnFolder own = FindOwnFolder(WideOf(c.program));
-  EXPECT_EQ(ToString(own.folder), c.folder);
+  EXPECT_EQ(ToString(own.folder.ansi), c.folder);
+  EXPECT_EQ(own.folder.IsWide(), !c.wide.empty());
+  EXPECT_EQ(std::u16string(own.folder.wide.units, own.folder.wide.length), c.wide);
   EXPECT_EQ(own.failure.number, c.error);
   EXPECT_EQ(own.failure.location, c.error == 0 ? 0u : kLocationOwnFolder);
 }
@@ -80,12 +83,28 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"E:\\P\u0142yta", "E:\\PYTA~1"}},
                    "E:\\PYTA~1\\",
                    0},
+        // A volume without short names: the folder in UTF-16.
         FolderCase{"UnspeltWithoutShortName",
                    1252,
                    u"E:\\P\u0142yta\\launch.exe",
                    {},
                    "",
-                   ERROR_NO_UNICODE_TRANSLATION},
+                   0,
+                   u"E:\\P\u0142yta\\"},
+        FolderCase{"CyrillicWithoutShortName",
+                   1252,
+                   u"E:\\\u0414\u0438\u0441\u043A\\launch.exe",
+                   {},
+                   "",
+                   0,
+                   u"E:\\\u0414\u0438\u0441\u043A\\"},
+        FolderCase{"EmojiWithoutShortNameDoubleByte",
+                   932,
+                   u"E:\\disc \U0001F4BF\\launch.exe",
+                   {},
+                   "",
+                   0,
+                   u"E:\\disc \U0001F4BF\\"},
         FolderCase{"Cyrillic",
                    1252,
                    u"E:\\\u0414\u0438\u0441\u043A\\launch.exe",
@@ -109,12 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88"
                    "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88\xE3\x82\xBD\\",
                    0},
-        FolderCase{"Utf8BrokenPair",
-                   65001,
-                   u"E:\\a\xD800\\launch.exe",
-                   {},
-                   "",
-                   ERROR_NO_UNICODE_TRANSLATION},
+        FolderCase{
+            "Utf8BrokenPair", 65001, u"E:\\a\xD800\\launch.exe", {}, "", 0, u"E:\\a\xD800\\"},
         FolderCase{"Emoji",
                    1252,
                    u"E:\\\U0001F4BF\\launch.exe",
@@ -146,12 +161,20 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"DriveAndColon", 1252, u"C:launch.exe", {}, "C:\\", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Where the short form cannot be asked for (Wine, when the parent may not be
+// listed), the folder is named in UTF-16; where it is too long for that too,
+// the platform's number ends the run.
 TEST_F(FindOwnFolderTest, TellsThePlatformsNumberWhenThereIsNoShortForm) {
   FailHostShortPaths(ERROR_ACCESS_DENIED);
   OwnFolder own = FindOwnFolder(WideOf(u"E:\\P\u0142yta\\launch.exe"));
-  EXPECT_EQ(own.failure.number, ERROR_ACCESS_DENIED);
-  EXPECT_EQ(own.failure.location, kLocationOwnFolder);
-  EXPECT_TRUE(own.folder.IsEmpty());
+  EXPECT_FALSE(own.failure.Failed());
+  EXPECT_TRUE(own.folder.IsWide());
+  OwnFolder deep =
+      FindOwnFolder(WideOf(u"E:\\P\u0142yta\\" + Wide(DeepFolder(260).substr(3)) + u"launch.exe"));
+  EXPECT_EQ(deep.failure.number, ERROR_ACCESS_DENIED);
+  EXPECT_EQ(deep.failure.location, kLocationOwnFolder);
+  EXPECT_TRUE(deep.folder.ansi.IsEmpty());
+  EXPECT_FALSE(deep.folder.IsWide());
 }
 
 // A short form longer than the first room given for it is asked for again,
@@ -160,13 +183,13 @@ TEST_F(FindOwnFolderTest, ALongShortFormIsAskedForWithRoomEnough) {
   std::string short_form = "E:\\" + std::string(40, 'S');
   SetHostShortName("E:\\P\u0142", short_form);
   OwnFolder own = FindOwnFolder(WideOf(u"E:\\P\u0142\\launch.exe"));
-  EXPECT_EQ(ToString(own.folder), short_form + "\\");
+  EXPECT_EQ(ToString(own.folder.ansi), short_form + "\\");
   EXPECT_FALSE(own.failure.Failed());
 }
 
 TEST_F(FindOwnFolderTest, ShortFormsAreAskedForOnlyWhenNeeded) {
   SetHostShortName("E:\\disc1", "E:\\DISC1~1");
-  EXPECT_EQ(ToString(FindOwnFolder(WideOf(u"E:\\disc1\\launch.exe")).folder), "E:\\disc1\\");
+  EXPECT_EQ(ToString(FindOwnFolder(WideOf(u"E:\\disc1\\launch.exe")).folder.ansi), "E:\\disc1\\");
   EXPECT_EQ(std::count(HostCallLog().begin(), HostCallLog().end(), "GetShortPathNameW"), 0);
 }
 

@@ -8,7 +8,7 @@
 
 Text SettingsPathIn(const Text& app_folder) { return app_folder + Text(kSettingsFileName); }
 
-LaunchPlan PlanForEntry(const Text& app_folder, IniLookup entry, const WCHAR* own_program) {
+LaunchPlan PlanForEntry(const FolderName& app_folder, IniLookup entry, const WCHAR* own_program) {
   LaunchPlan plan;
   if (entry.failure.Failed()) {
     plan.action = LaunchPlan::kReport;
@@ -16,19 +16,30 @@ LaunchPlan PlanForEntry(const Text& app_folder, IniLookup entry, const WCHAR* ow
     return plan;
   }
   if (entry.value.IsEmpty()) return plan;
-  plan.launch = ShellLaunchForCommand(app_folder, entry.value);
+  plan.launch = ShellLaunchForCommand(app_folder.ansi, entry.value);
   // Starting itself, the launcher would start itself again, without end.
   FileIdentity own;
   bool known = own_program != nullptr ? IdentityOfFile(own_program, own)
                                       : IdentityOfFile(ModulePath().units, own);
-  bool itself = known && OpensProgram(plan.launch.file, own);
+  bool itself = known && OpensProgram(app_folder, plan.launch.file, own);
   plan.action = itself ? LaunchPlan::kItself : LaunchPlan::kLaunch;
   return plan;
 }
 
-LaunchPlan PlanLaunch(const Text& app_folder, const WCHAR* own_program) {
-  return PlanForEntry(
-      app_folder,
-      LookUpIniValue(SettingsPathIn(app_folder), Text(kAutorunSection), Text(kOpenKey), Text()),
-      own_program);
+LaunchPlan PlanLaunch(const FolderName& app_folder, const WCHAR* own_program) {
+  Text section(kAutorunSection), key(kOpenKey), none;
+  if (!app_folder.IsWide()) {
+    return PlanForEntry(app_folder,
+                        LookUpIniValue(SettingsPathIn(app_folder.ansi), section, key, none),
+                        own_program);
+  }
+  WidePath settings = WideJoin(app_folder.wide, kSettingsFileName, app_folder.code_page);
+  return PlanForEntry(app_folder, LookUpIniValue(settings.units, section, key, none),
+                      own_program);
+}
+
+WideLaunch WideLaunchOf(const FolderName& app_folder, const ShellLaunch& launch) {
+  return WideLaunch{WideJoin(app_folder.wide, launch.file.Bytes(), app_folder.code_page),
+                    WideJoin(WidePath(), launch.parameters.Bytes(), app_folder.code_page),
+                    app_folder.wide.units};
 }

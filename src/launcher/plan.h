@@ -4,6 +4,7 @@
 
 #include <stddef.h>
 
+#include "folder_name.h"
 #include "ini_file.h"
 #include "runtime_error.h"
 #include "shell_launch.h"
@@ -17,7 +18,9 @@ constexpr size_t kSettingsFileNameLength = sizeof kSettingsFileName - 1;
 constexpr char kAutorunSection[] = "autorun";
 constexpr char kOpenKey[] = "OPEN";
 
-/// What happens when the launcher runs.
+/// What happens when the launcher runs. For a folder named in UTF-16, the
+/// launch's file is named relative to it (and its folder is empty): the
+/// shell is asked in UTF-16 (WideLaunchOf).
 struct LaunchPlan {
   enum Action {
     kReport,   // the fatal report: the settings file cannot be opened, read or closed
@@ -38,7 +41,16 @@ Text SettingsPathIn(const Text& app_folder);
 /// entry in the settings file there: `own_program` names the launcher's own
 /// file, which it never starts again (null: the running program, asked for
 /// only when there is something to launch).
-LaunchPlan PlanForEntry(const Text& app_folder, IniLookup entry, const WCHAR* own_program);
+LaunchPlan PlanForEntry(const FolderName& app_folder, IniLookup entry, const WCHAR* own_program);
 
 /// What the launcher in `app_folder` does: reads its entry, then PlanForEntry.
-LaunchPlan PlanLaunch(const Text& app_folder, const WCHAR* own_program);
+LaunchPlan PlanLaunch(const FolderName& app_folder, const WCHAR* own_program);
+
+/// The launch in UTF-16, for a folder named so: the file under the folder and
+/// the parameters read in its code page, as ShellExecuteA reads them, and the
+/// folder as the working folder.
+struct WideLaunch {
+  WidePath file, parameters;
+  const WCHAR* folder;
+};
+WideLaunch WideLaunchOf(const FolderName& app_folder, const ShellLaunch& launch);

@@ -11,6 +11,20 @@ IniLookup Entry(const std::string& value, size_t line = 2) {
   return IniLookup{ToText(value), line, RuntimeError{}};
 }
 
+FolderName Ansi(const char* folder) {
+  FolderName name;
+  name.ansi = Text(folder);
+  return name;
+}
+
+// A folder named in UTF-16 (given in UTF-8), its names read in `code_page`.
+FolderName Wide(const std::string& folder, UINT code_page = CP_ACP) {
+  FolderName name;
+  name.wide = WideJoin(WidePath(), folder.c_str(), CP_UTF8);
+  name.code_page = code_page;
+  return name;
+}
+
 struct PlanCase {
   const char* name;
   IniLookup entry;
@@ -26,7 +40,7 @@ TEST_P(PlanForEntryTest, DecidesOnceWhatHappens) {
   const PlanCase& c = GetParam();
   folder_.Write("launch.exe", "MZ the launcher");
   folder_.Write("setup.exe", "MZ a program");
-  LaunchPlan plan = PlanForEntry(Text("E:\\"), c.entry, u"E:\\launch.exe");
+  LaunchPlan plan = PlanForEntry(Ansi("E:\\"), c.entry, u"E:\\launch.exe");
   EXPECT_EQ(plan.action, c.action);
   EXPECT_EQ(plan.failure.number, c.entry.failure.number);
   if (c.action == LaunchPlan::kLaunch || c.action == LaunchPlan::kItself) {
@@ -55,7 +69,7 @@ TEST_F(PlanLaunchTest, ReadsTheSettingsFileOfItsFolder) {
   folder_.Write("sub/autorun.inf", "[AutoRun]\r\nopen=setup.exe\r\n");
   folder_.Write("sub/setup.exe", "MZ a program");
   folder_.Write("sub/launch.exe", "MZ the launcher");
-  LaunchPlan plan = PlanLaunch(Text("E:\\sub\\"), u"E:\\sub\\launch.exe");
+  LaunchPlan plan = PlanLaunch(Ansi("E:\\sub\\"), u"E:\\sub\\launch.exe");
   EXPECT_EQ(plan.action, LaunchPlan::kLaunch);
   EXPECT_EQ(ToString(plan.launch.file), "E:\\sub\\setup.exe");
   ASSERT_EQ(HostOpenCalls().size(), 2u) << "autorun.inf, then what would be launched";
@@ -68,8 +82,34 @@ TEST_F(PlanLaunchTest, ReadsTheSettingsFileOfItsFolder) {
 TEST_F(PlanLaunchTest, ALauncherThatCannotBeToldIsNeverItself) {
   folder_.Write("autorun.inf", "[autorun]\r\nopen=launch.exe\r\n");
   folder_.Write("launch.exe", "MZ");
-  EXPECT_EQ(PlanLaunch(Text("E:\\"), u"E:\\gone\\launch.exe").action, LaunchPlan::kLaunch);
-  EXPECT_EQ(PlanLaunch(Text("E:\\"), u"E:\\launch.exe").action, LaunchPlan::kItself);
+  EXPECT_EQ(PlanLaunch(Ansi("E:\\"), u"E:\\gone\\launch.exe").action, LaunchPlan::kLaunch);
+  EXPECT_EQ(PlanLaunch(Ansi("E:\\"), u"E:\\launch.exe").action, LaunchPlan::kItself);
+}
+
+// A folder named in UTF-16: the same plan, its file named under the folder,
+// its names read in the folder's code page.
+TEST_F(PlanLaunchTest, AFolderNamedInUtf16IsReadAndGuardedInUtf16) {
+  folder_.Write("\u0414\u0438\u0441\u043A/autorun.inf",
+                "[autorun]\r\nopen=\xDC"
+                "ber.exe /\xE9\r\n");
+  folder_.Write("\u0414\u0438\u0441\u043A/launch.exe", "MZ the launcher");
+  FolderName folder = Wide("E:\\\u0414\u0438\u0441\u043A\\", 1252);
+  LaunchPlan plan = PlanLaunch(folder, u"E:\\\u0414\u0438\u0441\u043A\\launch.exe");
+  ASSERT_EQ(plan.action, LaunchPlan::kLaunch);
+  EXPECT_EQ(ToString(plan.launch.file),
+            "\xDC"
+            "ber.exe")
+      << "named under the folder";
+  EXPECT_TRUE(plan.launch.folder.IsEmpty());
+  WideLaunch wide = WideLaunchOf(folder, plan.launch);
+  EXPECT_EQ(HostUtf8(wide.file.units), "E:\\\u0414\u0438\u0441\u043A\\\u00DCber.exe");
+  EXPECT_EQ(HostUtf8(wide.parameters.units), "/\u00E9");
+  EXPECT_EQ(HostUtf8(wide.folder), "E:\\\u0414\u0438\u0441\u043A\\");
+  EXPECT_TRUE(HostOpenCalls().empty()) << "no ANSI call names the folder";
+
+  folder_.Write("\u0414\u0438\u0441\u043A/autorun.inf", "[autorun]\r\nopen=LAUNCH\r\n");
+  EXPECT_EQ(PlanLaunch(folder, u"E:\\\u0414\u0438\u0441\u043A\\launch.exe").action,
+            LaunchPlan::kItself);
 }
 
 }  // namespace

@@ -2,15 +2,24 @@
 
 #include "shell_launch.h"
 
-bool OpensProgram(const Text& file, const FileIdentity& program) {
+bool OpensProgram(const FolderName& folder, const Text& file, const FileIdentity& program) {
   for (size_t i = 0; i < ShellNameCount(file); ++i) {
+    // The name as the calls take it: in ANSI, or in UTF-16 under the folder.
     Text name = ShellName(file, i);
-    DWORD attributes = GetFileAttributesA(name.Bytes());
+    WidePath wide;
+    DWORD attributes;
+    if (folder.IsWide()) {
+      wide = WideJoin(folder.wide, name.Bytes(), folder.code_page);
+      attributes = GetFileAttributesW(wide.units);
+    } else {
+      attributes = GetFileAttributesA(name.Bytes());
+    }
     if (attributes == INVALID_FILE_ATTRIBUTES) continue;  // nothing by this name
     // A folder is what the shell opens then: never the launcher.
     FileIdentity found;
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IdentityOfFile(name, found) &&
-           found == program;
+    bool known = (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+                 (folder.IsWide() ? IdentityOfFile(wide.units, found) : IdentityOfFile(name, found));
+    return known && found == program;
   }
   return false;
 }

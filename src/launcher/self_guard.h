@@ -3,12 +3,14 @@
 #pragma once
 
 #include "file_identity.h"
+#include "folder_name.h"
 #include "text.h"
 
-/// True when the shell, asked to open `file`, would open the file `program`:
-/// whatever exists under the first of the names the shell tries
-/// (ShellNameCount), file or folder, is what it opens.
-bool OpensProgram(const Text& file, const FileIdentity& program);
+/// True when the shell, asked to open `file` in `folder`, would open the
+/// file `program`: whatever exists under the first of the names the shell
+/// tries (ShellNameCount), file or folder, is what it opens. For a folder
+/// named in ANSI, `file` holds it; for one named in UTF-16, `file` is under it.
+bool OpensProgram(const FolderName& folder, const Text& file, const FileIdentity& program);
 
 /// The variable of the environment that counts the launchers in a chain. Each
 /// launcher sets it to one more than the value it inherited before it asks the

@@ -44,15 +44,11 @@ const LineStarts* LinesThatMayMatter(const EntryLookup& lookup, LineStarts& star
   return &starts;
 }
 
-}  // namespace
-
-IniLookup LookUpIniValue(const Text& file_name, const Text& section, const Text& key,
-                         const Text& default_value, size_t buffer_size) {
+// The lookup in a file just opened, `opened` telling how that went.
+IniLookup LookUpInFile(SettingsReader& reader, const RuntimeError& opened, const Text& section,
+                       const Text& key, const Text& default_value) {
   EntryLookup lookup(section, key);
-  IniLookup found{default_value, 0, RuntimeError{}};
-
-  SettingsReader reader(buffer_size);
-  found.failure = OpenSettingsFile(reader, file_name);
+  IniLookup found{default_value, 0, opened};
   if (found.failure.Failed()) return found;
 
   LineStarts starts;
@@ -80,4 +76,18 @@ IniLookup LookUpIniValue(const Text& file_name, const Text& section, const Text&
   RuntimeError closed = CloseSettingsFile(reader);
   found.failure = reader.failure.Failed() ? reader.failure : closed;
   return found;
+}
+
+}  // namespace
+
+IniLookup LookUpIniValue(const Text& file_name, const Text& section, const Text& key,
+                         const Text& default_value, size_t buffer_size) {
+  SettingsReader reader(buffer_size);
+  return LookUpInFile(reader, OpenSettingsFile(reader, file_name), section, key, default_value);
+}
+
+IniLookup LookUpIniValue(const WCHAR* file_name, const Text& section, const Text& key,
+                         const Text& default_value, size_t buffer_size) {
+  SettingsReader reader(buffer_size);
+  return LookUpInFile(reader, OpenSettingsFile(reader, file_name), section, key, default_value);
 }

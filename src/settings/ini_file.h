@@ -22,6 +22,9 @@ struct IniLookup {
 /// failed read.
 IniLookup LookUpIniValue(const Text& file_name, const Text& section, const Text& key,
                          const Text& default_value, size_t buffer_size = kSettingsReadBufferSize);
+/// LookUpIniValue for a file named in UTF-16.
+IniLookup LookUpIniValue(const WCHAR* file_name, const Text& section, const Text& key,
+                         const Text& default_value, size_t buffer_size = kSettingsReadBufferSize);
 
 /// Returns the value of the first entry named `key` in a section named
 /// `section` in the file `file_name`; `default_value` when there is none.

@@ -5,7 +5,17 @@
 SettingsLines::SettingsLines(const Text& file_name, const Text& section, const Text& key,
                              size_t value_kept, size_t buffer_size)
     : reader_(buffer_size), wanted_(section, key), value_kept_(value_kept) {
-  failure_ = OpenSettingsFile(reader_, file_name);
+  Start(OpenSettingsFile(reader_, file_name));
+}
+
+SettingsLines::SettingsLines(const WCHAR* file_name, const Text& section, const Text& key,
+                             size_t value_kept, size_t buffer_size)
+    : reader_(buffer_size), wanted_(section, key), value_kept_(value_kept) {
+  Start(OpenSettingsFile(reader_, file_name));
+}
+
+void SettingsLines::Start(const RuntimeError& opened) {
+  failure_ = opened;
   if (failure_.Failed()) {
     more_ = false;
     lookup_done_ = true;

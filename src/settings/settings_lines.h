@@ -46,6 +46,9 @@ class SettingsLines {
   /// failure() tells whether the open worked.
   SettingsLines(const Text& file_name, const Text& section, const Text& key, size_t value_kept,
                 size_t buffer_size = kSettingsReadBufferSize);
+  /// The same for a file named in UTF-16.
+  SettingsLines(const WCHAR* file_name, const Text& section, const Text& key, size_t value_kept,
+                size_t buffer_size = kSettingsReadBufferSize);
   SettingsLines(const SettingsLines&) = delete;
   SettingsLines& operator=(const SettingsLines&) = delete;
 
@@ -78,6 +81,8 @@ class SettingsLines {
   bool ValueCut() const { return value_cut_; }
 
  private:
+  // Takes the file just opened, `opened` telling how that went.
+  void Start(const RuntimeError& opened);
   // Hands a failure to the lookup too, while the launcher would still be reading.
   void Fail(const RuntimeError& failure);
   void TakeByte(SettingsLine& line, unsigned char byte);

@@ -21,11 +21,24 @@ SettingsReader::~SettingsReader() {
   ReleaseMemory(buffer);
 }
 
-RuntimeError OpenSettingsFile(SettingsReader& reader, const Text& file_name) {
-  reader.file = CreateFileA(file_name.Bytes(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (reader.file == INVALID_HANDLE_VALUE) return RuntimeError{GetLastError(), kLocationOpen};
+namespace {
+
+RuntimeError Opened(SettingsReader& reader, HANDLE file) {
+  reader.file = file;
+  if (file == INVALID_HANDLE_VALUE) return RuntimeError{GetLastError(), kLocationOpen};
   return RuntimeError{};
+}
+
+}  // namespace
+
+RuntimeError OpenSettingsFile(SettingsReader& reader, const Text& file_name) {
+  return Opened(reader, CreateFileA(file_name.Bytes(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+RuntimeError OpenSettingsFile(SettingsReader& reader, const WCHAR* file_name) {
+  return Opened(reader, CreateFileW(file_name, GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 RuntimeError CloseSettingsFile(SettingsReader& reader) {

@@ -41,9 +41,10 @@ struct SettingsReader {
   FindLineBreakCall find_line_break;  // the fastest one this processor has
 };
 
-/// Opens `file_name` read-only, sharing it for reading only. Returns what went
-/// wrong, at kLocationOpen.
+/// Opens `file_name` (ANSI, or UTF-16) read-only, sharing it for reading
+/// only. Returns what went wrong, at kLocationOpen.
 RuntimeError OpenSettingsFile(SettingsReader& reader, const Text& file_name);
+RuntimeError OpenSettingsFile(SettingsReader& reader, const WCHAR* file_name);
 
 /// Closes the file. Returns what went wrong, at kLocationClose.
 RuntimeError CloseSettingsFile(SettingsReader& reader);

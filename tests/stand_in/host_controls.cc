@@ -197,6 +197,7 @@ size_t HostHeapPeakBytes() { return State().heap_peak; }
 void ResetHostHeapPeak() { State().heap_peak = State().heap_live; }
 
 void SetHostModuleFileName(const std::string& path) { State().module_path = HostWide(path); }
+void SetHostModuleFileName(const std::u16string& path) { State().module_path = path; }
 void SetHostCodePage(UINT code_page) { SetHostAnsiCodePage(code_page); }
 void SetHostShortName(const std::string& long_path, const std::string& short_path) {
   State().short_names[long_path] = short_path;

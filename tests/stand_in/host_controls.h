@@ -53,8 +53,10 @@ struct HostProcessExit {
 /// page to 1252.
 void ResetHostPlatform();
 
-/// Sets the path that GetModuleFileNameW reports, given in UTF-8.
+/// Sets the path that GetModuleFileNameW reports, given in UTF-8, or in
+/// UTF-16 (which can hold what UTF-8 cannot, half of a pair).
 void SetHostModuleFileName(const std::string& path);
+void SetHostModuleFileName(const std::u16string& path);
 /// Makes GetACP and CP_ACP mean `code_page` (one of host_code_pages.h).
 /// Without WC_NO_BEST_FIT_CHARS, WideCharToMultiByte in 1252 then spells a
 /// few letters by a look-alike, as Windows does (ł as l).
