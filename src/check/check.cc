@@ -74,9 +74,10 @@ std::filesystem::path SettingsFileIn(CheckedFolder& folder) {
 // A folder that could not be listed: this machine's permissions, not the disc.
 void TakeUnlistedFolder(const CheckedFolder& folder, CheckReport& report) {
   report.unreadable_here = true;
-  report.unreadable_reason = "the folder '" + folder.names.FailedFolder().u8string() +
-                             "' cannot be listed on this machine: " +
-                             folder.names.FailedWith().message() + " (its permissions here?)";
+  report.unreadable_reason =
+      "the folder '" + folder.names.FailedFolder().u8string() +
+      "' cannot be listed on this machine: " + folder.names.FailedWith().message() +
+      " (its permissions here?)";
 }
 
 // What is launched: the file and parameters as the shell receives them,

@@ -126,8 +126,9 @@ void WarnMissingFile(size_t line, CheckReport& report) {
 void WarnNotAFile(const FoundName& target, size_t line, CheckReport& report) {
   if (target.kind != NameKind::kOther) return;
   Warn(report, line, "not-a-file",
-       Quoted(report.file) + " is no file but a FIFO, a socket or a device: the shell cannot open "
-                             "it as a program or a document",
+       Quoted(report.file) +
+           " is no file but a FIFO, a socket or a device: the shell cannot open "
+           "it as a program or a document",
        "put the program to start in the folder under this name");
 }
 

@@ -36,8 +36,11 @@ void RunAutorunEntry() {
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   // What the shell answers changes nothing: there is nobody to tell.
   if (AppFolder.IsWide()) {
-    WideLaunch wide = WideLaunchOf(AppFolder, launch);
-    ShellExecuteW(nullptr, nullptr, wide.file.units, wide.parameters.units, wide.folder,
+    // The file under the folder and the parameters, read in the code page as
+    // ShellExecuteA reads them; the folder as the working folder.
+    WidePath file = WideJoin(AppFolder.wide, launch.file.Bytes(), AppFolder.code_page);
+    WidePath parameters = WideJoin(WidePath(), launch.parameters.Bytes(), AppFolder.code_page);
+    ShellExecuteW(nullptr, nullptr, file.units, parameters.units, AppFolder.wide.units,
                   SW_SHOWNORMAL);
   } else {
     ShellExecuteA(nullptr, nullptr, launch.file.Bytes(), launch.parameters.Bytes(),

@@ -34,12 +34,5 @@ LaunchPlan PlanLaunch(const FolderName& app_folder, const WCHAR* own_program) {
                         own_program);
   }
   WidePath settings = WideJoin(app_folder.wide, kSettingsFileName, app_folder.code_page);
-  return PlanForEntry(app_folder, LookUpIniValue(settings.units, section, key, none),
-                      own_program);
-}
-
-WideLaunch WideLaunchOf(const FolderName& app_folder, const ShellLaunch& launch) {
-  return WideLaunch{WideJoin(app_folder.wide, launch.file.Bytes(), app_folder.code_page),
-                    WideJoin(WidePath(), launch.parameters.Bytes(), app_folder.code_page),
-                    app_folder.wide.units};
+  return PlanForEntry(app_folder, LookUpIniValue(settings.units, section, key, none), own_program);
 }

@@ -20,7 +20,7 @@ constexpr char kOpenKey[] = "OPEN";
 
 /// What happens when the launcher runs. For a folder named in UTF-16, the
 /// launch's file is named relative to it (and its folder is empty): the
-/// shell is asked in UTF-16 (WideLaunchOf).
+/// shell is then asked in UTF-16.
 struct LaunchPlan {
   enum Action {
     kReport,   // the fatal report: the settings file cannot be opened, read or closed
@@ -45,12 +45,3 @@ LaunchPlan PlanForEntry(const FolderName& app_folder, IniLookup entry, const WCH
 
 /// What the launcher in `app_folder` does: reads its entry, then PlanForEntry.
 LaunchPlan PlanLaunch(const FolderName& app_folder, const WCHAR* own_program);
-
-/// The launch in UTF-16, for a folder named so: the file under the folder and
-/// the parameters read in its code page, as ShellExecuteA reads them, and the
-/// folder as the working folder.
-struct WideLaunch {
-  WidePath file, parameters;
-  const WCHAR* folder;
-};
-WideLaunch WideLaunchOf(const FolderName& app_folder, const ShellLaunch& launch);

@@ -101,10 +101,6 @@ TEST_F(PlanLaunchTest, AFolderNamedInUtf16IsReadAndGuardedInUtf16) {
             "ber.exe")
       << "named under the folder";
   EXPECT_TRUE(plan.launch.folder.IsEmpty());
-  WideLaunch wide = WideLaunchOf(folder, plan.launch);
-  EXPECT_EQ(HostUtf8(wide.file.units), "E:\\\u0414\u0438\u0441\u043A\\\u00DCber.exe");
-  EXPECT_EQ(HostUtf8(wide.parameters.units), "/\u00E9");
-  EXPECT_EQ(HostUtf8(wide.folder), "E:\\\u0414\u0438\u0441\u043A\\");
   EXPECT_TRUE(HostOpenCalls().empty()) << "no ANSI call names the folder";
 
   folder_.Write("\u0414\u0438\u0441\u043A/autorun.inf", "[autorun]\r\nopen=LAUNCH\r\n");

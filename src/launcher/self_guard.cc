@@ -17,8 +17,9 @@ bool OpensProgram(const FolderName& folder, const Text& file, const FileIdentity
     if (attributes == INVALID_FILE_ATTRIBUTES) continue;  // nothing by this name
     // A folder is what the shell opens then: never the launcher.
     FileIdentity found;
-    bool known = (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-                 (folder.IsWide() ? IdentityOfFile(wide.units, found) : IdentityOfFile(name, found));
+    bool known =
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        (folder.IsWide() ? IdentityOfFile(wide.units, found) : IdentityOfFile(name, found));
     return known && found == program;
   }
   return false;
