@@ -41,7 +41,7 @@ constexpr Words kErrors[] = {
     {203, "memory ran out"},
     {206, "the file name or its path is too long"},
     {1005, "the volume does not hold a file system that Windows knows"},
-    {1113, "the ANSI code page cannot spell a name in the launcher's own folder"},
+    {1113, "the ANSI code page cannot spell the short name of the launcher's own folder"},
     {1117, "a device I/O error (a scratched or damaged disc)"},
     {1392, "the file or folder is damaged and cannot be read"},
 };

@@ -18,16 +18,23 @@ RELAY_CALLS = [
 ]
 
 _CALL = re.compile(r"^([0-9a-f]+):([0-9a-f]+):Call ([\w.]+)\((.*)\) ret=([0-9a-f]+)$")
-_ARG = re.compile(r'\s*([0-9a-f]+)(?: ("(?:[^"\\]|\\.)*"))?\s*(?:,|$)')
+_ARG = re.compile(r'\s*([0-9a-f]+)(?: (L?"(?:[^"\\]|\\.)*"))?\s*(?:,|$)')
 _ESCAPES = {"n": "\n", "r": "\r", "t": "\t", "\\": "\\", '"': '"'}
 
 
 def _unescape(quoted):
-    body, out, i = quoted[1:-1], [], 0
+    """A string as the trace shows it: "..." for bytes, L"..." for UTF-16,
+    where a unit beyond ASCII stands as a backslash and four hex digits."""
+    wide = quoted.startswith("L")
+    body, out, i = quoted[2 if wide else 1:-1], [], 0
     while i < len(body):
         c = body[i]
         if c == "\\" and i + 1 < len(body):
             n = body[i + 1]
+            if wide and re.fullmatch(r"[0-9a-f]{4}", body[i + 1:i + 5]):
+                out.append(chr(int(body[i + 1:i + 5], 16)))
+                i += 5
+                continue
             if n == "x":
                 out.append(chr(int(body[i + 2:i + 4], 16)))
                 i += 4
@@ -37,7 +44,10 @@ def _unescape(quoted):
             continue
         out.append(c)
         i += 1
-    return "".join(out)
+    text = "".join(out)
+    if wide:  # surrogate pairs stand as two units: join them
+        text = text.encode("utf-16-le", "surrogatepass").decode("utf-16-le", "replace")
+    return text
 
 
 class Call:
