@@ -113,14 +113,15 @@ CheckReport CheckFolderUnsorted(const std::string& folder_name, const std::strin
                                 unsigned codepage) {
   CheckReport report;
   report.codepage = codepage;
-  CheckedFolder folder{std::filesystem::path(folder_name), codepage,
-                       FolderNames(std::filesystem::path(folder_name))};
+  CheckedFolder folder{std::filesystem::u8path(folder_name), codepage,
+                       FolderNames(std::filesystem::u8path(folder_name))};
   CheckedFolderName app_folder = FolderForCheck(folder_name, codepage);
   if (app_folder.failure.Failed()) {
     TakeFailure(folder, app_folder.failure, report);
     return report;
   }
   TakeRoute(app_folder.route, report);
+  WarnAboutLauncher(folder, launcher_name, report);
   report.settings_not_a_file = SpecialFileKind(SettingsFileIn(folder));
   if (!report.settings_not_a_file.empty()) return report;
   WidePath settings = WideJoin(app_folder.name.wide, kSettingsFileName, CP_UTF8);

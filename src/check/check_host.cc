@@ -20,4 +20,15 @@ std::basic_string<WCHAR> LauncherPathForCheck(const FolderName& folder,
 
 bool KnowsCodePage(unsigned codepage) { return codepage != CP_ACP && HostKnowsCodePage(codepage); }
 
-void PrepareOutput() {}
+unsigned DefaultCodePage() { return 1252; }
+
+std::vector<std::string> WithPlatformHabits(std::vector<std::string> arguments) {
+  return arguments;
+}
+
+std::string FolderAsMeant(std::string folder) { return folder; }
+
+const char kPlatformUsage[] =
+    "The code page is 1252 (Western) unless --codepage says; on Windows,\n"
+    "launch-check.exe reads in the machine's own.\n"
+    "\n";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "folder_name.h"
 #include "runtime_error.h"
@@ -35,5 +36,17 @@ std::basic_string<WCHAR> LauncherPathForCheck(const FolderName& folder,
 /// True when this machine can read text in the ANSI code page `codepage`.
 bool KnowsCodePage(unsigned codepage);
 
-/// Readies standard output for UTF-8 text (a Windows console shows it so).
-void PrepareOutput();
+/// The code page names are read in unless --codepage says: on Windows the
+/// machine's own, which launch.exe uses there; on the host 1252 (Western).
+unsigned DefaultCodePage();
+
+/// The command line as people on this platform write it: on Windows, "/?"
+/// and "-?" ask for help.
+std::vector<std::string> WithPlatformHabits(std::vector<std::string> arguments);
+
+/// FOLDER as it was meant: on Windows, a bare drive ("E:") is its root, and
+/// the quotation mark that cmd leaves at the end of "C:\My Disc\" is dropped.
+std::string FolderAsMeant(std::string folder);
+
+/// What --help says of this platform: the default code page and the habits.
+extern const char kPlatformUsage[];

@@ -10,7 +10,7 @@ namespace {
 
 // The folder's full path in UTF-16, ending with a backslash.
 WidePath FullPathOf(const std::string& folder) {
-  WidePath given = WideJoin(WidePath(), folder.c_str(), CP_ACP);
+  WidePath given = WideJoin(WidePath(), folder.c_str(), CP_UTF8);
   DWORD size = GetFullPathNameW(given.units, 0, nullptr, nullptr);
   WidePath full(size + 1);
   full.length = GetFullPathNameW(given.units, size, full.units, nullptr);
@@ -42,15 +42,31 @@ CheckedFolderName FolderForCheck(const std::string& folder, unsigned codepage) {
 
 std::basic_string<WCHAR> LauncherPathForCheck(const FolderName& folder,
                                               const std::string& launcher_name) {
-  WidePath path = WideJoin(folder.wide, launcher_name.c_str(), CP_ACP);
+  WidePath path = WideJoin(folder.wide, launcher_name.c_str(), CP_UTF8);
   return std::basic_string<WCHAR>(path.units, path.length);
 }
 
 bool KnowsCodePage(unsigned codepage) { return IsValidCodePage(codepage) != 0; }
 
-void PrepareOutput() {
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (out != INVALID_HANDLE_VALUE && GetFileType(out) == FILE_TYPE_CHAR) {
-    SetConsoleOutputCP(CP_UTF8);
+unsigned DefaultCodePage() { return GetACP(); }
+
+std::vector<std::string> WithPlatformHabits(std::vector<std::string> arguments) {
+  for (std::string& argument : arguments) {
+    if (argument == "/?" || argument == "-?") argument = "--help";
   }
+  return arguments;
 }
+
+std::string FolderAsMeant(std::string folder) {
+  // cmd reads "C:\My Disc\" as C:\My Disc" : the backslash quotes the mark.
+  if (folder.size() > 1 && folder.back() == '"') folder.pop_back();
+  if (folder.size() == 2 && folder[1] == ':') folder += '\\';
+  return folder;
+}
+
+const char kPlatformUsage[] =
+    "The code page is this machine's own ANSI code page, the one launch.exe uses\n"
+    "here, unless --codepage says. FOLDER may be a drive (E: is its root), and\n"
+    "/? is --help. A folder dropped onto launch-check.exe in Explorer is checked,\n"
+    "and the window waits for Enter before it closes.\n"
+    "\n";

@@ -159,7 +159,35 @@ void WarnOpensAnotherLauncher(const FoundName& target, size_t line, CheckReport&
        "name the program to start, not a launcher");
 }
 
+// At most this many programs of the folder are read to find launchers.
+constexpr size_t kMostProgramsRead = 64;
+
 }  // namespace
+
+void WarnAboutLauncher(CheckedFolder& folder, const std::string& launcher_name,
+                       CheckReport& report) {
+  if (folder.names.Named(launcher_name).kind == NameKind::kFile) return;
+  std::vector<std::string> copies;
+  for (const FoundName& program : folder.names.EndingWith(".EXE", kMostProgramsRead)) {
+    std::string bytes;
+    if (ReadProgramFile(program, bytes) && IsLauncherFile(bytes)) {
+      copies.push_back(program.path.filename().u8string());
+    }
+  }
+  std::string message = "there is no " + launcher_name + " in the folder";
+  std::string fix = "copy " + launcher_name + " into the folder";
+  if (copies.empty()) {
+    message +=
+        ", nor any other copy of the launcher: what is told here is what a launcher "
+        "placed there would do";
+  } else {
+    std::string names;
+    for (const std::string& copy : copies) names += (names.empty() ? "" : ", ") + copy;
+    message += "; the launcher is there as " + names;
+    fix = "check the folder under the launcher's name there: --launcher=" + copies.front();
+  }
+  Warn(report, 0, "no-launcher", message, fix);
+}
 
 FoundName ShellFinds(CheckedFolder& folder, const std::string& relative) {
   Text file = TextOf(relative);

@@ -32,3 +32,8 @@ void WarnAboutCommand(CheckedFolder& folder, const std::string& value, size_t li
 /// After the launch is known: warns when its file is not in the folder, or is
 /// another copy of the launcher (a chain).
 void WarnAboutTarget(const FoundName& target, size_t line, CheckReport& report);
+
+/// Warns when no file in the folder has the launcher's name, `launcher_name`,
+/// and names the copies of the launcher that are there under other names.
+void WarnAboutLauncher(CheckedFolder& folder, const std::string& launcher_name,
+                       CheckReport& report);

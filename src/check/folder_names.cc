@@ -1,5 +1,6 @@
 #include "folder_names.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -40,6 +41,31 @@ const FolderNames::Listing& FolderNames::ListingOf(const std::filesystem::path& 
     error_ = error;
   }
   return listing;
+}
+
+std::vector<FoundName> FolderNames::EndingWith(const std::string& ending, size_t most) {
+  std::vector<std::string> names;
+  for (const auto& [folded, name] : ListingOf(root_)) {
+    if (folded.size() >= ending.size() &&
+        folded.compare(folded.size() - ending.size(), ending.size(), ending) == 0) {
+      names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  if (names.size() > most) names.resize(most);
+  std::vector<FoundName> found;
+  for (const std::string& name : names) {
+    std::filesystem::path path = root_ / std::filesystem::u8path(name);
+    found.push_back(FoundName{KindOf(path), path});
+  }
+  return found;
+}
+
+FoundName FolderNames::Named(const std::string& name) {
+  std::filesystem::path spelt = root_ / std::filesystem::u8path(name);
+  NameKind kind = KindOf(spelt);
+  if (kind != NameKind::kNone) return FoundName{kind, spelt};
+  return Find({name});
 }
 
 FoundName FolderNames::Find(const std::vector<std::string>& parts) {

@@ -28,6 +28,14 @@ class FolderNames {
   /// kNone, too, when a folder on the way cannot be listed: Listed() tells.
   FoundName Find(const std::vector<std::string>& parts);
 
+  /// The files and folders of the root whose names, a to z folded, end with
+  /// `ending` (a to z capital), in order of their names: at most `most`.
+  std::vector<FoundName> EndingWith(const std::string& ending, size_t most);
+
+  /// What `name` names in the root, asked of the name as it is spelt first:
+  /// the root is listed only when that is not there.
+  FoundName Named(const std::string& name);
+
   /// False once a folder could not be listed (its permissions), with its
   /// path and why in `failed` and `error`.
   bool Listed() const { return failed_.empty(); }

@@ -14,12 +14,13 @@
 
 #include "check.h"
 #include "check_platform.h"
+#include "console.h"
 #include "memory.h"
 #include "options.h"
 
 namespace {
 
-// Exit codes beside the report's own 0 to 3; listed in kCheckUsage.
+// Exit codes beside the report's own 0 to 3; listed in CheckUsage().
 constexpr int kNotAFolder = 4;
 constexpr int kUnreadableHere = 5;
 constexpr int kSettingsNotAFile = 6;
@@ -29,19 +30,14 @@ constexpr int kOutOfMemory = 71;
 constexpr int kWriteFailed = 74;
 
 void Complain(const std::string& message) {
-  std::fprintf(stderr, "launch-check: %s\n", message.c_str());
-}
-
-// Writes all of `text` to standard output; false when any of it did not go.
-bool WriteOut(const std::string& text) {
-  bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  return std::fflush(stdout) == 0 && written && !std::ferror(stdout);
+  WriteText(OutputStream::kStandardError, "launch-check: " + message + "\n");
 }
 
 // The folder must be one: a typo, or a file given, is not a broken disc.
 bool CheckableFolder(const std::string& folder) {
   std::error_code error;
-  std::filesystem::file_status status = std::filesystem::status(folder, error);
+  std::filesystem::file_status status =
+      std::filesystem::status(std::filesystem::u8path(folder), error);
   if (!std::filesystem::exists(status)) {
     Complain("there is no folder '" + folder + "'");
     return false;
@@ -53,24 +49,28 @@ bool CheckableFolder(const std::string& folder) {
   return true;
 }
 
-int Check(int argc, char** argv) {
-  CheckOptions options = ParseCheckOptions(std::vector<std::string>(argv + 1, argv + argc));
+int Check(const std::vector<std::string>& arguments) {
+  CheckOptions options = ParseCheckOptions(WithPlatformHabits(arguments));
   switch (options.action) {
     case CheckOptions::kHelp:
-      return WriteOut(kCheckUsage) ? 0 : kWriteFailed;
+      return WriteText(OutputStream::kStandardOutput, CheckUsage()) ? 0 : kWriteFailed;
     case CheckOptions::kVersion:
-      return WriteOut("launch-check " LAUNCH_VERSION "\n") ? 0 : kWriteFailed;
+      return WriteText(OutputStream::kStandardOutput, "launch-check " LAUNCH_VERSION "\n")
+                 ? 0
+                 : kWriteFailed;
     case CheckOptions::kUsageError:
       Complain(options.error);
-      std::fputs("Try 'launch-check --help' for more.\n", stderr);
+      WriteText(OutputStream::kStandardError, "Try 'launch-check --help' for more.\n");
       return kUsageError;
     case CheckOptions::kCheck:
       break;
   }
+  if (!options.codepage_given) options.codepage = DefaultCodePage();
   if (!KnowsCodePage(options.codepage)) {
     Complain("this machine does not know code page " + std::to_string(options.codepage));
     return kUsageError;
   }
+  options.folder = FolderAsMeant(options.folder);
   if (!CheckableFolder(options.folder)) return kNotAFolder;
 
   CheckReport report = CheckFolder(options.folder, options.launcher, options.codepage);
@@ -84,27 +84,19 @@ int Check(int argc, char** argv) {
     Complain(report.unreadable_reason);
     return kUnreadableHere;
   }
-  PrepareOutput();
   std::string out = options.json ? ReportJson(options.folder, options.launcher, report)
                                  : ReportText(options.folder, options.launcher, report);
-  if (!WriteOut(out)) {
+  if (!WriteText(OutputStream::kStandardOutput, out)) {
     Complain(std::string("the report could not be written: ") + std::strerror(errno));
     return kWriteFailed;
   }
   return report.ExitCode();
 }
 
-}  // namespace
-
-// Memory ran out, in the launcher's code or in this program's own.
-void MemoryRanOut() {
-  std::fputs("launch-check: memory ran out\n", stderr);
-  std::_Exit(kOutOfMemory);
-}
-
-int main(int argc, char** argv) {
+// The check, ending in words and a documented exit code whatever happens.
+int CheckInWords(const std::vector<std::string>& arguments) {
   try {
-    return Check(argc, argv);
+    return Check(arguments);
   } catch (const std::bad_alloc&) {
     MemoryRanOut();
   } catch (const std::exception& failure) {
@@ -112,4 +104,20 @@ int main(int argc, char** argv) {
     Complain(std::string("an unforeseen failure: ") + failure.what());
     return kInternalError;
   }
+}
+
+}  // namespace
+
+// Memory ran out, in the launcher's code or in this program's own.
+void MemoryRanOut() {
+  // Nothing that needs memory: the words are ASCII, as any console shows them.
+  std::fputs("launch-check: memory ran out\n", stderr);
+  std::_Exit(kOutOfMemory);
+}
+
+int main(int argc, char** argv) {
+  int code = CheckInWords(ProgramArguments(argc, argv));
+  // Started from Explorer, the window would close before it could be read.
+  if (ConsoleIsItsOwn()) WaitForEnter();
+  return code;
 }

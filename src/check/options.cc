@@ -2,20 +2,25 @@
 
 #include <utility>
 
+#include "check_platform.h"
 #include "command_line.h"
 
-const char kCheckUsage[] =
+namespace {
+
+const char kUsageOptions[] =
     "usage: launch-check [OPTION]... [--] [FOLDER]\n"
     "Tells what launch.exe would do in FOLDER (default: the current folder), and\n"
     "warns about the traps of its rules.\n"
     "\n"
     "  --launcher=NAME  the launcher's name in FOLDER (default: launch.exe)\n"
     "  --codepage=N     the ANSI code page to read names outside ASCII in, as the\n"
-    "                   shell of a machine with that code page would (default: 1252)\n"
+    "                   shell of a machine with that code page would\n"
     "  --json           print the findings as one JSON document\n"
     "  --help           print this help and stop\n"
     "  --version        print the version and stop\n"
-    "\n"
+    "\n";
+
+const char kUsageExitCodes[] =
     "Exit codes:\n"
     "  0   it would launch an existing file, and nothing is warned\n"
     "  1   it would launch, with warnings (a missing file is one)\n"
@@ -29,8 +34,6 @@ const char kCheckUsage[] =
     "  70  an unforeseen failure (the message says what)\n"
     "  71  memory ran out\n"
     "  74  the report could not be written\n";
-
-namespace {
 
 enum OptionId { kLauncher, kCodepage, kJson, kHelp, kVersion };
 
@@ -60,6 +63,8 @@ bool ParseCodepage(const std::string& text, unsigned& codepage) {
 
 }  // namespace
 
+std::string CheckUsage() { return std::string(kUsageOptions) + kPlatformUsage + kUsageExitCodes; }
+
 CheckOptions ParseCheckOptions(const std::vector<std::string>& arguments) {
   ParsedCommandLine parsed = ParseCommandLine(arguments, kOptions);
   CheckOptions options;
@@ -73,6 +78,7 @@ CheckOptions ParseCheckOptions(const std::vector<std::string>& arguments) {
         if (!ParseCodepage(given.value, options.codepage)) {
           return UsageError("--codepage wants a number from 1 to 65535, not '" + given.value + "'");
         }
+        options.codepage_given = true;
         break;
       case kJson:
         options.json = true;

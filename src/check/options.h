@@ -11,6 +11,7 @@ struct CheckOptions {
   std::string folder = ".";
   std::string launcher = "launch.exe";
   unsigned codepage = 1252;
+  bool codepage_given = false;  // else the platform's default (DefaultCodePage)
   bool json = false;
   std::string error;  // for kUsageError: what is wrong, in words
 };
@@ -20,5 +21,5 @@ struct CheckOptions {
 /// [--help] [--version], and `--` before a FOLDER that begins with '-'.
 CheckOptions ParseCheckOptions(const std::vector<std::string>& arguments);
 
-/// The --help text, exit codes and all.
-extern const char kCheckUsage[];
+/// The --help text, exit codes and all, with what differs on this platform.
+std::string CheckUsage();

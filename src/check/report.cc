@@ -46,12 +46,40 @@ std::string Shown(const CheckReport& report, const std::string& relative) {
   return relative.empty() ? "." : Visible(Read(report, relative));
 }
 
+// A warning's place: its line, or the folder as a whole.
+std::string WhereOf(const CheckWarning& warning) {
+  return warning.line == 0 ? "the folder" : "line " + std::to_string(warning.line);
+}
+
+std::string Counted(size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The line a person reads first: what will happen, and whether all is well.
+std::string Verdict(const CheckReport& report) {
+  size_t warnings = report.warnings.size();
+  std::string need = Counted(warnings, "warning needs", "warnings need") + " a fix";
+  switch (report.outcome) {
+    case CheckReport::kFatalReport:
+      return "Verdict: the launcher will show its error message, and launch nothing.";
+    case CheckReport::kLaunchesNothing:
+      return "Verdict: nothing will be launched" + (warnings == 0 ? "" : "; " + need) + ".";
+    case CheckReport::kLaunches:
+      break;
+  }
+  std::string what = "the launcher will open " + Shown(report, report.file) +
+                     (report.file_exists ? "" : ", which is not in the folder");
+  if (report.ExitCode() == 0) return "Verdict: all is well; " + what + ".";
+  return "Verdict: " + need + "; " + what + ".";
+}
+
 }  // namespace
 
 std::string ReportText(const std::string& folder, const std::string& launcher_name,
                        const CheckReport& report) {
   std::ostringstream out;
-  out << "launch-check: " << launcher_name << " in " << folder << "\n";
+  out << "launch-check: " << launcher_name << " in " << folder << " (names read in code page "
+      << report.codepage << ")\n";
   if (!report.folder_route_note.empty()) out << "Folder: " << report.folder_route_note << ".\n";
   if (report.entry_line != 0) {
     out << "Entry: autorun.inf line " << report.entry_line << ": "
@@ -77,10 +105,11 @@ std::string ReportText(const std::string& folder, const std::string& launcher_na
   if (!report.warnings.empty()) {
     out << "Warnings:\n";
     for (const CheckWarning& warning : report.warnings) {
-      out << "  line " << warning.line << ": " << Visible(Read(report, warning.message)) << ".\n"
+      out << "  " << WhereOf(warning) << ": " << Visible(Read(report, warning.message)) << ".\n"
           << "    Fix: " << Visible(Read(report, warning.fix)) << ".\n";
     }
   }
+  out << Verdict(report) << "\n";
   return out.str();
 }
 
@@ -120,7 +149,8 @@ std::string ReportJson(const std::string& folder, const std::string& launcher_na
                        : nlohmann::ordered_json(nullptr);
   nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
   for (const CheckWarning& warning : report.warnings) {
-    warnings.push_back({{"line", warning.line},
+    warnings.push_back({{"line", warning.line == 0 ? nlohmann::ordered_json(nullptr)
+                                                   : nlohmann::ordered_json(warning.line)},
                         {"kind", warning.kind},
                         {"message", Read(report, warning.message)},
                         {"fix", Read(report, warning.fix)}});

@@ -4,8 +4,8 @@ compares its findings with the folder's expected.json: the outcome and exit
 code, what would be launched, the report, and exactly which warnings, on
 which lines. Each folder is checked as an author's disc would be, with the
 launcher in it: a copy of the folder gets tests/data/launch.exe under the
-launcher's name, and at each of "launcher_copies". --wine-prefix runs the
-Windows build under Wine instead."""
+launcher's name (unless "no_launcher"), and at each of "launcher_copies".
+--wine-prefix runs the Windows build under Wine instead."""
 import argparse
 import json
 import os
@@ -28,9 +28,11 @@ def launcher_name(expected):
 
 
 def lay_out_disc(source, disc, expected, launcher=LAUNCHER):
-    """The example folder as a disc: its files, and the launcher where it goes."""
+    """The example folder as a disc: its files, and the launcher where it goes
+    (not at its own name when "no_launcher"), and at each of its copies."""
     shutil.copytree(source, disc, ignore=shutil.ignore_patterns("expected.json"))
-    for place in [launcher_name(expected)] + expected.get("launcher_copies", []):
+    places = [] if expected.get("no_launcher") else [launcher_name(expected)]
+    for place in places + expected.get("launcher_copies", []):
         shutil.copy(launcher, os.path.join(disc, place))
 
 

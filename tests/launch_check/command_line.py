@@ -15,17 +15,21 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from case_results import CaseResults  # noqa: E402
 from wine.wine_run import wine_environment  # noqa: E402
 
+LAUNCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "launch.exe")
+
 CLEAN = "[autorun]\r\nopen=setup.exe\r\n"
 
 
 def lay_out(work):
-    """The folders the cases name, under `work`."""
+    """The folders the cases name, under `work`, each with a launcher."""
     for name in ("disc", "-dashed", "locked", "closed"):
         os.makedirs(os.path.join(work, name))
         with open(os.path.join(work, name, "autorun.inf"), "w", newline="") as f:
             f.write(CLEAN)
         with open(os.path.join(work, name, "setup.exe"), "w") as f:
             f.write("a program\n")
+        for launcher in ("launch.exe", "go.exe"):
+            shutil.copy(LAUNCHER, os.path.join(work, name, launcher))
     with open(os.path.join(work, "a-file"), "w") as f:
         f.write("not a folder\n")
     os.chmod(os.path.join(work, "locked", "autorun.inf"), 0)
@@ -36,6 +40,7 @@ def lay_out(work):
         f.write("[autorun]\r\nopen=SETUP.EXE\r\n")
     with open(os.path.join(work, "unlisted", "setup.exe"), "w") as f:
         f.write("a program\n")
+    shutil.copy(LAUNCHER, os.path.join(work, "unlisted", "launch.exe"))
     os.chmod(os.path.join(work, "unlisted"), 0o311)
 
 
@@ -149,7 +154,8 @@ def main():
             ("a FIFO as autorun.inf", ["fifo-settings"], 6, [], ["is a FIFO (named pipe)"]),
             ("a FIFO as the file OPEN names", ["fifo-target"], 1,
              ["no file but a FIFO", "Fix:"], []),
-            ("a FIFO as the launcher", ["fifo-launcher"], 0, ["file:           setup.exe"], []),
+            ("a FIFO as the launcher", ["fifo-launcher"], 1,
+             ["file:           setup.exe", "there is no launch.exe"], []),
             ("70 spaces among 200,000 files", ["crowded"], 1, ["\"my\" is not in the folder"],
              []),
         ]

@@ -31,6 +31,8 @@ def main():
                 expected = json.load(f)
             args = expected.get("args", [])
             launcher_name = name_of_launcher(expected)
+            if expected.get("no_launcher"):  # what a copy placed there does
+                launcher_name = expected["launcher_copies"][0]
             logs = fresh_folder(os.path.join(options.work, name))
             disc = os.path.join(logs, "disc")
             # The launcher as built, in its place and at each of its copies.

@@ -1,0 +1,31 @@
+// What the two tools share beyond their command lines: the arguments as they
+// were given, in UTF-8 whatever their script; their output, which reaches a
+// console in UTF-16 and a file or a pipe as UTF-8; and a window of their own,
+// which waits to be read before it closes. console_host.cc and
+// console_win32.cc.
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// The program's arguments, without its name, in UTF-8: on Windows read from
+/// its command line in UTF-16, so that any name comes through; on the host,
+/// as they are.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+enum class OutputStream { kStandardOutput, kStandardError };
+
+/// Writes `utf8` to standard output or error: to a console as UTF-16, never
+/// changing its code page; to a file or a pipe as UTF-8. False when any of it
+/// did not go.
+bool WriteText(OutputStream stream, const std::string& utf8);
+
+/// True when the program is alone in a console window of its own, as when
+/// Explorer starts it (double-clicked, or a folder dropped onto it); false
+/// when started from a prompt, a script or a test, or with its output sent to
+/// a file or a pipe.
+bool ConsoleIsItsOwn();
+
+/// Says "Press Enter to close this window." and waits for Enter, or the end
+/// of the input.
+void WaitForEnter();

@@ -1,0 +1,88 @@
+// The Windows console: the command line in UTF-16, output to a console by
+// WriteConsoleW and to anything else as UTF-8 bytes.
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include "console.h"
+
+namespace {
+
+std::string Utf8Of(const wchar_t* wide) {
+  int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return std::string();
+  std::string utf8(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), size, nullptr, nullptr);
+  utf8.pop_back();  // the NUL
+  return utf8;
+}
+
+std::wstring WideOf(const std::string& utf8) {
+  if (utf8.empty()) return std::wstring();
+  int size =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+  return wide;
+}
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode) != 0;
+}
+
+}  // namespace
+
+std::vector<std::string> ProgramArguments(int, char**) {
+  int count = 0;
+  wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  for (int i = 1; words != nullptr && i < count; ++i) arguments.push_back(Utf8Of(words[i]));
+  LocalFree(words);
+  return arguments;
+}
+
+bool WriteText(OutputStream stream, const std::string& utf8) {
+  HANDLE handle =
+      GetStdHandle(stream == OutputStream::kStandardOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  if (IsConsole(handle)) {
+    std::wstring wide = WideOf(utf8);
+    const wchar_t* at = wide.data();
+    size_t left = wide.size();
+    while (left > 0) {
+      DWORD written = 0;
+      DWORD chunk = left > 8192 ? 8192 : static_cast<DWORD>(left);
+      if (!WriteConsoleW(handle, at, chunk, &written, nullptr) || written == 0) return false;
+      at += written;
+      left -= written;
+    }
+    return true;
+  }
+  const char* at = utf8.data();
+  size_t left = utf8.size();
+  while (left > 0) {
+    DWORD written = 0;
+    DWORD chunk = left > (1u << 20) ? (1u << 20) : static_cast<DWORD>(left);
+    if (!WriteFile(handle, at, chunk, &written, nullptr) || written == 0) return false;
+    at += written;
+    left -= written;
+  }
+  return true;
+}
+
+bool ConsoleIsItsOwn() {
+  // Alone in its console, and that console shows what it writes.
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1 && IsConsole(GetStdHandle(STD_OUTPUT_HANDLE)) &&
+         IsConsole(GetStdHandle(STD_INPUT_HANDLE));
+}
+
+void WaitForEnter() {
+  WriteText(OutputStream::kStandardOutput, "\nPress Enter to close this window.\n");
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  wchar_t unit;
+  DWORD read = 0;
+  while (ReadConsoleW(input, &unit, 1, &read, nullptr) && read == 1) {
+    if (unit == L'\r' || unit == L'\n') break;
+  }
+}
