@@ -61,10 +61,11 @@ need_packages() {
 # What building and testing the launcher needs.
 LAUNCH_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev g++-mingw-w64-i686 python3
   nlohmann-json3-dev)
-# What running launch.exe under Wine needs: Wine with its 32-bit half, and the
+# What running launch.exe under Wine needs: Wine with its 32-bit half, the
 # locales' sources, from which the suite builds the locales that give Wine
-# other code pages.
-LAUNCH_WINE_PACKAGES=(wine wine32:i386 locales)
+# other code pages, and a virtual display with a way to press a key, for the
+# tools in console windows of their own.
+LAUNCH_WINE_PACKAGES=(wine wine32:i386 locales xvfb xdotool)
 # What signing the kit in its test needs.
 LAUNCH_SIGN_PACKAGES=(osslsigncode openssl)
 # What the fuzzer needs: clang and its sanitizer and libFuzzer runtimes.

@@ -1,0 +1,254 @@
+#!/usr/bin/env python3
+"""launch-check.exe as a disc author on Windows meets it, under Wine, on code
+page 1252 and 932: a folder named in Cyrillic, the machine's own code page,
+/? and a bare drive and cmd's trailing quotation mark, the verdict line of
+each outcome, a renamed launcher, and, in a console window of its own on a
+virtual display (Xvfb), the console's code page left as it was, the text as
+a person sees it in the window, and the wait for Enter when started as
+Explorer starts it. Judged by the bytes a file or the console receives, and
+the exit code."""
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from case_results import CaseResults  # noqa: E402
+from wine_run import Wine, build_locales, fresh_folder  # noqa: E402
+
+CLEAN = b"[autorun]\r\nopen=setup.exe\r\n"
+WESTERN, JAPANESE = "en_US", "ja_JP"
+
+
+def windows(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def disc(folder, settings=CLEAN, files=("setup.exe",), launcher="launch.exe", source=None):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "autorun.inf"), "wb") as f:
+        f.write(settings)
+    for name in files:
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(b"a program\n")
+    if launcher:
+        shutil.copy(source, os.path.join(folder, launcher))
+    return folder
+
+
+class Runner:
+    def __init__(self, wine, tool):
+        self.wine, self.tool = wine, tool
+
+    def run(self, args, locale=WESTERN, through_cmd=None):
+        """Exit code, standard output and error (as UTF-8 bytes decoded).
+        `through_cmd`: the arguments as typed at a prompt, read by cmd from a
+        batch file word for word."""
+        env = dict(self.wine.env, LANG=locale + ".UTF-8")
+        command = ["wine", self.tool, *args]
+        if through_cmd is not None:
+            batch = os.path.join(os.path.dirname(os.path.abspath(self.tool)), "typed.bat")
+            with open(batch, "w", encoding="utf-8", newline="\r\n") as f:
+                f.write(f"@{windows(self.tool)} {through_cmd}\n")
+            command = ["wine", "cmd", "/c", windows(batch)]
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            code = subprocess.run(command, stdout=out, stderr=err, stdin=subprocess.DEVNULL,
+                                  env=env, timeout=60).returncode
+            out.seek(0)
+            err.seek(0)
+            return code, out.read().decode("utf-8", "replace"), err.read().decode("utf-8",
+                                                                                  "replace")
+
+
+def expect(problems, code, out, err, wanted_code, words=(), err_words=()):
+    if code != wanted_code:
+        problems.append(f"exit code {code}, wanted {wanted_code}")
+    problems += [f"standard output lacks {w!r}" for w in words if w not in out]
+    problems += [f"standard error lacks {w!r}" for w in err_words if w not in err]
+    if problems:
+        problems.append(f"out {out[-300:]!r} err {err[-200:]!r}")
+    return problems
+
+
+class VirtualDisplay:
+    """An X server of its own, so that Wine opens console windows."""
+
+    def __init__(self):
+        self.process = None
+        self.display = None
+
+    def start(self):
+        for number in range(90, 120):
+            if not os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                self.display = f":{number}"
+                break
+        self.process = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1024x768x24",
+                                         "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            if os.path.exists(f"/tmp/.X11-unix/X{self.display[1:]}"):
+                return True
+            time.sleep(0.1)
+        return False
+
+    def stop(self):
+        if self.process:
+            self.process.kill()
+            self.process.wait()
+
+
+def tool_processes(name):
+    found = subprocess.run(["pgrep", "-f", name], capture_output=True, text=True).stdout.split()
+    return [pid for pid in found if pid != str(os.getpid())]
+
+
+def console_cases(wine, options, work, results, check_disc):
+    """What a person sees in a console window: the cases on Xvfb."""
+    screen = VirtualDisplay()
+    if not screen.start():
+        results.record("a console window of its own", ["Xvfb did not start"])
+        return
+    env = dict(wine.env, DISPLAY=screen.display, LANG=WESTERN + ".UTF-8")
+    tool = windows(options.tool)
+    # Wine's desktop, started without a display, would open no window: it
+    # starts again, on this one.
+    wine.stop()
+    try:
+        # From a prompt: the console's code page stays, the text is in the
+        # window as written, and no wait holds cmd up.
+        logs = fresh_folder(os.path.join(work, "console"))
+        before, after, seen = (os.path.join(logs, n) for n in ("before.txt", "after.txt",
+                                                               "screen.txt"))
+        line = (f"chcp > {windows(before)} & {tool} {windows(check_disc)} & "
+                f"{windows(options.console_text)} {windows(seen)} & chcp > {windows(after)}")
+        started = time.monotonic()
+        subprocess.run(["wine", "start", "/wait", "cmd", "/c", line], env=env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       stdin=subprocess.DEVNULL, timeout=60)
+        problems = []
+        read = lambda path: open(path, encoding="utf-8", errors="replace").read() \
+            if os.path.exists(path) else ""  # noqa: E731
+        if not read(before).strip() or read(before) != read(after):
+            problems.append(f"the console's code page was {read(before)!r}, then {read(after)!r}")
+        for words in ("Диск", "Verdict: all is well"):
+            if words not in read(seen):
+                problems.append(f"the window does not show {words!r}: {read(seen)[:300]!r}")
+        if "Press Enter" in read(seen):
+            problems.append("started from a prompt, it asked for Enter")
+        results.record("from a prompt: the console's code page and the text in the window",
+                       problems, f"{time.monotonic() - started:.1f} s")
+
+        # As Explorer starts it: a console of its own, which waits for Enter.
+        subprocess.run(["wine", "start", tool, windows(check_disc)], env=env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       stdin=subprocess.DEVNULL, timeout=60)
+        time.sleep(3)
+        problems = []
+        if not tool_processes("launch-check.exe"):
+            problems.append("it did not wait: the window closed by itself")
+        subprocess.run(["xdotool", "key", "Return"], env=env, timeout=20,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while tool_processes("launch-check.exe") and time.monotonic() < deadline:
+            time.sleep(0.2)
+        if tool_processes("launch-check.exe"):
+            problems.append("Enter did not close it")
+        results.record("in a window of its own: it waits for Enter", problems)
+    finally:
+        subprocess.run(["wineserver", "-k"], env=env)
+        subprocess.run(["wineserver", "-w"], env=env)
+        screen.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for option in ("tool", "launcher", "console-text", "prefix", "work"):
+        parser.add_argument("--" + option, required=True)
+    options = parser.parse_args()
+    work = fresh_folder(os.path.abspath(options.work))
+    locales = os.path.join(os.path.dirname(os.path.abspath(options.prefix)), "locales")
+    build_locales(locales, [WESTERN, JAPANESE])
+    wine = Wine(options.prefix)
+    wine.env["LOCPATH"] = locales
+    wine.start()
+    runner = Runner(wine, options.tool)
+    results = CaseResults()
+    source = options.launcher
+    try:
+        cyrillic = disc(os.path.join(work, "Диск"), source=source)
+        code, out, err = runner.run([windows(cyrillic)])
+        results.record("a folder named in Cyrillic on code page 1252",
+                       expect([], code, out, err, 0, ["Диск", "names read in code page 1252",
+                                                      "Verdict: all is well"]))
+
+        japanese = disc(os.path.join(work, "jp"), b"[autorun]\r\nopen=\x83\x5c\x83\x74\x83\x67.exe\r\n",
+                        files=("ソフト.exe",), source=source)
+        code, out, err = runner.run([windows(japanese), "--json"], locale=JAPANESE)
+        problems = []
+        try:
+            report = json.loads(out)
+            if report.get("codepage") != 932:
+                problems.append(f"code page {report.get('codepage')}, not the machine's 932")
+            if not (report.get("launch") or {}).get("file_exists"):
+                problems.append(f"ソフト.exe is not found: {report.get('launch')}")
+        except json.JSONDecodeError:
+            problems.append(f"no JSON: {out[:200]!r}")
+        results.record("the machine's code page 932 by default finds ソフト.exe", problems)
+
+        for asked in ("/?", "-?"):
+            code, out, err = runner.run([asked])
+            results.record(f"{asked} is --help", expect([], code, out, err, 0,
+                                                        ["usage: launch-check", "/?"]))
+
+        wine.map_drive("e", cyrillic)
+        code, out, err = runner.run(["E:"])
+        results.record("a bare drive is its root", expect([], code, out, err, 0, ["in E:\\ "]))
+
+        spaced = disc(os.path.join(work, "My Disc"), source=source)
+        code, out, err = runner.run([], through_cmd=f'"{windows(spaced)}\\"')
+        results.record('cmd\'s "C:\\My Disc\\" is the folder',
+                       expect([], code, out, err, 0, ["My Disc", "Verdict: all is well"]))
+
+        verdicts = [
+            ("warnings", disc(os.path.join(work, "warned"), b"[autorun]\r\nopen=my setup.exe\r\n",
+                              files=("my setup.exe",), source=source), 1,
+             "Verdict: 2 warnings need a fix; the launcher will open my, which is not in the "
+             "folder."),
+            ("nothing", disc(os.path.join(work, "nothing"), b"[autorun]\r\nicon=a.ico\r\n",
+                             source=source), 2, "Verdict: nothing will be launched."),
+            ("the error message", disc(os.path.join(work, "broken"), source=source), 3,
+             "Verdict: the launcher will show its error message, and launch nothing."),
+        ]
+        os.remove(os.path.join(work, "broken", "autorun.inf"))
+        os.makedirs(os.path.join(work, "broken", "autorun.inf"))
+        for name, folder, wanted_code, verdict in verdicts:
+            code, out, err = runner.run([windows(folder)])
+            problems = expect([], code, out, err, wanted_code, [verdict])
+            if out.rstrip().splitlines()[-1:] != [verdict]:
+                problems.append(f"the last line is not the verdict: {out.rstrip()[-200:]!r}")
+            results.record(f"the verdict: {name}", problems)
+
+        renamed = disc(os.path.join(work, "renamed"), launcher="Start.exe", source=source)
+        code, out, err = runner.run([windows(renamed)])
+        problems = expect([], code, out, err, 1, ["there is no launch.exe", "Start.exe",
+                                                  "--launcher=Start.exe"])
+        code, out, err = runner.run([windows(renamed), "--launcher=Start.exe"])
+        problems += expect([], code, out, err, 0, ["launch-check: Start.exe in"])
+        results.record("a renamed launcher, and no launch.exe", problems)
+
+        if shutil.which("Xvfb") and shutil.which("xdotool"):
+            console_cases(wine, options, work, results, cyrillic)
+        else:
+            results.record("a console window of its own", ["Xvfb or xdotool is missing"])
+    finally:
+        wine.stop()
+    return results.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
