@@ -15,11 +15,24 @@ set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build/" "/build-[^/]*/
 
 if(WIN32)
   set(LAUNCH_KIT_PROGRAMS launch.exe launch-check.exe launch-stamp.exe)
-  set(LAUNCH_KIT_DOCUMENTS autorun.inf GUIDE.txt LICENSE)
+  set(LAUNCH_KIT_DOCUMENTS autorun.inf GUIDE.txt LICENSE.txt)
   set(LAUNCH_KIT_FILES ${LAUNCH_KIT_PROGRAMS} ${LAUNCH_KIT_DOCUMENTS})
   install(TARGETS launch launch-check launch-stamp RUNTIME DESTINATION .)
-  install(FILES ${CMAKE_SOURCE_DIR}/examples/autorun.inf ${CMAKE_SOURCE_DIR}/docs/GUIDE.txt
-    ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION .)
+  # The guide and the licence as every Notepad shows them (scripts/kit_text.py),
+  # and with an extension that a double-click opens.
+  set(kit_texts "")
+  foreach(pair IN ITEMS "docs/GUIDE.txt:GUIDE.txt" "LICENSE:LICENSE.txt")
+    string(REPLACE ":" ";" pair "${pair}")
+    list(GET pair 0 source)
+    list(GET pair 1 name)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/kit/${name}
+      COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/kit_text.py
+        ${CMAKE_SOURCE_DIR}/${source} ${CMAKE_BINARY_DIR}/kit/${name}
+      DEPENDS ${CMAKE_SOURCE_DIR}/${source} ${CMAKE_SOURCE_DIR}/scripts/kit_text.py)
+    list(APPEND kit_texts ${CMAKE_BINARY_DIR}/kit/${name})
+  endforeach()
+  add_custom_target(kit_texts ALL DEPENDS ${kit_texts})
+  install(FILES ${CMAKE_SOURCE_DIR}/examples/autorun.inf ${kit_texts} DESTINATION .)
 
   # Authenticode signing of the kit's programs as they are installed, with
   # osslsigncode. The password is read from its file by osslsigncode itself:

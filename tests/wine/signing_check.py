@@ -2,7 +2,7 @@
 """Signing the kit: makes a throwaway certificate with openssl, builds the
 win32 kit in a tree of its own that is told to sign, and checks that every
 program in the zip carries a signature that osslsigncode verifies, that
-SHA256SUMS matches the signed bytes, that the password is in no file of the
+SHA256SUMS.txt matches the signed bytes, that the password is in no file of the
 tree, that the signed launch.exe still launches under Wine, and that
 launch-stamp refuses a signed launcher unless told to drop the signature."""
 import argparse
@@ -81,10 +81,10 @@ def main():
                               "-in", os.path.join(kit, program)], capture_output=True, text=True)
         results.record(f"{program} is signed",
                        [] if got.returncode == 0 else [got.stdout.strip()[-300:]])
-    sums = open(os.path.join(kit, "SHA256SUMS")).read().splitlines()
+    sums = open(os.path.join(kit, "SHA256SUMS.txt")).read().splitlines()
     wanted = [f"{hashlib.sha256(open(os.path.join(kit, n), 'rb').read()).hexdigest()}  {n}"
-              for n in sorted(os.listdir(kit)) if n != "SHA256SUMS"]
-    results.record("SHA256SUMS matches the signed files", [] if sums == wanted else [str(sums)])
+              for n in sorted(os.listdir(kit)) if n != "SHA256SUMS.txt"]
+    results.record("SHA256SUMS.txt matches the signed files", [] if sums == wanted else [str(sums)])
     holding = files_holding(tree, password.encode()) + files_holding(kit, password.encode())
     if password in open(log_path).read():
         holding.append("build.log")
