@@ -1,5 +1,7 @@
 #include "icon_file.h"
 
+#include <utility>
+
 namespace {
 
 uint32_t Read(const std::string& bytes, size_t at, size_t size) {
@@ -12,9 +14,65 @@ void Append(std::string& bytes, uint32_t value, size_t size) {
   for (size_t i = 0; i < size; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
 }
 
+uint32_t ReadBigEndian(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
 constexpr size_t kHeaderSize = 6;
 constexpr size_t kEntrySize = 16;
+constexpr size_t kMostImages = 64;  // more sizes than Windows ever picks from
+constexpr uint32_t kLargestSide = 256;
 const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+
+// What a PNG image's header (IHDR) says, checked against its entry's sizes;
+// empty when it is whole and agrees.
+std::string PngProblem(const std::string& png, uint32_t width, uint32_t height) {
+  if (png.size() < 8 + 8 + 13 + 4 || ReadBigEndian(png, 8) != 13 || png.compare(12, 4, "IHDR") != 0) {
+    return "its PNG has no whole header (IHDR)";
+  }
+  uint32_t png_width = ReadBigEndian(png, 16), png_height = ReadBigEndian(png, 20);
+  unsigned depth = static_cast<unsigned char>(png[24]), colour = static_cast<unsigned char>(png[25]);
+  if (png_width != width || png_height != height) {
+    return "its PNG is " + std::to_string(png_width) + "x" + std::to_string(png_height) +
+           ", not the " + std::to_string(width) + "x" + std::to_string(height) + " its entry says";
+  }
+  bool known_depth = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+  bool known_colour = colour == 0 || colour == 2 || colour == 3 || colour == 4 || colour == 6;
+  if (!known_depth || !known_colour) return "its PNG's colours are of no kind PNG knows";
+  return "";
+}
+
+// What a bitmap image's header (BITMAPINFOHEADER) says, checked against its
+// entry's sizes and the bytes there are: the pixels and the mask, twice the
+// height, fit. Empty when it is whole and agrees.
+std::string BitmapProblem(const std::string& image, uint32_t width, uint32_t height) {
+  uint32_t header = Read(image, 0, 4);
+  int32_t bitmap_width = static_cast<int32_t>(Read(image, 4, 4));
+  int32_t bitmap_height = static_cast<int32_t>(Read(image, 8, 4));
+  uint32_t planes = Read(image, 12, 2), bits = Read(image, 14, 2), colours_used = Read(image, 32, 4);
+  if (header < 40 || header > image.size()) return "its bitmap's header is cut short";
+  if (bitmap_width != static_cast<int32_t>(width) ||
+      bitmap_height != 2 * static_cast<int32_t>(height)) {
+    return "its bitmap is " + std::to_string(bitmap_width) + " wide and " +
+           std::to_string(bitmap_height) + " high, not the " + std::to_string(width) + "x" +
+           std::to_string(height) + " its entry says (with its mask, twice as high)";
+  }
+  if (planes != 1 || (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 &&
+                      bits != 32)) {
+    return "its bitmap's colours are of no kind an icon has";
+  }
+  uint64_t palette = bits <= 8 ? 4ull * (colours_used != 0 ? colours_used : 1u << bits) : 0;
+  uint64_t row = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
+  uint64_t mask_row = (static_cast<uint64_t>(width) + 31) / 32 * 4;
+  uint64_t needed = header + palette + (row + mask_row) * height;
+  if (needed > image.size()) {
+    return "its bitmap needs " + std::to_string(needed) + " bytes, and has " +
+           std::to_string(image.size());
+  }
+  return "";
+}
 
 }  // namespace
 
@@ -27,6 +85,11 @@ bool ParseIconFile(const std::string& file, std::vector<IconImage>& images, std:
   size_t count = Read(file, 4, 2);
   if (count == 0) {
     error = "it holds no image";
+    return false;
+  }
+  if (count > kMostImages) {
+    error = "it holds " + std::to_string(count) + " images, more than the " +
+            std::to_string(kMostImages) + " any icon needs";
     return false;
   }
   if (file.size() < kHeaderSize + count * kEntrySize) {
@@ -42,10 +105,18 @@ bool ParseIconFile(const std::string& file, std::vector<IconImage>& images, std:
       return false;
     }
     IconImage image{file.substr(at, 12), file.substr(offset, size)};
+    // The entry's sizes: 0 stands for 256.
+    uint32_t width = Read(file, at, 1), height = Read(file, at + 1, 1);
+    width = width == 0 ? kLargestSide : width;
+    height = height == 0 ? kLargestSide : height;
     bool png = image.bytes.compare(0, 8, kPngSignature, 8) == 0;
-    bool bitmap = image.bytes.size() >= 40 && Read(image.bytes, 0, 4) == 40;
-    if (!png && !bitmap) {
-      error = "image " + std::to_string(i + 1) + " is neither a bitmap nor a PNG";
+    bool bitmap = image.bytes.size() >= 40 && Read(image.bytes, 0, 4) >= 40 &&
+                  Read(image.bytes, 0, 4) <= 124;
+    std::string problem = png      ? PngProblem(image.bytes, width, height)
+                          : bitmap ? BitmapProblem(image.bytes, width, height)
+                                   : "it is neither a bitmap nor a PNG";
+    if (!problem.empty()) {
+      error = "image " + std::to_string(i + 1) + ": " + problem;
       return false;
     }
     images.push_back(std::move(image));

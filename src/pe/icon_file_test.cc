@@ -10,8 +10,23 @@ std::string Le(uint32_t v, int size) {
   return out;
 }
 
-std::string Bitmap() { return Le(40, 4) + std::string(60, 'b'); }
-std::string Png() { return std::string("\x89PNG\r\n\x1a\n", 8) + std::string(20, 'p'); }
+std::string Be(uint32_t v) {
+  return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                     static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+// A whole 32x32 bitmap of 32 bits a pixel: its header claims twice the
+// height (the pixels, then the mask), and its bytes hold both.
+std::string Bitmap(int32_t width = 32, int32_t height = 64, uint32_t bits = 32) {
+  return Le(40, 4) + Le(static_cast<uint32_t>(width), 4) + Le(static_cast<uint32_t>(height), 4) +
+         Le(1, 2) + Le(bits, 2) + std::string(24, '\0') + std::string(32 * 32 * 4 + 32 * 4, 'b');
+}
+
+// A 32x32 PNG: its signature and header (IHDR), then what a PNG has after.
+std::string Png(uint32_t width = 32, uint32_t height = 32) {
+  return std::string("\x89PNG\r\n\x1a\n", 8) + Be(13) + "IHDR" + Be(width) + Be(height) +
+         std::string("\x08\x06\0\0\0", 5) + Be(0) + std::string(20, 'p');
+}
 
 // An .ico of `images`, each entry pointing at its image.
 std::string Icon(const std::vector<std::string>& images) {
@@ -65,6 +80,22 @@ INSTANTIATE_TEST_SUITE_P(
                       BadIconCase{"cut in its list", Icon({Bitmap()}).substr(0, 12)},
                       BadIconCase{"cut in its image", Icon({Bitmap()}).substr(0, 30)},
                       BadIconCase{"no bitmap, no PNG", Icon({std::string(50, 'x')})},
-                      BadIconCase{"a PNG signature cut short", Icon({Png().substr(0, 6)})}));
+                      BadIconCase{"a PNG signature cut short", Icon({Png().substr(0, 6)})},
+                      BadIconCase{"a PNG signature and nothing more", Icon({Png().substr(0, 8)})},
+                      BadIconCase{"a PNG of another size", Icon({Png(48, 48)})},
+                      BadIconCase{"a bitmap claiming 65535x65535", Icon({Bitmap(65535, 131070)})},
+                      BadIconCase{"a bitmap without its mask's height", Icon({Bitmap(32, 32)})},
+                      BadIconCase{"a bitmap cut short", Icon({Bitmap().substr(0, 2000)})},
+                      BadIconCase{"a bitmap of 7 bits a pixel", Icon({Bitmap(32, 64, 7)})},
+                      BadIconCase{"65 images", Icon(std::vector<std::string>(65, Png()))}));
+
+// The images' bytes are taken from the file once each; 64 images, all of one
+// image's bytes, are no more than 64 copies of it.
+TEST(IconFileTest, TakesAsManyImagesAsAnIconNeeds) {
+  std::vector<IconImage> images;
+  std::string error;
+  EXPECT_TRUE(ParseIconFile(Icon(std::vector<std::string>(64, Png())), images, error)) << error;
+  EXPECT_EQ(images.size(), 64u);
+}
 
 }  // namespace

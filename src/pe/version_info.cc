@@ -24,10 +24,13 @@ void AppendWord(std::string& bytes, uint16_t word) {
 
 size_t Aligned(size_t at) { return (at + 3) & ~static_cast<size_t>(3); }
 
-// Reads the block at `at`, which ends by `end`.
+// No version information nests deeper (root, tables, their strings).
+constexpr int kDeepest = 8;
+
+// Reads the block at `at`, which ends by `end`, `depth` blocks down.
 bool ParseBlock(const std::string& bytes, size_t at, size_t end, VersionBlock& block,
-                size_t& length) {
-  if (at + 6 > end) return false;
+                size_t& length, int depth) {
+  if (at + 6 > end || depth > kDeepest) return false;
   length = Word(bytes, at);
   block.value_length = Word(bytes, at + 2);
   block.type = Word(bytes, at + 4);
@@ -47,19 +50,21 @@ bool ParseBlock(const std::string& bytes, size_t at, size_t end, VersionBlock& b
     // Some writers count the text's units loosely: take what the block holds.
     if (block.type != 1 || value_at > block_end) return false;
     value_size = block_end - value_at;
+    block.cut = true;
   }
   block.value = bytes.substr(value_at, value_size);
   for (size_t child_at = Aligned(value_at + value_size); child_at < block_end;) {
     VersionBlock child;
     size_t child_length = 0;
-    if (!ParseBlock(bytes, child_at, block_end, child, child_length)) return false;
+    if (!ParseBlock(bytes, child_at, block_end, child, child_length, depth + 1)) return false;
     block.children.push_back(std::move(child));
     child_at = Aligned(child_at + child_length);
   }
   return true;
 }
 
-void SerializeBlock(const VersionBlock& block, std::string& out) {
+// Writes a block; false when it is longer than its 16-bit length can say.
+bool SerializeBlock(const VersionBlock& block, std::string& out) {
   size_t start = out.size();
   AppendWord(out, 0);  // the length, set below
   AppendWord(out, block.value_length);
@@ -70,9 +75,11 @@ void SerializeBlock(const VersionBlock& block, std::string& out) {
   out += block.value;
   for (const VersionBlock& child : block.children) {
     out.resize(start + Aligned(out.size() - start), '\0');
-    SerializeBlock(child, out);
+    if (!SerializeBlock(child, out)) return false;
   }
+  if (out.size() - start > kLargestVersionBlock) return false;
   PutWord(out, start, static_cast<uint16_t>(out.size() - start));
+  return true;
 }
 
 std::string Utf16Bytes(const std::u16string& text) {
@@ -97,14 +104,21 @@ std::u16string TextOfValue(const std::string& value) {
 bool ParseVersionInfo(const std::string& bytes, VersionBlock& root) {
   root = VersionBlock();
   size_t length = 0;
-  if (!ParseBlock(bytes, 0, bytes.size(), root, length)) return false;
+  if (!ParseBlock(bytes, 0, bytes.size(), root, length, 0)) return false;
   return root.key == u"VS_VERSION_INFO";
 }
 
-std::string SerializeVersionInfo(const VersionBlock& root) {
-  std::string out;
-  SerializeBlock(root, out);
-  return out;
+bool ReadWhole(const VersionBlock& root) {
+  if (root.cut) return false;
+  for (const VersionBlock& child : root.children) {
+    if (!ReadWhole(child)) return false;
+  }
+  return true;
+}
+
+bool SerializeVersionInfo(const VersionBlock& root, std::string& bytes) {
+  bytes.clear();
+  return SerializeBlock(root, bytes);
 }
 
 bool VersionString(const VersionBlock& root, const std::u16string& key, std::u16string& value) {
@@ -138,8 +152,11 @@ bool SetVersionString(VersionBlock& root, const std::u16string& key, const std::
         found->key = key;
         found->type = 1;
       }
+      // A value too long for its 16-bit length makes a block too long to write.
+      found->type = 1;
       found->value = Utf16Bytes(value);
-      found->value_length = static_cast<uint16_t>(value.size() + 1);
+      found->value_length = static_cast<uint16_t>(value.size() + 1 > 0xFFFF ? 0xFFFF
+                                                                             : value.size() + 1);
     }
   }
   return any_table;

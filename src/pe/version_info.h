@@ -13,19 +13,31 @@ struct VersionBlock {
   std::u16string key;
   std::string value;  // the value's bytes as stored
   std::vector<VersionBlock> children;
+  /// The value was longer than its block: only what the block holds was read.
+  bool cut = false;
 };
 
 /// Reads a VS_VERSIONINFO resource; false when it is not one.
 bool ParseVersionInfo(const std::string& bytes, VersionBlock& root);
 
-/// Writes the tree back as a resource.
-std::string SerializeVersionInfo(const VersionBlock& root);
+/// True when every block of the tree was read whole: none was `cut`.
+bool ReadWhole(const VersionBlock& root);
+
+/// The most bytes one block, the whole resource among them, can hold: its
+/// length is a 16-bit number.
+constexpr size_t kLargestVersionBlock = 0xFFFF;
+
+/// Writes the tree back as a resource, into `bytes`; false when a block
+/// would be longer than kLargestVersionBlock, or a value than its 16-bit
+/// length can say.
+bool SerializeVersionInfo(const VersionBlock& root, std::string& bytes);
 
 /// The text value of `key` in the first string table; false when there is none.
 bool VersionString(const VersionBlock& root, const std::u16string& key, std::u16string& value);
 
 /// Sets the text value of `key` in every string table, adding it to each that
-/// lacks it. False when the resource has no string table.
+/// lacks it, as text even where it was stored as bytes. False when the
+/// resource has no string table.
 bool SetVersionString(VersionBlock& root, const std::u16string& key, const std::u16string& value);
 
 /// Sets FILEVERSION and PRODUCTVERSION of the fixed part to `numbers` (four of

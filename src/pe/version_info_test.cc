@@ -51,7 +51,10 @@ std::string Resource() {
 TEST(VersionInfoTest, WritesBackWhatItReadByteForByte) {
   VersionBlock root;
   ASSERT_TRUE(ParseVersionInfo(Resource(), root));
-  EXPECT_EQ(SerializeVersionInfo(root), Resource());
+  EXPECT_TRUE(ReadWhole(root));
+  std::string written;
+  ASSERT_TRUE(SerializeVersionInfo(root, written));
+  EXPECT_EQ(written, Resource());
   std::u16string value;
   ASSERT_TRUE(VersionString(root, u"InternalName", value));
   EXPECT_EQ(value, u"launch");
@@ -65,7 +68,9 @@ TEST(VersionInfoTest, ChangesOnlyWhatItIsAsked) {
   uint16_t numbers[4] = {5, 6, 7, 8};
   ASSERT_TRUE(SetFixedVersion(root, numbers));
   VersionBlock again;
-  ASSERT_TRUE(ParseVersionInfo(SerializeVersionInfo(root), again));
+  std::string written;
+  ASSERT_TRUE(SerializeVersionInfo(root, written));
+  ASSERT_TRUE(ParseVersionInfo(written, again));
   std::u16string value;
   ASSERT_TRUE(VersionString(again, u"CompanyName", value));
   EXPECT_EQ(value, u"Example Discs");
@@ -77,6 +82,47 @@ TEST(VersionInfoTest, ChangesOnlyWhatItIsAsked) {
             std::string("\x06\0\x05\0\x08\0\x07\0\x06\0\x05\0\x08\0\x07\0", 16));
   EXPECT_EQ(again.value.substr(24), Fixed().substr(24));
   EXPECT_EQ(again.children[1].children[0].value, std::string("\x09\x04\xB0\x04", 4));
+}
+
+// A string stored as bytes, as some writers keep one, is written back as text.
+TEST(VersionInfoTest, ASetStringIsTextWhateverItWas) {
+  std::string company = Block(10, 0, u"CompanyName", Utf16(u"ACME"), {});
+  std::string table = Block(0, 1, u"040904B0", "", {company});
+  std::string strings = Block(0, 1, u"StringFileInfo", "", {table});
+  VersionBlock root, again;
+  ASSERT_TRUE(ParseVersionInfo(Block(52, 0, u"VS_VERSION_INFO", Fixed(), {strings}), root));
+  ASSERT_TRUE(SetVersionString(root, u"CompanyName", u"Example"));
+  std::string written;
+  ASSERT_TRUE(SerializeVersionInfo(root, written));
+  ASSERT_TRUE(ParseVersionInfo(written, again));
+  EXPECT_EQ(again.children[0].children[0].children[0].type, 1);
+  std::u16string value;
+  ASSERT_TRUE(VersionString(again, u"CompanyName", value));
+  EXPECT_EQ(value, u"Example");
+}
+
+// What no 16-bit length can say is refused, never wrapped.
+TEST(VersionInfoTest, RefusesToWriteABlockPast64KiB) {
+  VersionBlock root;
+  ASSERT_TRUE(ParseVersionInfo(Resource(), root));
+  ASSERT_TRUE(SetVersionString(root, u"CompanyName", std::u16string(16300, u'c')));
+  std::string written;
+  EXPECT_TRUE(SerializeVersionInfo(root, written)) << "32,600 bytes still fit";
+  ASSERT_TRUE(SetVersionString(root, u"ProductName", std::u16string(16300, u'p')));
+  EXPECT_FALSE(SerializeVersionInfo(root, written)) << "65,864 bytes do not";
+  ASSERT_TRUE(SetVersionString(root, u"ProductName", std::u16string(40000, u'p')));
+  EXPECT_FALSE(SerializeVersionInfo(root, written)) << "nor one string of 80,000";
+}
+
+// A text value longer than its block is read as far as the block goes, and
+// the tree says it was not read whole.
+TEST(VersionInfoTest, KnowsAValueItHadToCutShort) {
+  std::string company = Block(200, 1, u"CompanyName", Utf16(u"ACME"), {});
+  std::string table = Block(0, 1, u"040904B0", "", {company});
+  std::string strings = Block(0, 1, u"StringFileInfo", "", {table});
+  VersionBlock root;
+  ASSERT_TRUE(ParseVersionInfo(Block(52, 0, u"VS_VERSION_INFO", Fixed(), {strings}), root));
+  EXPECT_FALSE(ReadWhole(root));
 }
 
 TEST(VersionInfoTest, RefusesWhatIsNoVersionInformation) {

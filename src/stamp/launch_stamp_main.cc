@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "launcher_program.h"
 #include "memory.h"
 #include "stamp_file.h"
@@ -18,23 +19,12 @@
 
 namespace {
 
-std::u16string Utf16OfAnsi(const std::string& text) {
-  if (text.empty()) return std::u16string();
-  int count =
-      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(count), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), count);
-  return std::u16string(wide.begin(), wide.end());
-}
-
 // The changes to the version information that the options ask for; false
 // when the version is no version.
 bool ChangesOf(const StampOptions& options, VersionChanges& changes) {
-  for (const auto& [key, text] : options.strings) {
-    changes.strings.push_back({key, Utf16OfAnsi(text)});
-  }
+  for (const auto& [key, text] : options.strings) changes.strings.push_back({key, Utf16(text)});
   if (options.version.empty()) return true;
-  changes.version_text = Utf16OfAnsi(options.version);
+  changes.version_text = Utf16(options.version);
   return ParseVersionNumbers(options.version, changes.numbers);
 }
 
@@ -43,7 +33,7 @@ int ReadIcon(const std::string& path, std::vector<IconImage>& icons) {
   if (path.empty()) return kStamped;
   std::string file, why;
   if (!ReadFileBytes(path, file)) {
-    Complain("cannot read the icon " + path);
+    Complain("cannot read the icon " + path + ": " + LastErrorText());
     return kFailed;
   }
   if (!ParseIconFile(file, icons, why)) {
@@ -51,6 +41,59 @@ int ReadIcon(const std::string& path, std::vector<IconImage>& icons) {
     return kRefused;
   }
   return kStamped;
+}
+
+// The option of the longest text, to name when the names are too long.
+std::string LongestOption(const StampOptions& options) {
+  static const std::pair<const char16_t*, const char*> kOptionOfKey[] = {
+      {u"CompanyName", "--company"}, {u"ProductName", "--product"},
+      {u"FileDescription", "--description"}, {u"LegalCopyright", "--copyright"}};
+  std::string longest = "--file-version";
+  size_t length = options.version.size();
+  for (const auto& [key, text] : options.strings) {
+    if (text.size() < length) continue;
+    length = text.size();
+    for (const auto& [option_key, option] : kOptionOfKey) {
+      if (key == option_key) longest = option;
+    }
+  }
+  return longest;
+}
+
+// What the stamp wrote, in one line: the file, the icon's sizes, the version
+// and the names set.
+std::string WhatWasWritten(const StampOptions& options, const std::vector<IconImage>& icons) {
+  std::string line = "wrote " + options.output;
+  if (!icons.empty()) {
+    line += "; icon of " + std::to_string(icons.size()) + (icons.size() == 1 ? " image (" : " images (");
+    for (size_t i = 0; i < icons.size(); ++i) {
+      unsigned width = static_cast<unsigned char>(icons[i].entry[0]);
+      unsigned height = static_cast<unsigned char>(icons[i].entry[1]);
+      line += (i == 0 ? "" : ", ") + std::to_string(width == 0 ? 256 : width) + "x" +
+              std::to_string(height == 0 ? 256 : height);
+    }
+    line += ")";
+  }
+  if (!options.version.empty()) line += "; version " + options.version;
+  std::string names;
+  for (const auto& [key, text] : options.strings) {
+    names += (names.empty() ? "" : ", ") + std::string(key.begin(), key.end());
+  }
+  if (!names.empty()) line += "; " + names + " set";
+  return line;
+}
+
+// An OUTPUT that is there is replaced only when it is a launcher itself.
+int CheckOutput(const StampOptions& options) {
+  if (options.in_place || options.force) return kStamped;
+  int kind = KindOfPath(options.output);
+  if (kind == 0) return kStamped;
+  std::string bytes;
+  if (kind == 1 && ReadFileBytes(options.output, bytes) && IsLauncherFile(bytes)) return kStamped;
+  Complain(options.output +
+           (kind == 2 ? " is a folder" : " is there, and is no launcher") +
+           ": nothing is written over it; give another OUTPUT, or --force to replace it");
+  return kRefused;
 }
 
 int Stamp(const StampOptions& options) {
@@ -64,15 +107,23 @@ int Stamp(const StampOptions& options) {
   if (int read = ReadIcon(options.icon, icons); read != kStamped) return read;
   std::string bytes, why;
   if (!ReadFileBytes(options.input, bytes)) {
-    Complain("cannot find " + options.input + ": " + LastErrorText());
+    Complain("cannot read " + options.input + ": " + LastErrorText());
     return kFailed;
   }
   PeFile pe;
   VersionBlock version;
-  if (!ReadPeFile(bytes, pe, why) || !IsLauncherProgram(pe, version, why)) {
+  if (!ReadPeFile(bytes, pe, why)) {
+    Complain(options.input + " is not a whole Windows program: " + why);
+    return kRefused;
+  }
+  if (!IsLauncherProgram(pe, version, why)) {
+    Complain(options.input + " is not the launcher: " + why);
+    return kRefused;
+  }
+  if (!ReadWhole(version)) {
     Complain(options.input +
-             " is not the launcher: it has no version information that names "
-             "it launch");
+             "'s version information is not whole (a value runs past its block): a stamp "
+             "would break it");
     return kRefused;
   }
   bool is_signed = pe.certificate_size != 0;
@@ -86,24 +137,37 @@ int Stamp(const StampOptions& options) {
     Complain("OUTPUT is INPUT: give --in-place to write over it");
     return kUsageError;
   }
+  if (int output = CheckOutput(options); output != kStamped) return output;
+  std::string stamped;
+  if (!SerializeVersionInfo(StampedVersion(version, changes), stamped)) {
+    Complain("the version information would be longer than the " +
+             std::to_string(kLargestVersionBlock) + " bytes it can hold: shorten " +
+             LongestOption(options));
+    return kUsageError;
+  }
   const PeResource& old_version = *FindPeResource(pe, kResourceVersion, 1);
-  return WriteStampedCopy(
-      options.input, options.output, is_signed,
-      StampedResources(pe, old_version, StampedVersion(version, changes), icons));
+  int result = WriteStampedCopy(options.input, options.output, is_signed,
+                                StampedResources(pe, old_version, stamped, icons),
+                                pe.checksum_offset);
+  if (result == kStamped) {
+    WriteText(OutputStream::kStandardOutput, "launch-stamp: " + WhatWasWritten(options, icons) + "\n");
+  }
+  return result;
 }
 
-int Run(int argc, char** argv) {
-  StampOptions options = ParseStampOptions(std::vector<std::string>(argv + 1, argv + argc));
+int Run(const std::vector<std::string>& arguments) {
+  StampOptions options = ParseStampOptions(arguments);
+  // Double-clicked, with nothing to stamp: what it is for, not an error.
+  if (arguments.empty() && ConsoleIsItsOwn()) options.action = StampOptions::kHelp;
   switch (options.action) {
     case StampOptions::kHelp:
-      std::fputs(kStampUsage, stdout);
-      return std::ferror(stdout) ? kFailed : 0;
+      return WriteText(OutputStream::kStandardOutput, kStampUsage) ? 0 : kFailed;
     case StampOptions::kVersion:
-      std::puts("launch-stamp " LAUNCH_VERSION);
-      return std::ferror(stdout) ? kFailed : 0;
+      return WriteText(OutputStream::kStandardOutput, "launch-stamp " LAUNCH_VERSION "\n") ? 0
+                                                                                          : kFailed;
     case StampOptions::kUsageError:
       Complain(options.error);
-      std::fputs("Try 'launch-stamp --help' for more.\n", stderr);
+      WriteText(OutputStream::kStandardError, "Try 'launch-stamp --help' for more.\n");
       return kUsageError;
     case StampOptions::kStamp:
       break;
@@ -111,21 +175,29 @@ int Run(int argc, char** argv) {
   return Stamp(options);
 }
 
-}  // namespace
-
-// Memory ran out, in the shared code or in this program's own.
-void MemoryRanOut() {
-  std::fputs("launch-stamp: memory ran out\n", stderr);
-  std::_Exit(kOutOfMemory);
-}
-
-int main(int argc, char** argv) {
+int RunInWords(const std::vector<std::string>& arguments) {
   try {
-    return Run(argc, argv);
+    return Run(arguments);
   } catch (const std::bad_alloc&) {
     MemoryRanOut();
   } catch (const std::exception& failure) {
     Complain(std::string("an unforeseen failure: ") + failure.what());
     return kInternalError;
   }
+}
+
+}  // namespace
+
+// Memory ran out, in the shared code or in this program's own.
+void MemoryRanOut() {
+  // Nothing that needs memory: the words are ASCII, as any console shows them.
+  std::fputs("launch-stamp: memory ran out\n", stderr);
+  std::_Exit(kOutOfMemory);
+}
+
+int main(int argc, char** argv) {
+  int code = RunInWords(ProgramArguments(argc, argv));
+  // Started from Explorer, the window would close before it could be read.
+  if (ConsoleIsItsOwn()) WaitForEnter();
+  return code;
 }

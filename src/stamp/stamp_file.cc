@@ -1,48 +1,122 @@
 #include "stamp_file.h"
 
 #include <windows.h>
-// After windows.h, which it needs.
+// After windows.h, which they need.
 #include <imagehlp.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-
+#include "console.h"
 #include "file_identity.h"
 
 void Complain(const std::string& message) {
-  std::fprintf(stderr, "launch-stamp: %s\n", message.c_str());
+  WriteText(OutputStream::kStandardError, "launch-stamp: " + message + "\n");
 }
 
 std::string LastErrorText() {
   DWORD error = GetLastError();
-  char text[512] = "";
-  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                 text, sizeof text, nullptr);
-  std::string words = text;
+  wchar_t text[512] = L"";
+  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                 text, 512, nullptr);
+  int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string words(static_cast<size_t>(size > 0 ? size : 1), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, words.data(), size, nullptr, nullptr);
+  words.resize(words.find('\0'));
   while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == '.')) {
     words.pop_back();
   }
   return words + " (error " + std::to_string(error) + ")";
 }
 
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return std::wstring();
+  int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+  return wide;
+}
+
+std::u16string Utf16(const std::string& utf8) {
+  std::wstring wide = Wide(utf8);
+  return std::u16string(wide.begin(), wide.end());
+}
+
 bool ReadFileBytes(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bytes.clear();
+  char buffer[65536];
+  DWORD got = 0;
+  bool read = true;
+  while ((read = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != 0) && got != 0) {
+    bytes.append(buffer, got);
+  }
+  DWORD error = GetLastError();
+  CloseHandle(file);
+  SetLastError(error);
+  return read;
+}
+
+int KindOfPath(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 2 : 1;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
   FileIdentity first, second;
-  return IdentityOfFile(Text(a.c_str()), first) && IdentityOfFile(Text(b.c_str()), second) &&
+  return IdentityOfFile(Wide(a).c_str(), first) && IdentityOfFile(Wide(b).c_str(), second) &&
          first == second;
 }
 
 namespace {
 
-bool DropSignature(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+// The temporary file while it stands, for the console's handler to remove:
+// it runs on a thread of its own, so the path is kept under a lock.
+std::wstring temporary_path;
+
+class TemporaryLock {
+ public:
+  TemporaryLock() { EnterCriticalSection(Section()); }
+  ~TemporaryLock() { LeaveCriticalSection(Section()); }
+  TemporaryLock(const TemporaryLock&) = delete;
+  TemporaryLock& operator=(const TemporaryLock&) = delete;
+
+ private:
+  static CRITICAL_SECTION* Section() {
+    static CRITICAL_SECTION section;
+    static bool made = (InitializeCriticalSection(&section), true);
+    (void)made;
+    return &section;
+  }
+};
+
+BOOL WINAPI RemoveTemporary(DWORD) {
+  TemporaryLock held;
+  if (!temporary_path.empty()) DeleteFileW(temporary_path.c_str());
+  return FALSE;  // and the program ends, as it would have
+}
+
+// A temporary file beside `output`, made anew: launch-stamp-N.tmp, a name an
+// author knows when one is found. Empty when none can be made.
+std::wstring MakeTemporaryBeside(const std::wstring& output) {
+  size_t cut = output.find_last_of(L"\\/:");
+  std::wstring folder = cut == std::wstring::npos ? L"" : output.substr(0, cut + 1);
+  for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+    std::wstring name = folder + L"launch-stamp-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                        std::to_wstring(attempt) + L".tmp";
+    HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      CloseHandle(file);
+      return name;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) return std::wstring();
+  }
+  return std::wstring();
+}
+
+bool DropSignature(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                             0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD count = 0;
@@ -53,16 +127,17 @@ bool DropSignature(const std::string& path) {
 
 // A resource's type or name as the update calls take it.
 LPCWSTR IdOf(const PeResourceId& id) {
-  return id.text.empty() ? MAKEINTRESOURCEW(id.number) : reinterpret_cast<LPCWSTR>(id.text.c_str());
+  return id.text.empty() ? MAKEINTRESOURCEW(id.number)
+                         : reinterpret_cast<LPCWSTR>(id.text.c_str());
 }
 
 // The stamp, on the temporary copy `path`: all its resources go, and those
 // wanted are written (deleting one resource at a time is not done alike by
 // every implementation).
-int UpdateResources(const std::string& path, const std::vector<PeResource>& resources) {
-  HANDLE update = BeginUpdateResourceA(path.c_str(), TRUE);
+int UpdateResources(const std::wstring& path, const std::vector<PeResource>& resources) {
+  HANDLE update = BeginUpdateResourceW(path.c_str(), TRUE);
   if (update == nullptr) {
-    Complain("cannot update " + path + ": " + LastErrorText());
+    Complain("cannot update the temporary copy: " + LastErrorText());
     return kFailed;
   }
   for (const PeResource& resource : resources) {
@@ -70,40 +145,65 @@ int UpdateResources(const std::string& path, const std::vector<PeResource>& reso
                          const_cast<char*>(resource.bytes.data()),
                          static_cast<DWORD>(resource.bytes.size()))) {
       Complain("cannot update the resources: " + LastErrorText());
-      EndUpdateResourceA(update, TRUE);
+      EndUpdateResourceW(update, TRUE);
       return kFailed;
     }
   }
-  if (!EndUpdateResourceA(update, FALSE)) {
+  if (!EndUpdateResourceW(update, FALSE)) {
     Complain("cannot write the resources: " + LastErrorText());
     return kFailed;
   }
   return kStamped;
 }
 
+// The PE checksum of the file at `path`, computed afresh and written where
+// its header keeps it, `offset` bytes into the file.
+bool WriteChecksum(const std::wstring& path, size_t offset) {
+  DWORD stored = 0, computed = 0;
+  if (MapFileAndCheckSumW(path.c_str(), &stored, &computed) != CHECKSUM_SUCCESS) return false;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LONG high = 0;
+  DWORD written = 0;
+  bool done =
+      SetFilePointer(file, static_cast<LONG>(offset), &high, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+      WriteFile(file, &computed, 4, &written, nullptr) && written == 4;
+  return CloseHandle(file) && done;
+}
+
 }  // namespace
 
 int WriteStampedCopy(const std::string& input, const std::string& output, bool drop_signature,
-                     const std::vector<PeResource>& resources) {
-  std::string folder = output.substr(0, output.find_last_of("\\/:") + 1);
-  char temporary[MAX_PATH];
-  if (GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "lst", 0, temporary) == 0) {
-    Complain("cannot make a temporary file beside " + output + ": " + LastErrorText());
-    return kFailed;
+                     const std::vector<PeResource>& resources, size_t checksum_offset) {
+  std::wstring target = Wide(output);
+  {
+    TemporaryLock held;
+    temporary_path = MakeTemporaryBeside(target);
+    if (temporary_path.empty()) {
+      Complain("cannot make a temporary file beside " + output + ": " + LastErrorText());
+      return kFailed;
+    }
   }
+  SetConsoleCtrlHandler(RemoveTemporary, TRUE);
+  std::wstring temporary = temporary_path;
   int result = kFailed;
-  if (!CopyFileA(input.c_str(), temporary, FALSE)) {
+  if (!CopyFileW(Wide(input).c_str(), temporary.c_str(), FALSE)) {
     Complain("cannot copy " + input + ": " + LastErrorText());
   } else if (drop_signature && !DropSignature(temporary)) {
     Complain("cannot take the signature off: " + LastErrorText());
-  } else {
-    result = UpdateResources(temporary, resources);
+  } else if ((result = UpdateResources(temporary, resources)) == kStamped &&
+             !WriteChecksum(temporary, checksum_offset)) {
+    Complain("cannot write the checksum: " + LastErrorText());
+    result = kFailed;
   }
-  if (result == kStamped &&
-      !MoveFileExA(temporary, output.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (result == kStamped && !MoveFileExW(temporary.c_str(), target.c_str(),
+                                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     Complain("cannot write " + output + ": " + LastErrorText());
     result = kFailed;
   }
-  if (result != kStamped) DeleteFileA(temporary);
+  TemporaryLock held;
+  if (result != kStamped) DeleteFileW(temporary.c_str());
+  temporary_path.clear();
   return result;
 }

@@ -1,5 +1,5 @@
-// The Windows side of a stamp: reading the files, and writing OUTPUT through
-// a temporary copy by Windows' own resource-update calls.
+// The Windows side of a stamp: the files, named in UTF-16, and OUTPUT
+// written through a temporary copy by Windows' own resource-update calls.
 #pragma once
 
 #include <string>
@@ -9,7 +9,7 @@
 
 /// Exit codes of launch-stamp.
 constexpr int kStamped = 0;
-constexpr int kRefused = 1;  // the input or the icon is not what it must be
+constexpr int kRefused = 1;  // the input, the icon or OUTPUT is not what it must be
 constexpr int kFailed = 2;   // a Windows call or a file failed
 constexpr int kUsageError = 64;
 constexpr int kInternalError = 70;  // a failure that nothing foresaw
@@ -21,15 +21,24 @@ void Complain(const std::string& message);
 /// What GetLastError's number means, in the system's words, and the number.
 std::string LastErrorText();
 
-/// The bytes of the file at `path`; false when it cannot be read.
+/// UTF-8 to UTF-16, and back.
+std::wstring Wide(const std::string& utf8);
+std::u16string Utf16(const std::string& utf8);
+
+/// The bytes of the file at `path` (UTF-8); false when it cannot be read,
+/// with GetLastError's number kept.
 bool ReadFileBytes(const std::string& path, std::string& bytes);
 
-/// True when both names are one file, by any spelling.
+/// What is at `path` (UTF-8): 0 nothing; 1 a file; 2 a folder.
+int KindOfPath(const std::string& path);
+
+/// True when both paths (UTF-8) name one file, by any spelling.
 bool SameFile(const std::string& a, const std::string& b);
 
 /// Writes OUTPUT: a copy of INPUT (without its signature, when
-/// `drop_signature`) whose resources are `resources`, through a temporary
-/// file beside OUTPUT that takes its place only when all went well. Returns
-/// the exit code.
+/// `drop_signature`) whose resources are `resources`, its checksum computed
+/// afresh and written at `checksum_offset`, through a temporary file beside
+/// OUTPUT that takes its place only when all went well, and that goes when
+/// the console is closed or interrupted meanwhile. Returns the exit code.
 int WriteStampedCopy(const std::string& input, const std::string& output, bool drop_signature,
-                     const std::vector<PeResource>& resources);
+                     const std::vector<PeResource>& resources, size_t checksum_offset);

@@ -1,5 +1,7 @@
 #include "stamp_options.h"
 
+#include <algorithm>
+
 #include "command_line.h"
 
 const char kStampUsage[] =
@@ -15,15 +17,18 @@ const char kStampUsage[] =
     "  --copyright=TEXT       LegalCopyright\n"
     "  --file-version=A.B.C.D FileVersion and ProductVersion, one to four numbers\n"
     "  --in-place             write over INPUT itself\n"
+    "  --force                replace OUTPUT even when it is no launcher\n"
     "  --drop-signature       stamp a signed INPUT, whose signature is then lost\n"
     "  --help                 print this help and stop\n"
     "  --version              print launch-stamp's version and stop\n"
     "\n"
-    "OUTPUT is written through a temporary file beside it, so that a failure\n"
-    "leaves nothing half-written.\n"
-    "Exit codes: 0 stamped; 1 refused (INPUT is not a launcher, the icon is no\n"
-    ".ico file, INPUT is signed); 2 a file could not be read or written;\n"
-    "64 the command line is wrong; 70 an unforeseen failure; 71 memory ran out.\n";
+    "OUTPUT is written through a temporary file beside it (launch-stamp-*.tmp),\n"
+    "so that a failure leaves nothing half-written. An OUTPUT that is there is\n"
+    "replaced only when it is a launcher itself, or with --force.\n"
+    "Exit codes: 0 stamped; 1 refused (INPUT is not a whole launcher, the icon\n"
+    "is no .ico file, INPUT is signed, OUTPUT is there and no launcher);\n"
+    "2 a file could not be read or written; 64 the command line is wrong (or\n"
+    "the names are too long); 70 an unforeseen failure; 71 memory ran out.\n";
 
 namespace {
 
@@ -35,6 +40,7 @@ enum OptionId {
   kCopyright,
   kFileVersion,
   kInPlace,
+  kForce,
   kDropSignature,
   kHelp,
   kVersion
@@ -44,7 +50,8 @@ const std::vector<OptionSpec> kOptions = {
     {"icon", 0, true, kIcon},           {"company", 0, true, kCompany},
     {"product", 0, true, kProduct},     {"description", 0, true, kDescription},
     {"copyright", 0, true, kCopyright}, {"file-version", 0, true, kFileVersion},
-    {"in-place", 0, false, kInPlace},   {"drop-signature", 0, false, kDropSignature},
+    {"in-place", 0, false, kInPlace},
+    {"force", 0, false, kForce},   {"drop-signature", 0, false, kDropSignature},
     {"help", 'h', false, kHelp},        {"version", 0, false, kVersion},
 };
 
@@ -77,6 +84,12 @@ StampOptions ParseStampOptions(const std::vector<std::string>& arguments) {
   ParsedCommandLine parsed = ParseCommandLine(arguments, kOptions);
   StampOptions options;
   for (const GivenOption& given : parsed.options) {
+    const OptionSpec& spec = *std::find_if(kOptions.begin(), kOptions.end(),
+                                           [&](const OptionSpec& o) { return o.id == given.id; });
+    // An empty value is a script's empty variable, not a wish for nothing.
+    if (spec.takes_value && given.value.empty()) {
+      return UsageError(std::string("option '--") + spec.name + "' needs a value, not an empty one");
+    }
     if (const char16_t* key = StringKeyOf(given.id)) {
       options.strings.push_back({key, given.value});
       continue;
@@ -90,6 +103,9 @@ StampOptions ParseStampOptions(const std::vector<std::string>& arguments) {
         break;
       case kInPlace:
         options.in_place = true;
+        break;
+      case kForce:
+        options.force = true;
         break;
       case kDropSignature:
         options.drop_signature = true;

@@ -11,16 +11,18 @@ struct StampOptions {
   Action action = kStamp;
   std::string icon;  // the .ico file; empty: the icons stay as they are
   /// The version information's strings to set: key, and text as given.
-  std::vector<std::pair<std::u16string, std::string>> strings;
+  std::vector<std::pair<std::u16string, std::string>> strings;  // the text in UTF-8
   std::string version;  // --file-version, as given; empty: unchanged
   bool in_place = false;
   bool drop_signature = false;
+  bool force = false;  // replace an OUTPUT that is no launcher
   std::string input, output;
   std::string error;  // for kUsageError: what is wrong, in words
 };
 
-/// Reads `arguments` (without the program's name), as command_line.h reads
-/// them: [OPTION]... INPUT OUTPUT, or [OPTION]... --in-place INPUT.
+/// Reads `arguments` (without the program's name, in UTF-8), as
+/// command_line.h reads them: [OPTION]... INPUT OUTPUT, or [OPTION]...
+/// --in-place INPUT. An option that takes a value may not take an empty one.
 StampOptions ParseStampOptions(const std::vector<std::string>& arguments);
 
 /// The --help text.

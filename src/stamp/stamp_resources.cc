@@ -11,7 +11,7 @@ VersionBlock StampedVersion(VersionBlock version, const VersionChanges& changes)
 }
 
 std::vector<PeResource> StampedResources(const PeFile& pe, const PeResource& old_version,
-                                         const VersionBlock& version,
+                                         const std::string& version,
                                          const std::vector<IconImage>& icons) {
   std::vector<PeResource> wanted;
   for (const PeResource& resource : pe.resources) {
@@ -20,7 +20,7 @@ std::vector<PeResource> StampedResources(const PeFile& pe, const PeResource& old
     // The icons there are give way to the author's.
     if (!icons.empty() && icon) continue;
     wanted.push_back(resource);
-    if (&resource == &old_version) wanted.back().bytes = SerializeVersionInfo(version);
+    if (&resource == &old_version) wanted.back().bytes = version;
   }
   for (size_t i = 0; i < icons.size(); ++i) {
     wanted.push_back({{kResourceIcon, u""},

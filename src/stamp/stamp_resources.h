@@ -24,9 +24,10 @@ struct VersionChanges {
 VersionBlock StampedVersion(VersionBlock version, const VersionChanges& changes);
 
 /// Every resource of `pe` as it is, but for `old_version` (one of them),
-/// which becomes `version`, and, when `icons` is not empty, the icons, which
-/// become `icons`: RT_ICON 1, 2, ... and the RT_GROUP_ICON 1 that lists them,
-/// in the version information's language.
+/// whose bytes become `version` (written by SerializeVersionInfo), and, when
+/// `icons` is not empty, the icons, which become `icons`: RT_ICON 1, 2, ...
+/// and the RT_GROUP_ICON 1 that lists them, in the version information's
+/// language.
 std::vector<PeResource> StampedResources(const PeFile& pe, const PeResource& old_version,
-                                         const VersionBlock& version,
+                                         const std::string& version,
                                          const std::vector<IconImage>& icons);

@@ -44,18 +44,19 @@ TEST(StampedResourcesTest, KeepsEverythingButTheVersionWithoutAnIcon) {
   ASSERT_TRUE(ParseVersionInfo(version.bytes, block));
   VersionChanges changes;
   changes.strings.push_back({u"CompanyName", u"Example"});
-  std::vector<PeResource> stamped =
-      StampedResources(pe, version, StampedVersion(block, changes), {});
+  std::string written;
+  ASSERT_TRUE(SerializeVersionInfo(StampedVersion(block, changes), written));
+  std::vector<PeResource> stamped = StampedResources(pe, version, written, {});
   ASSERT_EQ(stamped.size(), pe.resources.size());
   for (size_t i = 0; i < stamped.size(); ++i) {
     bool is_version = &pe.resources[i] == &version;
     EXPECT_EQ(stamped[i].bytes == pe.resources[i].bytes, !is_version) << i;
   }
-  VersionBlock written;
+  VersionBlock read_back;
   std::u16string company;
   PeFile result = Holding(stamped);
-  ASSERT_TRUE(ParseVersionInfo(FindPeResource(result, kResourceVersion, 1)->bytes, written));
-  ASSERT_TRUE(VersionString(written, u"CompanyName", company));
+  ASSERT_TRUE(ParseVersionInfo(FindPeResource(result, kResourceVersion, 1)->bytes, read_back));
+  ASSERT_TRUE(VersionString(read_back, u"CompanyName", company));
   EXPECT_EQ(company, u"Example");
 }
 
@@ -67,7 +68,7 @@ TEST(StampedResourcesTest, TheAuthorsIconsTakeThePlaceOfTheOldOnesNumberedFromOn
   VersionBlock block;
   ASSERT_TRUE(ParseVersionInfo(version.bytes, block));
   std::vector<IconImage> icons = {Image('a'), Image('b')};
-  std::vector<PeResource> stamped = StampedResources(pe, version, block, icons);
+  std::vector<PeResource> stamped = StampedResources(pe, version, version.bytes, icons);
   EXPECT_EQ(CountOf(stamped, kResourceIcon), 2u);
   EXPECT_EQ(CountOf(stamped, kResourceGroupIcon), 1u);
   std::vector<uint32_t> ids;

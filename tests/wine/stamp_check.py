@@ -160,8 +160,10 @@ def main():
             ("a bad version", ["--file-version=1.2.3.4.5", "S:\\launch.exe", "S:\\r4.exe"], 64,
              "r4.exe"),
             ("an unknown option", ["--colour=red", "S:\\launch.exe", "S:\\r5.exe"], 64, "r5.exe"),
-            # OUTPUT names a folder: the stamp is done, and cannot be put in place.
-            ("OUTPUT cannot be written", ["--company=X", "S:\\launch.exe", "S:\\disc"], 2, None),
+            ("OUTPUT is a folder", ["--company=X", "S:\\launch.exe", "S:\\disc"], 1, None),
+            # The stamp is done, and has nowhere to go.
+            ("OUTPUT cannot be written", ["--company=X", "S:\\launch.exe", "S:\\no\\r6.exe"], 2,
+             None),
         ]
         os.link(launcher, os.path.join(work, "hard-link.exe"))
         for name, args, wanted_code, output in refusals:
