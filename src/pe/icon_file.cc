@@ -29,11 +29,13 @@ const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
 // What a PNG image's header (IHDR) says, checked against its entry's sizes;
 // empty when it is whole and agrees.
 std::string PngProblem(const std::string& png, uint32_t width, uint32_t height) {
-  if (png.size() < 8 + 8 + 13 + 4 || ReadBigEndian(png, 8) != 13 || png.compare(12, 4, "IHDR") != 0) {
+  if (png.size() < 8 + 8 + 13 + 4 || ReadBigEndian(png, 8) != 13 ||
+      png.compare(12, 4, "IHDR") != 0) {
     return "its PNG has no whole header (IHDR)";
   }
   uint32_t png_width = ReadBigEndian(png, 16), png_height = ReadBigEndian(png, 20);
-  unsigned depth = static_cast<unsigned char>(png[24]), colour = static_cast<unsigned char>(png[25]);
+  unsigned depth = static_cast<unsigned char>(png[24]),
+           colour = static_cast<unsigned char>(png[25]);
   if (png_width != width || png_height != height) {
     return "its PNG is " + std::to_string(png_width) + "x" + std::to_string(png_height) +
            ", not the " + std::to_string(width) + "x" + std::to_string(height) + " its entry says";
@@ -51,7 +53,8 @@ std::string BitmapProblem(const std::string& image, uint32_t width, uint32_t hei
   uint32_t header = Read(image, 0, 4);
   int32_t bitmap_width = static_cast<int32_t>(Read(image, 4, 4));
   int32_t bitmap_height = static_cast<int32_t>(Read(image, 8, 4));
-  uint32_t planes = Read(image, 12, 2), bits = Read(image, 14, 2), colours_used = Read(image, 32, 4);
+  uint32_t planes = Read(image, 12, 2), bits = Read(image, 14, 2),
+           colours_used = Read(image, 32, 4);
   if (header < 40 || header > image.size()) return "its bitmap's header is cut short";
   if (bitmap_width != static_cast<int32_t>(width) ||
       bitmap_height != 2 * static_cast<int32_t>(height)) {
@@ -59,14 +62,16 @@ std::string BitmapProblem(const std::string& image, uint32_t width, uint32_t hei
            std::to_string(bitmap_height) + " high, not the " + std::to_string(width) + "x" +
            std::to_string(height) + " its entry says (with its mask, twice as high)";
   }
-  if (planes != 1 || (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 &&
-                      bits != 32)) {
+  if (planes != 1 ||
+      (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)) {
     return "its bitmap's colours are of no kind an icon has";
   }
   uint64_t palette = bits <= 8 ? 4ull * (colours_used != 0 ? colours_used : 1u << bits) : 0;
   uint64_t row = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
   uint64_t mask_row = (static_cast<uint64_t>(width) + 31) / 32 * 4;
-  uint64_t needed = header + palette + (row + mask_row) * height;
+  // A 32-bit image's mask is left out by some icon makers, and Windows
+  // manages without it: its alpha says the same.
+  uint64_t needed = header + palette + (row + (bits == 32 ? 0 : mask_row)) * height;
   if (needed > image.size()) {
     return "its bitmap needs " + std::to_string(needed) + " bytes, and has " +
            std::to_string(image.size());
@@ -110,8 +115,8 @@ bool ParseIconFile(const std::string& file, std::vector<IconImage>& images, std:
     width = width == 0 ? kLargestSide : width;
     height = height == 0 ? kLargestSide : height;
     bool png = image.bytes.compare(0, 8, kPngSignature, 8) == 0;
-    bool bitmap = image.bytes.size() >= 40 && Read(image.bytes, 0, 4) >= 40 &&
-                  Read(image.bytes, 0, 4) <= 124;
+    bool bitmap =
+        image.bytes.size() >= 40 && Read(image.bytes, 0, 4) >= 40 && Read(image.bytes, 0, 4) <= 124;
     std::string problem = png      ? PngProblem(image.bytes, width, height)
                           : bitmap ? BitmapProblem(image.bytes, width, height)
                                    : "it is neither a bitmap nor a PNG";

@@ -89,6 +89,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BadIconCase{"a bitmap of 7 bits a pixel", Icon({Bitmap(32, 64, 7)})},
                       BadIconCase{"65 images", Icon(std::vector<std::string>(65, Png()))}));
 
+// Some icon makers leave a 32-bit image's mask out; Windows shows it by its
+// alpha. An image of fewer bits a pixel needs its mask.
+TEST(IconFileTest, TakesA32BitBitmapWithoutItsMask) {
+  std::vector<IconImage> images;
+  std::string error;
+  std::string unmasked = Bitmap().substr(0, 40 + 32 * 32 * 4);
+  EXPECT_TRUE(ParseIconFile(Icon({unmasked}), images, error)) << error;
+  std::string eight_bits = Bitmap(32, 64, 8).substr(0, 40 + 256 * 4 + 32 * 32);
+  EXPECT_FALSE(ParseIconFile(Icon({eight_bits}), images, error));
+}
+
 // The images' bytes are taken from the file once each; 64 images, all of one
 // image's bytes, are no more than 64 copies of it.
 TEST(IconFileTest, TakesAsManyImagesAsAnIconNeeds) {

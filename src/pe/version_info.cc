@@ -136,27 +136,37 @@ bool VersionString(const VersionBlock& root, const std::u16string& key, std::u16
   return false;
 }
 
+namespace {
+
+// `block`'s value becomes `value`, as text even where it was bytes. (A value
+// too long for its 16-bit length makes a block too long to write.)
+void SetText(VersionBlock& block, const std::u16string& value) {
+  block.type = 1;
+  block.value = Utf16Bytes(value);
+  block.value_length = static_cast<uint16_t>(value.size() + 1 > 0xFFFF ? 0xFFFF : value.size() + 1);
+}
+
+}  // namespace
+
 bool SetVersionString(VersionBlock& root, const std::u16string& key, const std::u16string& value) {
   bool any_table = false;
   for (VersionBlock& info : root.children) {
     if (info.key != u"StringFileInfo") continue;
     for (VersionBlock& table : info.children) {
       any_table = true;
-      VersionBlock* found = nullptr;
+      // Every block of the key, where a table has it more than once: a
+      // reader may take any of them.
+      bool found = false;
       for (VersionBlock& string : table.children) {
-        if (string.key == key) found = &string;
+        if (string.key != key) continue;
+        SetText(string, value);
+        found = true;
       }
-      if (found == nullptr) {
+      if (!found) {
         table.children.push_back(VersionBlock());
-        found = &table.children.back();
-        found->key = key;
-        found->type = 1;
+        table.children.back().key = key;
+        SetText(table.children.back(), value);
       }
-      // A value too long for its 16-bit length makes a block too long to write.
-      found->type = 1;
-      found->value = Utf16Bytes(value);
-      found->value_length = static_cast<uint16_t>(value.size() + 1 > 0xFFFF ? 0xFFFF
-                                                                             : value.size() + 1);
     }
   }
   return any_table;

@@ -101,6 +101,20 @@ TEST(VersionInfoTest, ASetStringIsTextWhateverItWas) {
   EXPECT_EQ(value, u"Example");
 }
 
+// A table that names a key twice: readers take the first, the stamp sets both.
+TEST(VersionInfoTest, SetsAKeyEveryTimeATableHasIt) {
+  std::string first = Block(5, 1, u"CompanyName", Utf16(u"ACME"), {});
+  std::string second = Block(6, 1, u"CompanyName", Utf16(u"Other"), {});
+  std::string table = Block(0, 1, u"040904B0", "", {first, second});
+  std::string strings = Block(0, 1, u"StringFileInfo", "", {table});
+  VersionBlock root;
+  ASSERT_TRUE(ParseVersionInfo(Block(52, 0, u"VS_VERSION_INFO", Fixed(), {strings}), root));
+  ASSERT_TRUE(SetVersionString(root, u"CompanyName", u"Example"));
+  const auto& set = root.children[0].children[0].children;
+  ASSERT_EQ(set.size(), 2u);
+  for (const VersionBlock& block : set) EXPECT_EQ(block.value, Utf16(u"Example"));
+}
+
 // What no 16-bit length can say is refused, never wrapped.
 TEST(VersionInfoTest, RefusesToWriteABlockPast64KiB) {
   VersionBlock root;

@@ -3,6 +3,7 @@
 // through Windows' own calls for updating a program's resources.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -46,8 +47,10 @@ int ReadIcon(const std::string& path, std::vector<IconImage>& icons) {
 // The option of the longest text, to name when the names are too long.
 std::string LongestOption(const StampOptions& options) {
   static const std::pair<const char16_t*, const char*> kOptionOfKey[] = {
-      {u"CompanyName", "--company"}, {u"ProductName", "--product"},
-      {u"FileDescription", "--description"}, {u"LegalCopyright", "--copyright"}};
+      {u"CompanyName", "--company"},
+      {u"ProductName", "--product"},
+      {u"FileDescription", "--description"},
+      {u"LegalCopyright", "--copyright"}};
   std::string longest = "--file-version";
   size_t length = options.version.size();
   for (const auto& [key, text] : options.strings) {
@@ -65,13 +68,18 @@ std::string LongestOption(const StampOptions& options) {
 std::string WhatWasWritten(const StampOptions& options, const std::vector<IconImage>& icons) {
   std::string line = "wrote " + options.output;
   if (!icons.empty()) {
-    line += "; icon of " + std::to_string(icons.size()) + (icons.size() == 1 ? " image (" : " images (");
-    for (size_t i = 0; i < icons.size(); ++i) {
-      unsigned width = static_cast<unsigned char>(icons[i].entry[0]);
-      unsigned height = static_cast<unsigned char>(icons[i].entry[1]);
-      line += (i == 0 ? "" : ", ") + std::to_string(width == 0 ? 256 : width) + "x" +
-              std::to_string(height == 0 ? 256 : height);
+    // Each size once, as the file first gives it.
+    std::vector<std::string> sizes;
+    for (const IconImage& icon : icons) {
+      unsigned width = static_cast<unsigned char>(icon.entry[0]);
+      unsigned height = static_cast<unsigned char>(icon.entry[1]);
+      std::string size = std::to_string(width == 0 ? 256 : width) + "x" +
+                         std::to_string(height == 0 ? 256 : height);
+      if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
     }
+    line += "; icon of " + std::to_string(icons.size()) +
+            (icons.size() == 1 ? " image (" : " images (");
+    for (size_t i = 0; i < sizes.size(); ++i) line += (i == 0 ? "" : ", ") + sizes[i];
     line += ")";
   }
   if (!options.version.empty()) line += "; version " + options.version;
@@ -90,8 +98,7 @@ int CheckOutput(const StampOptions& options) {
   if (kind == 0) return kStamped;
   std::string bytes;
   if (kind == 1 && ReadFileBytes(options.output, bytes) && IsLauncherFile(bytes)) return kStamped;
-  Complain(options.output +
-           (kind == 2 ? " is a folder" : " is there, and is no launcher") +
+  Complain(options.output + (kind == 2 ? " is a folder" : " is there, and is no launcher") +
            ": nothing is written over it; give another OUTPUT, or --force to replace it");
   return kRefused;
 }
@@ -146,11 +153,12 @@ int Stamp(const StampOptions& options) {
     return kUsageError;
   }
   const PeResource& old_version = *FindPeResource(pe, kResourceVersion, 1);
-  int result = WriteStampedCopy(options.input, options.output, is_signed,
-                                StampedResources(pe, old_version, stamped, icons),
-                                pe.checksum_offset);
+  int result =
+      WriteStampedCopy(options.input, options.output, is_signed,
+                       StampedResources(pe, old_version, stamped, icons), pe.checksum_offset);
   if (result == kStamped) {
-    WriteText(OutputStream::kStandardOutput, "launch-stamp: " + WhatWasWritten(options, icons) + "\n");
+    WriteText(OutputStream::kStandardOutput,
+              "launch-stamp: " + WhatWasWritten(options, icons) + "\n");
   }
   return result;
 }
@@ -163,8 +171,9 @@ int Run(const std::vector<std::string>& arguments) {
     case StampOptions::kHelp:
       return WriteText(OutputStream::kStandardOutput, kStampUsage) ? 0 : kFailed;
     case StampOptions::kVersion:
-      return WriteText(OutputStream::kStandardOutput, "launch-stamp " LAUNCH_VERSION "\n") ? 0
-                                                                                          : kFailed;
+      return WriteText(OutputStream::kStandardOutput, "launch-stamp " LAUNCH_VERSION "\n")
+                 ? 0
+                 : kFailed;
     case StampOptions::kUsageError:
       Complain(options.error);
       WriteText(OutputStream::kStandardError, "Try 'launch-stamp --help' for more.\n");

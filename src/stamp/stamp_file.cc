@@ -28,7 +28,8 @@ std::string LastErrorText() {
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return std::wstring();
-  int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  int size =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
   return wide;
@@ -70,47 +71,109 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 namespace {
 
-// The temporary file while it stands, for the console's handler to remove:
-// it runs on a thread of its own, so the path is kept under a lock.
-std::wstring temporary_path;
-
-class TemporaryLock {
+// The temporary file while it stands, and an interruption: Ctrl+C,
+// Ctrl+Break or the console closed. The console's handler runs on a thread
+// of its own while the stamp goes on, and the file may be open in a Windows
+// call just then, when it cannot be removed; so the handler asks the stamp
+// to stop, the stamp removes the file at its next step and ends, and the
+// handler waits for that (a step takes moments, and Windows gives a closed
+// console 5 seconds).
+class Interruption {
  public:
-  TemporaryLock() { EnterCriticalSection(Section()); }
-  ~TemporaryLock() { LeaveCriticalSection(Section()); }
-  TemporaryLock(const TemporaryLock&) = delete;
-  TemporaryLock& operator=(const TemporaryLock&) = delete;
+  Interruption() {
+    InitializeCriticalSection(&lock_);
+    settled_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  }
+  Interruption(const Interruption&) = delete;
+  Interruption& operator=(const Interruption&) = delete;
+
+  // The temporary file stands at `path`, from now on.
+  void Stands(const std::wstring& path) {
+    Locked held(lock_);
+    temporary_ = path;
+  }
+
+  // True when the stamp is asked to stop.
+  bool Asked() {
+    Locked held(lock_);
+    return asked_;
+  }
+
+  // The temporary file is gone: removed here when `remove`, or put in
+  // OUTPUT's place. An interruption waiting for this may end the program.
+  void Gone(bool remove) {
+    Locked held(lock_);
+    if (remove && !temporary_.empty()) DeleteFileW(temporary_.c_str());
+    temporary_.clear();
+    if (asked_ && settled_ != nullptr) SetEvent(settled_);
+  }
+
+  // On the handler's thread: true when the stamp has stopped and removed the
+  // file, false when there was none.
+  bool Stop() {
+    {
+      Locked held(lock_);
+      if (temporary_.empty()) return false;
+      asked_ = true;
+    }
+    if (settled_ == nullptr || WaitForSingleObject(settled_, 4000) != WAIT_OBJECT_0) {
+      Gone(true);  // the stamp is stuck in a call: the file goes if it can
+    }
+    return true;
+  }
 
  private:
-  static CRITICAL_SECTION* Section() {
-    static CRITICAL_SECTION section;
-    static bool made = (InitializeCriticalSection(&section), true);
-    (void)made;
-    return &section;
-  }
+  class Locked {
+   public:
+    explicit Locked(CRITICAL_SECTION& lock) : lock_(lock) { EnterCriticalSection(&lock_); }
+    ~Locked() { LeaveCriticalSection(&lock_); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+   private:
+    CRITICAL_SECTION& lock_;
+  };
+
+  CRITICAL_SECTION lock_;
+  HANDLE settled_ = nullptr;
+  std::wstring temporary_;
+  bool asked_ = false;
 };
 
-BOOL WINAPI RemoveTemporary(DWORD) {
-  TemporaryLock held;
-  if (!temporary_path.empty()) DeleteFileW(temporary_path.c_str());
-  return FALSE;  // and the program ends, as it would have
+Interruption& TheInterruption() {
+  static Interruption interruption;
+  return interruption;
+}
+
+// The program ends as Windows ends an interrupted one, with nothing left.
+BOOL WINAPI OnInterruption(DWORD) {
+  if (TheInterruption().Stop()) ExitProcess(STATUS_CONTROL_C_EXIT);
+  return FALSE;
 }
 
 // A temporary file beside `output`, made anew: launch-stamp-N.tmp, a name an
-// author knows when one is found. Empty when none can be made.
-std::wstring MakeTemporaryBeside(const std::wstring& output) {
+// author knows when one is found. Empty when none can be made. Each name is
+// told to `interruption` before the file is made, so that none stands
+// unknown to it.
+std::wstring MakeTemporaryBeside(const std::wstring& output, Interruption& interruption) {
   size_t cut = output.find_last_of(L"\\/:");
   std::wstring folder = cut == std::wstring::npos ? L"" : output.substr(0, cut + 1);
   for (unsigned attempt = 0; attempt < 1000; ++attempt) {
     std::wstring name = folder + L"launch-stamp-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                         std::to_wstring(attempt) + L".tmp";
+    interruption.Stands(name);
     HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       CloseHandle(file);
       return name;
     }
-    if (GetLastError() != ERROR_FILE_EXISTS) return std::wstring();
+    DWORD error = GetLastError();
+    interruption.Stands(std::wstring());
+    if (error != ERROR_FILE_EXISTS) {
+      SetLastError(error);
+      return std::wstring();
+    }
   }
   return std::wstring();
 }
@@ -127,8 +190,7 @@ bool DropSignature(const std::wstring& path) {
 
 // A resource's type or name as the update calls take it.
 LPCWSTR IdOf(const PeResourceId& id) {
-  return id.text.empty() ? MAKEINTRESOURCEW(id.number)
-                         : reinterpret_cast<LPCWSTR>(id.text.c_str());
+  return id.text.empty() ? MAKEINTRESOURCEW(id.number) : reinterpret_cast<LPCWSTR>(id.text.c_str());
 }
 
 // The stamp, on the temporary copy `path`: all its resources go, and those
@@ -166,9 +228,9 @@ bool WriteChecksum(const std::wstring& path, size_t offset) {
   if (file == INVALID_HANDLE_VALUE) return false;
   LONG high = 0;
   DWORD written = 0;
-  bool done =
-      SetFilePointer(file, static_cast<LONG>(offset), &high, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
-      WriteFile(file, &computed, 4, &written, nullptr) && written == 4;
+  bool done = SetFilePointer(file, static_cast<LONG>(offset), &high, FILE_BEGIN) !=
+                  INVALID_SET_FILE_POINTER &&
+              WriteFile(file, &computed, 4, &written, nullptr) && written == 4;
   return CloseHandle(file) && done;
 }
 
@@ -177,33 +239,34 @@ bool WriteChecksum(const std::wstring& path, size_t offset) {
 int WriteStampedCopy(const std::string& input, const std::string& output, bool drop_signature,
                      const std::vector<PeResource>& resources, size_t checksum_offset) {
   std::wstring target = Wide(output);
-  {
-    TemporaryLock held;
-    temporary_path = MakeTemporaryBeside(target);
-    if (temporary_path.empty()) {
-      Complain("cannot make a temporary file beside " + output + ": " + LastErrorText());
-      return kFailed;
-    }
+  Interruption& interruption = TheInterruption();
+  SetConsoleCtrlHandler(OnInterruption, TRUE);
+  std::wstring temporary = MakeTemporaryBeside(target, interruption);
+  if (temporary.empty()) {
+    Complain("cannot make a temporary file beside " + output + ": " + LastErrorText());
+    return kFailed;
   }
-  SetConsoleCtrlHandler(RemoveTemporary, TRUE);
-  std::wstring temporary = temporary_path;
+  // Each step, unless an interruption came before it.
+  auto go_on = [&interruption] { return !interruption.Asked(); };
   int result = kFailed;
-  if (!CopyFileW(Wide(input).c_str(), temporary.c_str(), FALSE)) {
+  if (go_on() && !CopyFileW(Wide(input).c_str(), temporary.c_str(), FALSE)) {
     Complain("cannot copy " + input + ": " + LastErrorText());
-  } else if (drop_signature && !DropSignature(temporary)) {
+  } else if (go_on() && drop_signature && !DropSignature(temporary)) {
     Complain("cannot take the signature off: " + LastErrorText());
-  } else if ((result = UpdateResources(temporary, resources)) == kStamped &&
+  } else if (go_on() && (result = UpdateResources(temporary, resources)) == kStamped && go_on() &&
              !WriteChecksum(temporary, checksum_offset)) {
     Complain("cannot write the checksum: " + LastErrorText());
     result = kFailed;
+  }
+  if (!go_on()) {
+    interruption.Gone(true);
+    ExitProcess(STATUS_CONTROL_C_EXIT);
   }
   if (result == kStamped && !MoveFileExW(temporary.c_str(), target.c_str(),
                                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     Complain("cannot write " + output + ": " + LastErrorText());
     result = kFailed;
   }
-  TemporaryLock held;
-  if (result != kStamped) DeleteFileW(temporary.c_str());
-  temporary_path.clear();
+  interruption.Gone(result != kStamped);
   return result;
 }

@@ -23,7 +23,7 @@ const char kStampUsage[] =
     "  --version              print launch-stamp's version and stop\n"
     "\n"
     "OUTPUT is written through a temporary file beside it (launch-stamp-*.tmp),\n"
-    "so that a failure leaves nothing half-written. An OUTPUT that is there is\n"
+    "so that a failure or Ctrl+C leaves nothing half-written. An OUTPUT that is there is\n"
     "replaced only when it is a launcher itself, or with --force.\n"
     "Exit codes: 0 stamped; 1 refused (INPUT is not a whole launcher, the icon\n"
     "is no .ico file, INPUT is signed, OUTPUT is there and no launcher);\n"
@@ -47,12 +47,17 @@ enum OptionId {
 };
 
 const std::vector<OptionSpec> kOptions = {
-    {"icon", 0, true, kIcon},           {"company", 0, true, kCompany},
-    {"product", 0, true, kProduct},     {"description", 0, true, kDescription},
-    {"copyright", 0, true, kCopyright}, {"file-version", 0, true, kFileVersion},
+    {"icon", 0, true, kIcon},
+    {"company", 0, true, kCompany},
+    {"product", 0, true, kProduct},
+    {"description", 0, true, kDescription},
+    {"copyright", 0, true, kCopyright},
+    {"file-version", 0, true, kFileVersion},
     {"in-place", 0, false, kInPlace},
-    {"force", 0, false, kForce},   {"drop-signature", 0, false, kDropSignature},
-    {"help", 'h', false, kHelp},        {"version", 0, false, kVersion},
+    {"force", 0, false, kForce},
+    {"drop-signature", 0, false, kDropSignature},
+    {"help", 'h', false, kHelp},
+    {"version", 0, false, kVersion},
 };
 
 // The version information's string that each option sets.
@@ -88,7 +93,8 @@ StampOptions ParseStampOptions(const std::vector<std::string>& arguments) {
                                            [&](const OptionSpec& o) { return o.id == given.id; });
     // An empty value is a script's empty variable, not a wish for nothing.
     if (spec.takes_value && given.value.empty()) {
-      return UsageError(std::string("option '--") + spec.name + "' needs a value, not an empty one");
+      return UsageError(std::string("option '--") + spec.name +
+                        "' needs a value, not an empty one");
     }
     if (const char16_t* key = StringKeyOf(given.id)) {
       options.strings.push_back({key, given.value});

@@ -33,14 +33,14 @@ TEST(ParseStampOptionsTest, SaysWhatIsWrong) {
   struct {
     std::vector<std::string> arguments;
     std::string error;
-  } cases[] = {{{"in.exe"}, "give INPUT and OUTPUT"},
-               {{"--colour=red", "a", "b"}, "unknown option '--colour'"},
-               {{"a", "b", "--icon"}, "option '--icon' needs a value"},
-               {{"--in-place=1", "a"}, "option '--in-place' takes no value"},
-               {{"--icon=", "a", "b"}, "option '--icon' needs a value, not an empty one"},
-               {{"--file-version=", "a", "b"},
-                "option '--file-version' needs a value, not an empty one"},
-               {{"--company", "", "a", "b"}, "option '--company' needs a value, not an empty one"}};
+  } cases[] = {
+      {{"in.exe"}, "give INPUT and OUTPUT"},
+      {{"--colour=red", "a", "b"}, "unknown option '--colour'"},
+      {{"a", "b", "--icon"}, "option '--icon' needs a value"},
+      {{"--in-place=1", "a"}, "option '--in-place' takes no value"},
+      {{"--icon=", "a", "b"}, "option '--icon' needs a value, not an empty one"},
+      {{"--file-version=", "a", "b"}, "option '--file-version' needs a value, not an empty one"},
+      {{"--company", "", "a", "b"}, "option '--company' needs a value, not an empty one"}};
   for (const auto& c : cases) {
     StampOptions options = ParseStampOptions(c.arguments);
     EXPECT_EQ(options.action, StampOptions::kUsageError);

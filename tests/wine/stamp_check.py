@@ -8,7 +8,9 @@ import argparse
 import os
 import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
@@ -72,8 +74,19 @@ class Stamper:
         self.wine, self.tool, self.work = wine, tool, work
 
     def __call__(self, *args):
-        code, _ = self.wine.run([self.tool, *args])
-        return code
+        return self.run(args)[0]
+
+    def run(self, args, locale=None):
+        """Exit code, standard output and standard error (UTF-8, as a file
+        receives them); `locale` (en_US, ru_RU) gives Wine its code page."""
+        env = dict(self.wine.env, **({"LANG": locale + ".UTF-8"} if locale else {}))
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            code = subprocess.run(["wine", self.tool, *args], stdout=out, stderr=err,
+                                  stdin=subprocess.DEVNULL, env=env, timeout=60).returncode
+            out.seek(0)
+            err.seek(0)
+            return (code, out.read().decode("utf-8", "replace"),
+                    err.read().decode("utf-8", "replace"))
 
 
 def main():

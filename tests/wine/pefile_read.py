@@ -1,0 +1,41 @@
+#!/usr/bin/python3
+"""What python3-pefile, a reader of PE files that no one here wrote, sees in
+a program: whether its checksum is right, its version strings, and the sizes
+of its icon images. One JSON object a file named on the command line. Run by
+Debian's own Python, where the package puts the module."""
+import json
+import re
+import sys
+
+import pefile
+
+RT_ICON = 3
+
+
+def joined(text):
+    """pefile spells a character beyond U+FFFF as its two UTF-16 halves,
+    escaped (\\ud83c\\udfb5): the character again."""
+    return re.sub(r"\\u(d[89ab][0-9a-f]{2})\\u(d[c-f][0-9a-f]{2})",
+                  lambda m: chr(0x10000 + ((int(m[1], 16) - 0xD800) << 10) +
+                                int(m[2], 16) - 0xDC00), text)
+
+
+def read(path):
+    # The checksum of the file as it is: pefile computes it on what it would
+    # write, which, once it has read the strings, is spelt in its own way.
+    checksum_valid = pefile.PE(path, fast_load=True).verify_checksum()
+    pe = pefile.PE(path)
+    strings = {}
+    for info in getattr(pe, "FileInfo", None) or []:
+        for block in info:
+            for table in getattr(block, "StringTable", []):
+                for key, value in table.entries.items():
+                    strings[key.decode("utf-8")] = joined(value.decode("utf-8"))
+    kinds = pe.DIRECTORY_ENTRY_RESOURCE.entries if hasattr(pe, "DIRECTORY_ENTRY_RESOURCE") else []
+    icons = sum(len(kind.directory.entries) for kind in kinds if kind.id == RT_ICON)
+    return {"checksum_valid": checksum_valid, "checksum": pe.OPTIONAL_HEADER.CheckSum,
+            "strings": strings, "icon_images": icons}
+
+
+if __name__ == "__main__":
+    print(json.dumps({path: read(path) for path in sys.argv[1:]}, ensure_ascii=False))

@@ -1,0 +1,363 @@
+#!/usr/bin/env python3
+"""launch-stamp.exe as a disc author meets it, under Wine on code pages 1252
+and 1251: text and file names outside the code page kept as given, an
+existing file that is no launcher never written over, damaged and foreign
+programs refused, the limits of the version block and of icons said, empty
+values refused, a checksum that is right after every stamp, nothing left
+behind by a refusal or an interruption, and a console of its own that waits
+for Enter. Judged by the project's own reading of the files, by
+python3-pefile and by osslsigncode, readers that no one here wrote."""
+import argparse
+import json
+import os
+import random
+import shutil
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+from case_results import CaseResults  # noqa: E402
+from check_on_windows import VirtualDisplay, tool_processes, windows  # noqa: E402
+from icon_build_check import write_icon  # noqa: E402
+from pe_check import RT_ICON, RT_VERSION, PeFile, version_strings  # noqa: E402
+from stamp_check import Stamper, write_two_image_icon  # noqa: E402
+from wine_run import Wine, build_locales, fresh_folder  # noqa: E402
+
+WESTERN, CYRILLIC = "en_US", "ru_RU"  # code pages 1252 and 1251
+# python3-pefile is a Debian package: it is in Debian's own Python.
+DEBIAN_PYTHON = "/usr/bin/python3"
+
+
+def outside_problems(path, strings=None):
+    """What python3-pefile and osslsigncode find wrong with a stamped file:
+    its checksum, and the version strings `strings` that should be there."""
+    read = subprocess.run([DEBIAN_PYTHON, os.path.join(HERE, "pefile_read.py"), path],
+                          capture_output=True, text=True, timeout=60)
+    if read.returncode != 0:
+        return [f"python3-pefile cannot read {os.path.basename(path)}: {read.stderr[-300:]}"]
+    seen = json.loads(read.stdout)[path]
+    problems = []
+    if not seen["checksum_valid"]:
+        problems.append(f"python3-pefile finds the checksum {seen['checksum']:#x} wrong")
+    for key, value in (strings or {}).items():
+        if seen["strings"].get(key) != value:
+            problems.append(f"python3-pefile reads {key} as {seen['strings'].get(key)!r}, "
+                            f"not {value!r}")
+    verify = subprocess.run(["osslsigncode", "verify", path], capture_output=True, text=True,
+                            timeout=60)
+    if "invalid PE checksum" in verify.stdout + verify.stderr:
+        problems.append("osslsigncode: invalid PE checksum")
+    return problems
+
+
+def own_strings(path):
+    return version_strings(PeFile(open(path, "rb").read()).resources()[(RT_VERSION, 1)])
+
+
+def own_reading_problems(path, strings):
+    """The version strings as the project's own PE reading sees them."""
+    seen = own_strings(path)
+    return [f"{key} is stored as {seen.get(key)!r}, not {value!r}"
+            for key, value in strings.items() if seen.get(key) != value]
+
+
+def leftovers(*folders):
+    return [name for folder in folders if os.path.isdir(folder)
+            for name in os.listdir(folder) if name.lower().endswith(".tmp")]
+
+
+# Icons that lie about their images.
+def icon_bytes(entries, images):
+    """An .ico of `entries` (width, height, image index) over `images`."""
+    offsets, offset = [], 6 + 16 * len(entries)
+    for image in images:
+        offsets.append(offset)
+        offset += len(image)
+    head = struct.pack("<HHH", 0, 1, len(entries))
+    for width, height, index in entries:
+        head += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 32,
+                            len(images[index]), offsets[index])
+    return head + b"".join(images)
+
+
+def bitmap(width, height):
+    pixels = b"\x80\x40\x20\xff" * (width * height)
+    mask = b"\0" * (((width + 31) // 32 * 4) * height)
+    return struct.pack("<IiiHHIIiiII", 40, width, 2 * height, 1, 32, 0, len(pixels) + len(mask),
+                       0, 0, 0, 0) + pixels + mask
+
+
+def png(width, height):
+    """A real PNG of one colour, as icon makers store 256x256 images."""
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    rows = b"".join(b"\0" + b"\x20\x60\xc0\xff" * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0,
+                                                               0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def damaged_copies(launcher, folder):
+    """Copies of the launcher that are no whole 32-bit GUI program."""
+    data = open(launcher, "rb").read()
+    pe = PeFile(data)
+    header = struct.unpack_from("<I", data, 0x3C)[0]
+    made = {}
+
+    def write(name, content):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(content)
+        made[name] = content
+
+    write("cut.exe", data[:8000])
+    rsrc = next(s for s in pe.sections if s[0] == ".rsrc")
+    _, _, size, raw = rsrc
+    noise = random.Random(16).randbytes(size)
+    write("noise.exe", data[:raw] + noise + data[raw + size:])
+    dll = bytearray(data)
+    dll[header + 23] |= 0x20  # IMAGE_FILE_DLL
+    write("library.exe", bytes(dll))
+    wide = bytearray(data)
+    struct.pack_into("<H", wide, header + 4, 0x8664)  # AMD64
+    write("amd64.exe", bytes(wide))
+    return made
+
+
+def big_icon(path):
+    """64 images of 256x256, each a PNG of 1 MiB: a stamp that takes a while,
+    long enough to be interrupted."""
+    image = png(256, 256)
+    filler = random.Random(64).randbytes(1 << 20)
+    chunk = struct.pack(">I", len(filler)) + b"zzZz" + filler + struct.pack(
+        ">I", zlib.crc32(b"zzZz" + filler) & 0xFFFFFFFF)
+    image = image[:-12] + chunk + image[-12:]  # before IEND, a chunk readers pass over
+    with open(path, "wb") as f:
+        f.write(icon_bytes([(256, 256, 0)] * 64, [image]))
+
+
+def console_cases(wine, options, work, results):
+    """In a console window of its own, on Xvfb: Ctrl+C in the middle of a
+    stamp leaves nothing behind; started as Explorer starts it, with
+    nothing to stamp, it shows its usage and waits for Enter."""
+    screen = VirtualDisplay()
+    if not screen.start():
+        results.record("a console window of its own", ["Xvfb did not start"])
+        return
+    env = dict(wine.env, DISPLAY=screen.display, LANG=WESTERN + ".UTF-8")
+    wine.stop()  # Wine's desktop starts again, on this display
+    try:
+        folder = fresh_folder(os.path.join(work, "interrupted"))
+        shutil.copy(options.launcher, os.path.join(folder, "launch.exe"))
+        shutil.copy(options.stamp, os.path.join(folder, "launch-stamp.exe"))
+        big_icon(os.path.join(folder, "big.ico"))
+        result = os.path.join(folder, "result.txt")
+        problems, seen = [], []
+        for attempt in range(3):
+            if os.path.exists(result):
+                os.remove(result)
+            command = (f"{windows(folder)}\\launch-stamp.exe --icon={windows(folder)}\\big.ico "
+                       f"{windows(folder)}\\launch.exe {windows(folder)}\\out.exe")
+            subprocess.run(["wine", "start", "/wait", windows(options.interrupt), windows(result),
+                            windows(folder) + "\\launch-stamp-*.tmp", command], env=env,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           stdin=subprocess.DEVNULL, timeout=120)
+            said = open(result).read().strip() if os.path.exists(result) else "no result"
+            seen.append(said)
+            if said.startswith("interrupted"):
+                break
+        if not seen[-1].startswith("interrupted"):
+            problems.append(f"it was never interrupted: {seen}")
+        left = leftovers(folder)
+        if left:
+            problems.append(f"left behind: {left}")
+        if os.path.exists(os.path.join(folder, "out.exe")):
+            problems.append("out.exe was written")
+        results.record("Ctrl+C in the middle leaves nothing behind", problems, seen[-1])
+        os.remove(os.path.join(folder, "big.ico"))
+
+        started = subprocess.Popen(["wine", "start", "/wait", windows(options.stamp)], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   stdin=subprocess.DEVNULL)
+        time.sleep(3)
+        problems = []
+        if not tool_processes("launch-stamp.exe"):
+            problems.append("it did not wait: the window closed by itself")
+        subprocess.run(["xdotool", "key", "Return"], env=env, timeout=20,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            code = started.wait(timeout=15)
+            if code != 0:
+                problems.append(f"exit code {code}: not its usage")
+        except subprocess.TimeoutExpired:
+            problems.append("Enter did not close it")
+        results.record("double-clicked: its usage, and a wait for Enter", problems)
+    finally:
+        subprocess.run(["wineserver", "-k"], env=env)
+        subprocess.run(["wineserver", "-w"], env=env)
+        screen.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for option in ("stamp", "launcher", "interrupt", "prefix", "work"):
+        parser.add_argument("--" + option, required=True)
+    options = parser.parse_args()
+    work = fresh_folder(os.path.abspath(options.work))
+    locales = os.path.join(os.path.dirname(os.path.abspath(options.prefix)), "locales")
+    build_locales(locales, [WESTERN, CYRILLIC])
+    wine = Wine(options.prefix)
+    wine.env["LOCPATH"] = locales
+    wine.start()
+    wine.map_drive("s", work)
+    stamper = Stamper(wine, options.stamp, work)
+    results = CaseResults()
+    launcher = os.path.join(work, "launch.exe")
+    shutil.copy(options.launcher, launcher)
+    before = open(launcher, "rb").read()
+    write_icon(os.path.join(work, "one.ico"))
+    write_two_image_icon(os.path.join(work, "two.ico"))
+
+    def stamped(name, args, output, locale=WESTERN, strings=None, words=()):
+        """A stamp that should succeed: exit 0, the strings stored as given
+        by both readers, the checksum right, the line on standard output."""
+        code, out, err = stamper.run(args, locale)
+        problems = [] if code == 0 else [f"exit code {code}: {err.strip()!r}"]
+        if code == 0 and not os.path.exists(output):
+            problems.append(f"{output} is not there")
+        elif code == 0:
+            problems += own_reading_problems(output, strings or {})
+            problems += outside_problems(output, strings)
+            problems += [f"the line said {out.strip()!r}, without {w!r}" for w in words
+                         if w not in out]
+        if open(launcher, "rb").read() != before:
+            problems.append("INPUT changed")
+        results.record(name, problems)
+
+    def refused(name, args, wanted_code, words=(), kept=None, locale=WESTERN, unwritten=()):
+        """A stamp that should be refused: its exit code, its reason on
+        standard error, the files in `kept` (path: bytes) unchanged, those
+        in `unwritten` not there, INPUT unchanged, no temporary file."""
+        started = time.monotonic()
+        code, out, err = stamper.run(args, locale)
+        seconds = time.monotonic() - started
+        problems = [] if code == wanted_code else [f"exit code {code}, wanted {wanted_code}"]
+        problems += [f"standard error lacks {w!r}: {err.strip()!r}" for w in words
+                     if w not in err]
+        for path, content in (kept or {}).items():
+            if open(path, "rb").read() != content:
+                problems.append(f"{os.path.basename(path)} changed")
+        problems += [f"{os.path.basename(p)} was written" for p in unwritten if os.path.exists(p)]
+        if open(launcher, "rb").read() != before:
+            problems.append("INPUT changed")
+        left = leftovers(work, *(os.path.dirname(p) for p in unwritten))
+        if left:
+            problems.append(f"left behind: {left}")
+        results.record(name, problems, f"{seconds:.1f} s")
+
+    try:
+        # Text outside the code page, stored as given.
+        unicode_texts = {"ProductName": "Диск", "FileDescription": "Płyta 🎵 photos",
+                         "CompanyName": "Müller GmbH"}
+        stamped("Диск and Płyta 🎵 on code page 1252",
+                ["--product=Диск", "--description=Płyta 🎵 photos", "--company=Müller GmbH",
+                 "S:\\launch.exe", "S:\\unicode.exe"],
+                os.path.join(work, "unicode.exe"), strings=unicode_texts)
+        stamped("Müller and Диск on code page 1251",
+                ["--company=Müller GmbH", "--product=Диск", "S:\\launch.exe",
+                 "S:\\cyrillic.exe"], os.path.join(work, "cyrillic.exe"), locale=CYRILLIC,
+                strings={"CompanyName": "Müller GmbH", "ProductName": "Диск"})
+
+        # Names outside the code page: the very folder, never a look-alike.
+        for folder in ("Płyta", "Plyta", "Диск"):
+            os.makedirs(os.path.join(work, folder))
+        shutil.copy(launcher, os.path.join(work, "Диск", "launch.exe"))
+        stamped("Płyta\\out.exe is written into Płyta, with a Plyta beside it",
+                ["--company=X", "S:\\launch.exe", "S:\\Płyta\\out.exe"],
+                os.path.join(work, "Płyta", "out.exe"), strings={"CompanyName": "X"})
+        look_alike = os.listdir(os.path.join(work, "Plyta"))
+        results.record("and nothing is written into Plyta",
+                       [f"Plyta holds {look_alike}"] if look_alike else [])
+        stamped("INPUT in Диск, on code page 1252",
+                ["--company=Y", "S:\\Диск\\launch.exe", "S:\\Диск\\stamped.exe"],
+                os.path.join(work, "Диск", "stamped.exe"), strings={"CompanyName": "Y"})
+
+        # What is there already.
+        disc = fresh_folder(os.path.join(work, "disc"))
+        setup = os.path.join(disc, "setup.exe")
+        with open(setup, "wb") as f:
+            f.write(b"MZ the disc's own program")
+        setup_bytes = open(setup, "rb").read()
+        refused("an existing setup.exe is refused", ["--icon=S:\\one.ico", "S:\\launch.exe",
+                                                     "S:\\disc\\setup.exe"], 1,
+                ["setup.exe", "no launcher", "--force"], kept={setup: setup_bytes})
+        shutil.copy(os.path.join(work, "unicode.exe"), os.path.join(disc, "launch.exe"))
+        stamped("an existing launcher is replaced, and the line says what was written",
+                ["--icon=S:\\two.ico", "--file-version=3.1.4.15", "--company=Z",
+                 "S:\\launch.exe", "S:\\disc\\launch.exe"], os.path.join(disc, "launch.exe"),
+                strings={"CompanyName": "Z", "FileVersion": "3.1.4.15"},
+                words=("wrote S:\\disc\\launch.exe", "2 images (16x16, 32x32)",
+                       "version 3.1.4.15", "CompanyName"))
+        stamped("--force writes over setup.exe",
+                ["--force", "--company=Z", "S:\\launch.exe", "S:\\disc\\setup.exe"], setup,
+                strings={"CompanyName": "Z", "InternalName": "launch"})
+
+        # Damaged and foreign programs: refused before any resource call.
+        damaged = fresh_folder(os.path.join(work, "damaged"))
+        for name, content in damaged_copies(launcher, damaged).items():
+            path = os.path.join(damaged, name)
+            out = os.path.join(damaged, "out-" + name)
+            refused(f"{name} is refused", ["--company=X", f"S:\\damaged\\{name}",
+                                           f"S:\\damaged\\out-{name}"], 1,
+                    ["S:\\damaged\\" + name], kept={path: content}, unwritten=[out])
+
+        # Limits said, not wrapped.
+        refused("a version block over 64 KiB",
+                ["--company=" + "c" * 16300, "--product=" + "p" * 16301, "S:\\launch.exe",
+                 "S:\\long.exe"], 64, ["--product", "bytes"],
+                unwritten=[os.path.join(work, "long.exe")])
+        icons = {
+            "png-signature.ico": icon_bytes([(16, 16, 0)], [b"\x89PNG\r\n\x1a\n"]),
+            "huge-bitmap.ico": icon_bytes([(0, 0, 0)], [struct.pack(
+                "<IiiHHIIiiII", 40, 65535, 131070, 1, 32, 0, 0, 0, 0, 0, 0) + b"\0" * 64]),
+            "65-images.ico": icon_bytes([(16, 16, i) for i in range(65)], [bitmap(16, 16)] * 65),
+            "65535-entries.ico": icon_bytes([(256, 256, 0)] * 65535, [png(256, 256)]),
+        }
+        for name, content in icons.items():
+            with open(os.path.join(work, name), "wb") as f:
+                f.write(content)
+            refused(f"{name} is refused", [f"--icon=S:\\{name}", "S:\\launch.exe",
+                                           "S:\\icon.exe"], 1, [name],
+                    unwritten=[os.path.join(work, "icon.exe")])
+        with open(os.path.join(work, "png.ico"), "wb") as f:
+            f.write(icon_bytes([(256, 256, 0), (16, 16, 1)], [png(256, 256), bitmap(16, 16)]))
+        stamped("a 256x256 PNG image is taken", ["--icon=S:\\png.ico", "S:\\launch.exe",
+                                                 "S:\\png.exe"], os.path.join(work, "png.exe"),
+                words=("256x256, 16x16",))
+        images = [data for (kind, _), data in sorted(
+            PeFile(open(os.path.join(work, "png.exe"), "rb").read()).resources().items())
+            if kind == RT_ICON] if os.path.exists(os.path.join(work, "png.exe")) else []
+        results.record("the PNG image is kept byte for byte",
+                       [] if images[:1] == [png(256, 256)] else ["it is not"])
+
+        # Empty values are errors.
+        for option in ("--icon", "--file-version", "--company", "--product", "--description",
+                       "--copyright"):
+            refused(f"{option}= is an error", [option + "=", "S:\\launch.exe", "S:\\empty.exe"],
+                    64, [option], unwritten=[os.path.join(work, "empty.exe")])
+
+        if shutil.which("Xvfb") and shutil.which("xdotool"):
+            console_cases(wine, options, work, results)
+        else:
+            results.record("a console window of its own", ["Xvfb or xdotool is missing"])
+    finally:
+        wine.stop()
+    return results.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
