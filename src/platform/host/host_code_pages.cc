@@ -142,15 +142,17 @@ std::unique_ptr<Table> ReadTable(const CodePageRules& rules) {
     table->lead[byte] = InRanges(rules.leads, byte);
     char one = static_cast<char>(byte);
     char16_t letter = table->lead[byte] ? rules.default_letter : IconvLetter(converter, &one, 1);
+    // A letter iconv lacks is no private one: the private letters after it
+    // are numbered without it.
+    for (const auto& [known, added] : rules.letters) {
+      if (known == byte) letter = added;
+    }
     if (letter == kNoLetter) {
       if (byte >= 0x80 && byte <= 0x9F) {
         letter = static_cast<char16_t>(byte);
       } else if (next_private != 0) {
         letter = next_private++;
       }
-    }
-    for (const auto& [known, added] : rules.letters) {
-      if (known == byte) letter = added;
     }
     table->known[byte] = !table->lead[byte] && letter != kNoLetter;
     table->single[byte] = letter == kNoLetter ? rules.default_letter : letter;

@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Letters of the private use area, each code page from its own start.
         ReadCase{"ThaiPrivate", 874, "\xDB\xFF", u"\uF8C1\uF8C8", true},
         ReadCase{"HebrewLetterIconvLacks", 1255, "\xCA", u"\u05BA", true},
+        // ... which is no private letter: the private letters after it start at U+F88D.
+        ReadCase{"HebrewPrivateAfterIt", 1255, "\xD9\xFF", u"\uF88D\uF896", true},
         ReadCase{"Katakana", 932, "\x83\x5C\x83\x74\x83\x67", u"\u30BD\u30D5\u30C8", true},
         ReadCase{"HalfWidthKatakana", 932, "\xB1", u"\uFF71", true},
         ReadCase{"LeadByteAtTheEnd", 932, "a\x83", u"a\u30FB", false},
