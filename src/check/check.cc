@@ -71,6 +71,18 @@ std::filesystem::path SettingsFileIn(CheckedFolder& folder) {
   return found.kind == NameKind::kNone ? spelt : found.path;
 }
 
+// No autorun.inf, but autorun.inf.txt: Notepad adds ".txt" to what it saves,
+// and Explorer hides it.
+void HintNamedAsText(CheckedFolder& folder, CheckReport& report) {
+  FoundName text = folder.names.Find({std::string(kSettingsFileName) + ".txt"});
+  if (text.kind != NameKind::kFile) return;
+  report.report_hint =
+      "the file is named " + text.path.filename().u8string() +
+      ": rename it autorun.inf (Explorer hides the \".txt\" that Notepad added; to see it, "
+      "choose View > Show > File name extensions in Windows 11, View > File name extensions "
+      "in Windows 10)";
+}
+
 // A folder that could not be listed: this machine's permissions, not the disc.
 void TakeUnlistedFolder(const CheckedFolder& folder, CheckReport& report) {
   report.unreadable_here = true;
@@ -126,13 +138,16 @@ CheckReport CheckFolderUnsorted(const std::string& folder_name, const std::strin
   if (!report.settings_not_a_file.empty()) return report;
   WidePath settings = WideJoin(app_folder.name.wide, kSettingsFileName, CP_UTF8);
   SettingsLines lines(settings.units, Text(kAutorunSection), Text(kOpenKey), kLongestCommand + 1);
-  WarnAboutLines(lines, report);
+  WarnAboutLines(lines, folder, report);
   const IniLookup& lookup = lines.Lookup();
   report.value = StringOf(lookup.value);
   LaunchPlan plan = PlanForEntry(app_folder.name, lookup,
                                  LauncherPathForCheck(app_folder.name, launcher_name).c_str());
   if (plan.action == LaunchPlan::kReport) {
     TakeFailure(folder, plan.failure, report);
+    if (plan.failure.location == kLocationOpen && plan.failure.number == ERROR_FILE_NOT_FOUND) {
+      HintNamedAsText(folder, report);
+    }
     return report;
   }
   if (plan.action == LaunchPlan::kNothing) {
@@ -144,7 +159,7 @@ CheckReport CheckFolderUnsorted(const std::string& folder_name, const std::strin
   }
   size_t line = report.entry_line;
   TakeLaunch(plan.launch, report);
-  WarnAboutCommand(folder, report.value, line, report);
+  bool explained = WarnAboutCommand(folder, report.value, line, report);
   if (plan.action == LaunchPlan::kItself) {
     Warn(report, line, "opens-launcher",
          "OPEN names the launcher itself (" + launcher_name +
@@ -157,28 +172,43 @@ CheckReport CheckFolderUnsorted(const std::string& folder_name, const std::strin
   // An empty file name leaves the folder itself for the shell to open.
   FoundName target = ShellFinds(folder, report.file);
   report.file_exists = report.file.empty() || target.kind != NameKind::kNone;
-  WarnAboutTarget(target, line, report);
+  WarnAboutTarget(target, line, explained, report);
   if (!folder.names.Listed()) TakeUnlistedFolder(folder, report);
   return report;
 }
 
 }  // namespace
 
-void Warn(CheckReport& report, size_t line, const char* kind, std::string message,
-          std::string fix) {
+CheckWarning* Warn(CheckReport& report, size_t line, const char* kind, std::string message,
+                   std::string fix) {
   size_t kept = 0;
   for (const CheckWarning& warning : report.warnings) kept += warning.kind == kind;
   if (kept < kMostWarningsOfAKind) {
-    report.warnings.push_back({line, kind, std::move(message), std::move(fix)});
-    return;
+    report.warnings.push_back({line, kind, std::move(message), std::move(fix), FixLine()});
+    return &report.warnings.back();
   }
   for (CheckReport::LeftOut& left_out : report.left_out) {
     if (left_out.kind == kind) {
       ++left_out.count;
-      return;
+      return nullptr;
     }
   }
   report.left_out.push_back({kind, line, 1});
+  return nullptr;
+}
+
+void WarnWithFixLine(CheckReport& report, size_t line, const char* kind, std::string message,
+                     std::string fix, FixLine fix_line, std::string fix_without_line) {
+  bool has_line = !fix_line.text.empty();
+  CheckWarning* warning = Warn(report, line, kind, std::move(message),
+                               has_line ? std::move(fix) : std::move(fix_without_line));
+  if (warning != nullptr && has_line) warning->fix_line = std::move(fix_line);
+}
+
+size_t WarningCount(const CheckReport& report) {
+  size_t count = 0;
+  for (const CheckWarning& warning : report.warnings) count += !warning.note;
+  return count;
 }
 
 int CheckReport::ExitCode() const {
@@ -190,7 +220,7 @@ int CheckReport::ExitCode() const {
     case kLaunches:
       break;
   }
-  return file_exists && warnings.empty() ? 0 : 1;
+  return file_exists && WarningCount(*this) == 0 ? 0 : 1;
 }
 
 CheckReport CheckFolder(const std::string& folder, const std::string& launcher_name,
@@ -200,7 +230,7 @@ CheckReport CheckFolder(const std::string& folder, const std::string& launcher_n
     report.warnings.push_back({left_out.first_line, "more-warnings",
                                std::to_string(left_out.count) + " more warnings of the kind " +
                                    left_out.kind + ", from this line on, are not shown",
-                               "mend the ones shown, and check again"});
+                               "mend the ones shown, and check again", FixLine()});
   }
   std::stable_sort(report.warnings.begin(), report.warnings.end(),
                    [](const CheckWarning& a, const CheckWarning& b) { return a.line < b.line; });

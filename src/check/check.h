@@ -9,12 +9,26 @@
 #include <string>
 #include <vector>
 
-/// One trap, on one line of autorun.inf.
+/// A line to write into autorun.inf, exactly as it must stand there: in place
+/// of line `line`, or, when `adds`, after it. When `rename_from` is set, the
+/// file of that name (relative to the folder) is to be renamed `rename_to`
+/// first.
+struct FixLine {
+  std::string text;
+  size_t line = 0;
+  bool adds = false;
+  std::string rename_from, rename_to;
+};
+
+/// One trap, on one line of autorun.inf; or a note, of something the
+/// launcher reads otherwise than it looks, that changes nothing launched.
 struct CheckWarning {
   size_t line;
   std::string kind;  // a short stable name, for scripts
   std::string message;
-  std::string fix;
+  std::string fix;   // in words; when `fix_line` is there, it leads up to it
+  FixLine fix_line;  // text empty: none
+  bool note = false;
 };
 
 /// At most this many warnings of a kind are kept; one more of the kind
@@ -34,9 +48,15 @@ struct CheckReport {
   // backslashes, when something is launched.
   std::string file, parameters, working_folder;
   bool file_exists = false;
+  /// The file the author evidently meant, where the launcher takes another
+  /// (quotation marks, a drive letter, a name cut at its space), relative to
+  /// the folder; and whether it is there.
+  std::string meant_file;
+  bool meant_file_exists = false;
   std::string nothing_reason;
   std::string report;          // the message box text, for kFatalReport
   std::string report_meaning;  // its error number and step in words
+  std::string report_hint;     // what in the folder explains it, when something does
   uint32_t launcher_exit_code = 0;
   /// autorun.inf, or a folder, is what this machine does not let
   /// launch-check read or list (its permissions), which says nothing about a
@@ -65,8 +85,19 @@ struct CheckReport {
   int ExitCode() const;
 };
 
-/// Keeps a warning; past kMostWarningsOfAKind of its kind, only counts it.
-void Warn(CheckReport& report, size_t line, const char* kind, std::string message, std::string fix);
+/// Keeps a warning, and returns it for a fix line or a note to be added;
+/// past kMostWarningsOfAKind of its kind, only counts it, and returns null.
+CheckWarning* Warn(CheckReport& report, size_t line, const char* kind, std::string message,
+                   std::string fix);
+
+/// Warn, with a line to write as the fix, which `fix` leads up to; when
+/// there is no line to write (its text is empty), `fix_without_line` is the
+/// fix.
+void WarnWithFixLine(CheckReport& report, size_t line, const char* kind, std::string message,
+                     std::string fix, FixLine fix_line, std::string fix_without_line);
+
+/// The warnings that are no notes.
+size_t WarningCount(const CheckReport& report);
 
 /// Checks the launcher placed in `folder` under the name `launcher_name`,
 /// reading names outside ASCII in `codepage`.

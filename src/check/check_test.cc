@@ -157,4 +157,214 @@ TEST_F(CheckFolderTest, AFloodOfOneWarningLeavesRoomForTheOthers) {
   }
 }
 
+// The advice for one settings file: the warnings' kinds, whether each is a
+// note, and the line each fix asks to write.
+struct AdviceCase {
+  const char* name;
+  std::string settings;
+  std::vector<std::string> files;  // beside it, in the folder
+  std::vector<std::string> kinds;
+  std::string fix_line;  // of the first warning; empty: none
+  bool note;             // the first warning is a note
+};
+
+void PrintTo(const AdviceCase& c, std::ostream* out) { *out << c.name; }
+
+class CheckAdviceTest : public CheckFolderTest, public ::testing::WithParamInterface<AdviceCase> {};
+
+TEST_P(CheckAdviceTest, OneWarningACauseAndALineToWrite) {
+  const AdviceCase& c = GetParam();
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("autorun.inf", c.settings);
+  for (const std::string& file : c.files) folder_.Write(file, "a file\r\n");
+  CheckReport report = Check();
+  EXPECT_EQ(KindsOf(report), c.kinds);
+  ASSERT_FALSE(report.warnings.empty());
+  const CheckWarning& first = report.warnings.front();
+  EXPECT_EQ(first.fix_line.text, c.fix_line);
+  EXPECT_EQ(first.note, c.note);
+  EXPECT_FALSE(first.fix.empty());
+}
+
+std::string Utf16(const std::string& ascii, bool big_endian) {
+  std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : ascii) out += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckAdviceTest,
+    ::testing::Values(
+        // Programs of Windows, named as Windows' own AutoRun finds them.
+        AdviceCase{"NotepadWithADocument",
+                   "[autorun]\r\nopen=notepad.exe README.txt\r\n",
+                   {"README.txt"},
+                   {"windows-program"},
+                   "open=README.txt",
+                   false},
+        AdviceCase{"WscriptNoExtension",
+                   "[autorun]\r\nopen=WSCRIPT start.vbs\r\n",
+                   {"start.vbs"},
+                   {"windows-program"},
+                   "open=start.vbs",
+                   false},
+        AdviceCase{"CmdWithAnOption",
+                   "[autorun]\r\nopen=cmd.exe /c setup.bat\r\n",
+                   {"setup.bat"},
+                   {"windows-program"},
+                   "open=setup.bat",
+                   false},
+        AdviceCase{"StartAlone", "[autorun]\r\nopen=start\r\n", {}, {"windows-program"}, "", false},
+        AdviceCase{
+            "CommandCom", "[autorun]\r\nopen=command.com\r\n", {}, {"windows-program"}, "", false},
+        AdviceCase{"ADocumentNotThere",
+                   "[autorun]\r\nopen=iexplore.exe index.htm\r\n",
+                   {},
+                   {"windows-program"},
+                   "",
+                   false},
+        AdviceCase{"AtItsWindowsPath",
+                   "[autorun]\r\nopen=C:\\Windows\\notepad.exe a.txt\r\n",
+                   {"a.txt"},
+                   {"windows-program"},
+                   "open=a.txt",
+                   false},
+        // A program of that name on the disc is the disc's own.
+        AdviceCase{"OnTheDisc",
+                   "[autorun]\r\nopen=explorer.exe\r\nopen=x\r\n",
+                   {"explorer.exe"},
+                   {"hidden-open"},
+                   "",
+                   false},
+        // Quotation marks, a drive, a space: the cause, and no missing file.
+        AdviceCase{"QuotedAndNotThereEither",
+                   "[autorun]\r\nopen=\"setup.exe\"\r\n",
+                   {},
+                   {"quoted-name"},
+                   "open=setup.exe",
+                   false},
+        AdviceCase{"QuotedWithParameters",
+                   "[autorun]\r\nopen=\"setup.exe\" /q\r\n",
+                   {"setup.exe"},
+                   {"quoted-name"},
+                   "open=setup.exe /q",
+                   false},
+        AdviceCase{"QuotedSpacedNotThere",
+                   "[autorun]\r\nopen=\"my setup.exe\"\r\n",
+                   {},
+                   {"quoted-name"},
+                   "",
+                   false},
+        AdviceCase{"DriveAndBackslash",
+                   "[autorun]\r\nopen=E:\\bin\\go.exe -x\r\n",
+                   {"bin/go.exe"},
+                   {"drive-in-path"},
+                   "open=bin\\go.exe -x",
+                   false},
+        AdviceCase{
+            "PlainMissing", "[autorun]\r\nopen=setup.exe\r\n", {}, {"missing-file"}, "", false},
+        AdviceCase{"SpacedKeyQuotedValue",
+                   "[autorun]\r\nopen = \"setup.exe\"\r\n",
+                   {"setup.exe"},
+                   {"spaced-key"},
+                   "open=setup.exe",
+                   false},
+        AdviceCase{"ValueAfterASpace",
+                   "[autorun]\r\nopen= setup.exe\r\n",
+                   {"setup.exe"},
+                   {"value-starts-with-space"},
+                   "open=setup.exe",
+                   false},
+        AdviceCase{"TabBeforeParameters",
+                   "[autorun]\r\nopen=setup.exe\t/q\r\n",
+                   {"setup.exe"},
+                   {"tab-in-command"},
+                   "open=setup.exe /q",
+                   false},
+        // Lines without "=".
+        AdviceCase{"NoEqualsShellExecute",
+                   "[autorun]\r\nShellexecute BadUSB.exe\r\n",
+                   {"BadUSB.exe"},
+                   {"no-equals"},
+                   "open=BadUSB.exe",
+                   false},
+        AdviceCase{"NoEqualsIcon",
+                   "[autorun]\r\nICON\tdisc.ico\r\nopen=a.exe\r\n",
+                   {"a.exe"},
+                   {"no-equals"},
+                   "icon=disc.ico",
+                   false},
+        AdviceCase{"NoEqualsUnknown",
+                   "[autorun]\r\nrun setup\r\nopen=a.exe\r\n",
+                   {"a.exe"},
+                   {"no-equals"},
+                   "",
+                   false},
+        AdviceCase{"NoEqualsOutsideAutorun",
+                   "[other]\r\nrun setup\r\n[autorun]\r\nopen\r\n",
+                   {},
+                   {"no-equals"},
+                   "",
+                   false},
+        AdviceCase{"ShellExecuteSpacedAndQuoted",
+                   "[autorun]\r\nshellexecute = \"a b.exe\" /x\r\n",
+                   {"a b.exe"},
+                   {"shellexecute-without-open"},
+                   "open=a_b.exe /x",
+                   false},
+        // Wide files: a warning when their text would launch, else a note.
+        AdviceCase{"Utf16WouldLaunch",
+                   Utf16("[autorun]\r\nopen=setup.exe\r\n", false),
+                   {},
+                   {"utf-16-file"},
+                   "",
+                   false},
+        AdviceCase{"Utf16ShellExecuteWouldLaunch",
+                   Utf16("[AutoRun]\r\n ShellExecute = readme.txt \r\n", true),
+                   {},
+                   {"utf-16-file"},
+                   "",
+                   false},
+        AdviceCase{"Utf16LabelOnly",
+                   Utf16("[autorun]\r\nlabel=Disc\r\nopen=\r\n", false),
+                   {},
+                   {"utf-16-file"},
+                   "",
+                   true},
+        AdviceCase{"Utf16OpenInAnotherSection",
+                   Utf16("[other]\r\nopen=x.exe\r\n", true),
+                   {},
+                   {"utf-16-file"},
+                   "",
+                   true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A note changes nothing launched: the exit code is that of its outcome, and
+// the text report keeps it apart from the warnings, with no fix to do.
+TEST_F(CheckFolderTest, ANoteIsNoWarning) {
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("autorun.inf", Utf16("[autorun]\r\nicon=a.ico\r\n", false));
+  CheckReport report = Check();
+  EXPECT_EQ(report.ExitCode(), 2);
+  EXPECT_EQ(WarningCount(report), 0u);
+  std::string text = ReportText("disc", "launch.exe", report);
+  EXPECT_EQ(text.find("Warnings:"), std::string::npos) << text;
+  EXPECT_NE(text.find("Notes:\n  line 1: autorun.inf is saved as UTF-16"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("Fix:"), std::string::npos) << text;
+  EXPECT_NE(text.find("Verdict: nothing will be launched.\n"), std::string::npos) << text;
+  EXPECT_NE(ReportJson("disc", "launch.exe", report).find("\"severity\": \"note\""),
+            std::string::npos);
+}
+
+// A fix line stands alone on its line of the report, with nothing after it.
+TEST_F(CheckFolderTest, AFixLineStandsAlone) {
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("setup.exe", "MZ");
+  folder_.Write("autorun.inf", "[autorun]\r\nopen=\"setup.exe\" /lang en\r\n");
+  std::string text = ReportText("disc", "launch.exe", Check());
+  EXPECT_NE(text.find("write line 2 as:\n      open=setup.exe /lang en\n"), std::string::npos)
+      << text;
+}
+
 }  // namespace

@@ -13,12 +13,70 @@
 
 namespace {
 
-void WarnValueStartsWithSpace(const std::string& value, size_t line, CheckReport& report) {
+// What the author evidently meant by a command: the file without its
+// quotation marks (a quoted name ends at its closing mark), without a drive
+// letter or a backslash before it, and the parameters after it.
+struct MeantCommand {
+  std::string file, parameters;
+};
+
+MeantCommand MeantOf(const std::string& value) {
+  std::string command = Trim(AsCString(value));
+  for (char& c : command) c = c == '\t' ? ' ' : c;
+  MeantCommand meant;
+  size_t end;
+  if (!command.empty() && command[0] == '"') {
+    end = command.find('"', 1);
+    meant.file = command.substr(1, end == std::string::npos ? end : end - 1);
+    if (end != std::string::npos) ++end;
+  } else {
+    end = command.find(' ');
+    meant.file = command.substr(0, end);
+  }
+  meant.parameters = end == std::string::npos ? "" : Trim(command.substr(end));
+  if (meant.file.size() >= 2 && meant.file[1] == ':') meant.file.erase(0, 2);
+  meant.file.erase(0, meant.file.find_first_not_of("\\/"));
+  return meant;
+}
+
+// The OPEN line that says `meant`, in place of line `line`: a name with
+// spaces gets them as underscores, the file to be renamed so.
+FixLine OpenLine(CheckedFolder& folder, const MeantCommand& meant, size_t line) {
+  FixLine fix;
+  if (meant.file.empty()) return fix;
+  std::string file = meant.file;
+  if (file.find(' ') != std::string::npos) {
+    for (char& c : file) c = c == ' ' ? '_' : c;
+    // The file as it stands, to be renamed: only when it is there.
+    if (ShellFinds(folder, meant.file).kind == NameKind::kNone) return fix;
+    fix.rename_from = meant.file;
+    fix.rename_to = file;
+  }
+  fix.text = "open=" + file + (meant.parameters.empty() ? "" : " " + meant.parameters);
+  fix.line = line;
+  return fix;
+}
+
+// "rename "my setup.exe" as my_setup.exe, and write line 2 as".
+std::string RenameWords(const FixLine& fix) {
+  return "rename " + Quoted(fix.rename_from) + " as " + fix.rename_to + ", and write line " +
+         std::to_string(fix.line) + " as";
+}
+
+// The author's meant file, and whether it is there.
+void TakeMeant(CheckedFolder& folder, const std::string& file, CheckReport& report) {
+  report.meant_file = file;
+  report.meant_file_exists = !file.empty() && ShellFinds(folder, file).kind != NameKind::kNone;
+}
+
+void WarnValueStartsWithSpace(CheckedFolder& folder, const std::string& value, size_t line,
+                              CheckReport& report) {
   if (value.empty() || value[0] != ' ') return;
-  Warn(report, line, "value-starts-with-space",
-       "the value begins with a space, so the file to open is empty and the shell opens "
-       "the folder itself",
-       "remove the space after \"=\"");
+  WarnWithFixLine(report, line, "value-starts-with-space",
+                  "the value begins with a space, so the file to open is empty and the shell "
+                  "opens the folder itself",
+                  "remove the space after \"=\": write line " + std::to_string(line) + " as",
+                  OpenLine(folder, MeantOf(value), line), "remove the space after \"=\"");
 }
 
 void WarnNulInCommand(const std::string& value, size_t line, CheckReport& report) {
@@ -35,20 +93,19 @@ void WarnNulInCommand(const std::string& value, size_t line, CheckReport& report
 // Bytes of 0x80 and above, which spell different letters in different code pages.
 void WarnBytesOutsideAscii(const std::string& command, unsigned codepage, size_t line,
                            CheckReport& report) {
+  // The bytes in the order they stand, as a hex editor shows them.
+  constexpr size_t kBytesShown = 16;
   std::string named;
   size_t count = 0;
-  bool seen[256] = {};
   for (char c : command) {
     unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x80 || seen[byte]) continue;
-    seen[byte] = true;
-    if (++count > 8) continue;
+    if (byte < 0x80 || ++count > kBytesShown) continue;
     char hex[8];
     std::snprintf(hex, sizeof hex, "%s0x%02X", named.empty() ? "" : " ", byte);
     named += hex;
   }
   if (count == 0) return;
-  if (count > 8) named += " and " + std::to_string(count - 8) + " more";
+  if (count > kBytesShown) named += " and " + std::to_string(count - kBytesShown) + " more";
   Warn(report, line, "bytes-outside-ascii",
        "the command holds bytes outside ASCII (" + named +
            "): the launcher passes them to the shell as they are, in the ANSI code page of "
@@ -59,16 +116,29 @@ void WarnBytesOutsideAscii(const std::string& command, unsigned codepage, size_t
 }
 
 // Quotation marks, or a file name with a space: a longer piece of the value
-// names a file that exists.
-void WarnSpaceInName(CheckedFolder& folder, const std::string& value, size_t line,
+// names a file that exists. Returns true when it explains why the file is
+// not found.
+bool WarnSpaceInName(CheckedFolder& folder, const std::string& value, size_t line,
                      CheckReport& report) {
   const std::string& command = report.file;
   if (!command.empty() && command[0] == '"') {
-    Warn(report, line, "quoted-name",
-         "quotation marks mean nothing here: the command is split at its first space, "
-         "quotation marks and all",
-         "rename the file without spaces and drop the quotation marks");
-    return;
+    MeantCommand meant = MeantOf(value);
+    TakeMeant(folder, meant.file, report);
+    std::string there = report.meant_file_exists
+                            ? Quoted(meant.file) + " is there"
+                            : Quoted(meant.file) + " is not in the folder either";
+    FixLine fix = OpenLine(folder, meant, line);
+    WarnWithFixLine(report, line, "quoted-name",
+                    "quotation marks mean nothing here: the command is split at its first "
+                    "space, quotation marks and all; " +
+                        there,
+                    fix.rename_from.empty()
+                        ? "drop the quotation marks: write line " + std::to_string(line) + " as"
+                        : RenameWords(fix),
+                    fix,
+                    "drop the quotation marks, and name a file of the folder whose name has no "
+                    "spaces");
+    return true;
   }
   // No name of a file is longer than this, nor has more spaces.
   constexpr size_t kLongestName = 32767;
@@ -78,35 +148,119 @@ void WarnSpaceInName(CheckedFolder& folder, const std::string& value, size_t lin
   for (size_t space = shown.find(' ', 1);
        space != std::string::npos && space < kLongestName && spaces < kMostSpaces;
        space = shown.find(' ', space + 1), ++spaces) {
-    std::string longer = shown.substr(0, shown.find(' ', space + 1));
+    size_t end = shown.find(' ', space + 1);
+    std::string longer = shown.substr(0, end);
     if (longer[0] == '\\') longer.erase(0, 1);
     if (ShellFinds(folder, longer).kind != NameKind::kNone) {
-      Warn(report, line, "name-with-space",
-           Quoted(longer) + " has a space: the launcher opens " + Quoted(command) +
-               " and passes the rest as parameters",
-           "rename the file without spaces");
-      return;
+      TakeMeant(folder, longer, report);
+      MeantCommand meant{longer, end == std::string::npos ? "" : Trim(shown.substr(end))};
+      FixLine fix = OpenLine(folder, meant, line);
+      WarnWithFixLine(report, line, "name-with-space",
+                      Quoted(longer) + " has a space: the launcher opens " + Quoted(command) +
+                          " and passes the rest as parameters",
+                      RenameWords(fix), fix, "rename the file without spaces");
+      return true;
     }
   }
+  return false;
 }
 
-void WarnTabInCommand(const std::string& command, size_t line, CheckReport& report) {
-  if (command.find('\t') == std::string::npos) return;
-  Warn(report, line, "tab-in-command",
-       "a tab does not divide the file from its parameters: both are taken as the file",
-       "put a single space between the file and its parameters");
+// Returns true when it explains why the file is not found.
+bool WarnTabInCommand(CheckedFolder& folder, const std::string& value, size_t line,
+                      CheckReport& report) {
+  if (report.file.find('\t') == std::string::npos) return false;
+  MeantCommand meant = MeantOf(value);
+  TakeMeant(folder, meant.file, report);
+  WarnWithFixLine(report, line, "tab-in-command",
+                  "a tab does not divide the file from its parameters: both are taken as the "
+                  "file; " +
+                      Quoted(meant.file) +
+                      (report.meant_file_exists ? " is there" : " is not in the folder either"),
+                  "put a single space between the file and its parameters: write line " +
+                      std::to_string(line) + " as",
+                  OpenLine(folder, meant, line),
+                  "put a single space between the file and its parameters");
+  return true;
 }
 
-void WarnPathLeavesFolder(const std::string& command, size_t line, CheckReport& report) {
+// Returns true when it explains why the file is not found.
+bool WarnPathLeavesFolder(CheckedFolder& folder, const std::string& value, size_t line,
+                          CheckReport& report) {
+  const std::string& command = report.file;
   std::vector<std::string> parts;
   if (command.find(':') != std::string::npos) {
-    Warn(report, line, "drive-in-path",
-         "the command names a drive, but it is always taken under the launcher's folder",
-         "name the file relative to the launcher's folder, without a drive letter");
-  } else if (!NormalParts(command, parts)) {
-    Warn(report, line, "path-above-folder", "the command climbs above the launcher's folder",
-         "keep the file inside the launcher's folder");
+    MeantCommand meant = MeantOf(value);
+    TakeMeant(folder, meant.file, report);
+    WarnWithFixLine(
+        report, line, "drive-in-path",
+        "the command names a drive, but it is always taken under the launcher's folder" +
+            std::string(report.meant_file_exists
+                            ? ", where " + Quoted(meant.file) + " is"
+                            : "; " + Quoted(meant.file) + " is not in the folder either"),
+        "name the file relative to the launcher's folder, without a drive letter: write line " +
+            std::to_string(line) + " as",
+        OpenLine(folder, meant, line),
+        "name the file relative to the launcher's folder, without a drive letter");
+    return true;
   }
+  if (!NormalParts(command, parts)) {
+    Warn(report, line, "path-above-folder",
+         "the command climbs above the launcher's folder, and the launcher opens only what "
+         "is in it",
+         "put the file in the launcher's folder (or one under it), and name it from there");
+    return true;
+  }
+  return false;
+}
+
+// The programs that come with Windows, which authors name in OPEN as
+// Windows' own AutoRun finds them, on PATH: the launcher does not.
+bool IsWindowsProgram(const std::string& file) {
+  static const char* const kPrograms[] = {
+      "NOTEPAD", "WRITE",    "WORDPAD",  "RUNDLL32", "WSCRIPT", "CSCRIPT", "CMD",     "COMMAND",
+      "START",   "EXPLORER", "IEXPLORE", "MSHTA",    "MSIEXEC", "CONTROL", "REGEDIT", "HH"};
+  std::string name = Upper(file.substr(file.find_last_of("\\/") + 1));
+  for (const char* ending : {".EXE", ".COM"}) {
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ending) == 0)
+      name.resize(name.size() - 4);
+  }
+  for (const char* program : kPrograms) {
+    if (name == program) return true;
+  }
+  return false;
+}
+
+// A program of Windows named, and not in the folder. Returns true when it
+// explains why the file is not found.
+bool WarnWindowsProgram(CheckedFolder& folder, size_t line, CheckReport& report) {
+  if (!IsWindowsProgram(report.file) || ShellFinds(folder, report.file).kind != NameKind::kNone) {
+    return false;
+  }
+  // The document the program was to open: the first parameter that is no
+  // option, when it is in the folder.
+  std::string document;
+  std::string parameters = report.parameters;
+  for (size_t at = 0; at < parameters.size();) {
+    size_t end = parameters.find(' ', at);
+    std::string word = parameters.substr(at, end == std::string::npos ? end : end - at);
+    at = end == std::string::npos ? parameters.size() : end + 1;
+    if (word.empty() || word[0] == '/' || word[0] == '-') continue;
+    if (ShellFinds(folder, MeantOf(word).file).kind != NameKind::kNone) document = word;
+    break;
+  }
+  std::string message = Quoted(report.file) +
+                        " is a program of Windows: the launcher opens files in its own "
+                        "folder only, never from Windows' folders or PATH";
+  FixLine fix;
+  if (!document.empty()) fix = OpenLine(folder, MeantOf(document), line);
+  WarnWithFixLine(report, line, "windows-program", message,
+                  "name the document alone, and the shell opens it with its program: write "
+                  "line " +
+                      std::to_string(line) + " as",
+                  fix,
+                  "put the program to start on the disc and name it in OPEN, or name a "
+                  "document there, which the shell opens with its program");
+  return true;
 }
 
 // The file the report would launch is not in the folder.
@@ -201,19 +355,26 @@ FoundName ShellFinds(CheckedFolder& folder, const std::string& relative) {
   return FoundName();
 }
 
-void WarnAboutCommand(CheckedFolder& folder, const std::string& value, size_t line,
+bool WarnAboutCommand(CheckedFolder& folder, const std::string& value, size_t line,
                       CheckReport& report) {
-  WarnValueStartsWithSpace(value, line, report);
+  WarnValueStartsWithSpace(folder, value, line, report);
   WarnNulInCommand(value, line, report);
   WarnBytesOutsideAscii(report.file + (report.parameters.empty() ? "" : " " + report.parameters),
                         folder.codepage, line, report);
-  WarnSpaceInName(folder, value, line, report);
-  WarnTabInCommand(report.file, line, report);
-  WarnPathLeavesFolder(report.file, line, report);
+  // One warning a cause: a Windows program is the cause, whatever its path.
+  bool explained = WarnWindowsProgram(folder, line, report);
+  explained = WarnSpaceInName(folder, value, line, report) || explained;
+  explained = WarnTabInCommand(folder, value, line, report) || explained;
+  if (!explained) explained = WarnPathLeavesFolder(folder, value, line, report);
+  return explained;
 }
 
-void WarnAboutTarget(const FoundName& target, size_t line, CheckReport& report) {
-  WarnMissingFile(line, report);
+void WarnAboutTarget(const FoundName& target, size_t line, bool explained, CheckReport& report) {
+  if (!explained) WarnMissingFile(line, report);
   WarnNotAFile(target, line, report);
   WarnOpensAnotherLauncher(target, line, report);
+}
+
+FixLine OpenLineFor(CheckedFolder& folder, const std::string& value, size_t line) {
+  return OpenLine(folder, MeantOf(value), line);
 }

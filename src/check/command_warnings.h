@@ -23,15 +23,22 @@ FoundName ShellFinds(CheckedFolder& folder, const std::string& relative);
 
 /// Warns about the command of the entry on `line`, whose value is `value`,
 /// which the shell receives as `report.file` and `report.parameters`: a
-/// value that begins with a space, a NUL in it, bytes outside ASCII, quotation
-/// marks or a file name with a space, a tab, a drive letter or a path above
-/// the folder.
-void WarnAboutCommand(CheckedFolder& folder, const std::string& value, size_t line,
+/// value that begins with a space, a NUL in it, bytes outside ASCII, a
+/// program of Windows, quotation marks or a file name with a space, a tab, a
+/// drive letter or a path above the folder. Returns true when one of them
+/// explains why the file is not found.
+bool WarnAboutCommand(CheckedFolder& folder, const std::string& value, size_t line,
                       CheckReport& report);
 
-/// After the launch is known: warns when its file is not in the folder, or is
-/// another copy of the launcher (a chain).
-void WarnAboutTarget(const FoundName& target, size_t line, CheckReport& report);
+/// After the launch is known: warns when its file is not in the folder
+/// (unless a warning about the command has `explained` why), or is another
+/// copy of the launcher (a chain).
+void WarnAboutTarget(const FoundName& target, size_t line, bool explained, CheckReport& report);
+
+/// The fix line for an OPEN whose value is `value`, as the author evidently
+/// meant it (without quotation marks, a drive letter, spaces around it), in
+/// place of line `line`; its text is empty when there is nothing to write.
+FixLine OpenLineFor(CheckedFolder& folder, const std::string& value, size_t line);
 
 /// Warns when no file in the folder has the launcher's name, `launcher_name`,
 /// and names the copies of the launcher that are there under other names.

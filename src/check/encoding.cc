@@ -1,5 +1,7 @@
 #include "encoding.h"
 
+#include <cstdint>
+
 #include "windows_calls.h"
 
 namespace {
@@ -49,6 +51,58 @@ DetectedEncoding DetectWideEncoding(const std::string& head) {
   if (StartsWith(head, "\xFF\xFE", 2)) return {WideEncoding::kUtf16LittleEndian, true};
   if (StartsWith(head, "\xFE\xFF", 2)) return {WideEncoding::kUtf16BigEndian, true};
   return {ByZeroBytes(head), false};
+}
+
+namespace {
+
+void AppendUtf8(std::string& out, uint32_t code) {
+  if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | code >> 6);
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | code >> 12);
+    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | code >> 18);
+    out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string Utf8FromWide(const std::string& bytes, const DetectedEncoding& detected) {
+  bool utf32 = detected.encoding == WideEncoding::kUtf32LittleEndian ||
+               detected.encoding == WideEncoding::kUtf32BigEndian;
+  bool big = detected.encoding == WideEncoding::kUtf16BigEndian ||
+             detected.encoding == WideEncoding::kUtf32BigEndian;
+  size_t unit = utf32 ? 4 : 2;
+  auto read = [&](size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < unit; ++i) {
+      uint32_t byte = static_cast<unsigned char>(bytes[at + (big ? i : unit - 1 - i)]);
+      value = value << 8 | byte;
+    }
+    return value;
+  };
+  std::string out;
+  for (size_t at = detected.byte_order_mark ? unit : 0; at + unit <= bytes.size(); at += unit) {
+    uint32_t code = read(at);
+    if (!utf32 && code >= 0xD800 && code <= 0xDBFF && at + 2 * unit <= bytes.size()) {
+      uint32_t low = read(at + unit);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        at += unit;
+      }
+    }
+    AppendUtf8(out, code);
+  }
+  return out;
 }
 
 std::string DescribeEncoding(const DetectedEncoding& detected) {

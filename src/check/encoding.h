@@ -22,6 +22,11 @@ struct DetectedEncoding {
 /// zero in text of ASCII letters saved as UTF-16 or UTF-32).
 DetectedEncoding DetectWideEncoding(const std::string& head);
 
+/// `bytes` saved in `detected` (UTF-16 or UTF-32), in UTF-8; its byte-order
+/// mark left out, what is no character U+FFFD, a unit cut off at the end
+/// dropped.
+std::string Utf8FromWide(const std::string& bytes, const DetectedEncoding& detected);
+
 /// "UTF-16 (little-endian, with a byte-order mark)" and the like.
 std::string DescribeEncoding(const DetectedEncoding& detected);
 

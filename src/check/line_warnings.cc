@@ -43,6 +43,7 @@ struct Sections {
 // What the whole file needs to be told apart from its lines.
 struct FileFacts {
   size_t shellexecute_line = 0;
+  std::string shellexecute_value;
 };
 
 bool IsAutorunHeader(const LineView& line) {
@@ -71,17 +72,55 @@ bool WarnByteOrderMark(const SettingsLine& line, const Text& head, CheckReport& 
   return true;
 }
 
+// True when `text` (UTF-8) has, as Windows' own AutoRun reads it (keys and
+// values trimmed, letter case aside), an OPEN or shellexecute entry in
+// [autorun] that would launch something.
+bool HasLaunchingEntry(const std::string& text) {
+  bool in_autorun = false;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find_first_of("\r\n", at);
+    std::string line = Trim(text.substr(at, end == std::string::npos ? end : end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+    if (!line.empty() && line[0] == '[') {
+      in_autorun = Upper(line) == "[AUTORUN]";
+      continue;
+    }
+    size_t equals = line.find('=');
+    if (!in_autorun || equals == std::string::npos) continue;
+    std::string key = Upper(Trim(line.substr(0, equals)));
+    if ((key == "OPEN" || key == "SHELLEXECUTE") && !Trim(line.substr(equals + 1)).empty()) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // A file in UTF-16 or UTF-32, whose lines the launcher cannot read at all.
-// Returns true for one: nothing about its lines is then worth saying.
+// Returns true for one: nothing about its lines is then worth saying. When
+// its text, read as what it is, has nothing to launch either (an icon and a
+// label), it is a note: nothing changes, and a label in any language is
+// best kept so.
 bool WarnWideEncoding(const Text& head, CheckReport& report) {
   DetectedEncoding detected = DetectWideEncoding(StringOf(head));
   if (detected.encoding == WideEncoding::kNone) return false;
   bool utf16 = detected.encoding == WideEncoding::kUtf16LittleEndian ||
                detected.encoding == WideEncoding::kUtf16BigEndian;
-  Warn(report, 1, utf16 ? "utf-16-file" : "utf-32-file",
-       "autorun.inf is saved as " + DescribeEncoding(detected) +
-           ": the launcher reads it as bytes in the ANSI code page, and finds no header and no "
-           "entry in it",
+  const char* kind = utf16 ? "utf-16-file" : "utf-32-file";
+  std::string saved = "autorun.inf is saved as " + DescribeEncoding(detected) +
+                      ": the launcher reads it as bytes in the ANSI code page, and finds no "
+                      "header and no entry in it";
+  // All of the file is in the head, or what is past it is not known.
+  bool whole = head.Length() < SettingsLines::kHeadKept;
+  if (whole && !HasLaunchingEntry(Utf8FromWide(StringOf(head), detected))) {
+    CheckWarning* note = Warn(report, 1, kind,
+                              saved + "; read as " + (utf16 ? "UTF-16" : "UTF-32") +
+                                  ", it has no OPEN or shellexecute entry either, so nothing "
+                                  "is launched either way",
+                              "none needed: leave it as it is");
+    if (note != nullptr) note->note = true;
+    return true;
+  }
+  Warn(report, 1, kind, saved,
        "save it as ANSI, or as UTF-8 without a byte-order mark if it holds only ASCII");
   return true;
 }
@@ -92,11 +131,14 @@ bool WarnLookAlikeHeader(const LineView& line, CheckReport& report) {
   bool looks = !line.trimmed.empty() && line.trimmed[0] == '[' &&
                Upper(line.trimmed).find("AUTORUN") != std::string::npos;
   if (!looks || IsAutorunHeader(line)) return false;
-  Warn(report, line.number, "look-alike-header",
-       Quoted(line.trimmed) + " is not the [autorun] header" +
-           (line.header ? " (the name inside the brackets counts every byte)"
-                        : " (nothing may follow the \"]\")"),
-       "write the header as [autorun], alone on its line");
+  FixLine header;
+  header.text = "[autorun]";
+  header.line = line.number;
+  WarnWithFixLine(report, line.number, "look-alike-header",
+                  Quoted(line.trimmed) + " is not the [autorun] header" +
+                      (line.header ? " (the name inside the brackets counts every byte)"
+                                   : " (nothing may follow the \"]\")"),
+                  "write line " + std::to_string(line.number) + " as", header, "");
   return true;
 }
 
@@ -133,33 +175,84 @@ void WarnUnseenOpen(const LineView& line, const Sections& sections, CheckReport&
   }
 }
 
-void WarnSpacedKey(const LineView& line, const Sections& sections, CheckReport& report) {
+void WarnSpacedKey(CheckedFolder& folder, const LineView& line, const Sections& sections,
+                   CheckReport& report) {
   if (!sections.in_autorun || !line.key_known || Upper(line.key) == "OPEN" ||
       Upper(Trim(line.key)) != "OPEN") {
     return;
   }
+  std::string message = "the key is " + Quoted(line.key) +
+                        ", not \"OPEN\": the launcher reads no spaces around \"=\" and does "
+                        "not see this line";
   // The value is known when the line's start that is kept goes past the "=".
-  bool value_kept = line.trimmed.size() > line.key.size();
-  Warn(report, line.number, "spaced-key",
-       "the key is " + Quoted(line.key) +
-           ", not \"OPEN\": the launcher reads no spaces "
-           "around \"=\" and does not see this line",
-       value_kept ? "write it as OPEN=" + Trim(line.trimmed.substr(line.key.size() + 1))
-                  : "write the key as OPEN, without spaces around \"=\"");
+  FixLine fix;
+  if (line.trimmed.size() > line.key.size()) {
+    fix = OpenLineFor(folder, line.trimmed.substr(line.key.size() + 1), line.number);
+  }
+  WarnWithFixLine(report, line.number, "spaced-key", message,
+                  "drop the spaces around \"=\": write line " + std::to_string(line.number) + " as",
+                  fix, "write the key as OPEN, without spaces around \"=\"");
+}
+
+// A line in [autorun] without "=": the launcher sees no entry in it. A
+// comment (";") is none in Windows' own AutoRun either.
+void WarnNoEquals(CheckedFolder& folder, const LineView& line, const Sections& sections,
+                  CheckReport& report) {
+  if (!sections.in_autorun || line.entry || line.header || line.trimmed.empty() ||
+      line.trimmed[0] == ';') {
+    return;
+  }
+  std::string message =
+      "this line has no \"=\", so the launcher sees no entry in it and passes it by";
+  size_t end = line.trimmed.find_first_of(" \t");
+  std::string key = Upper(line.trimmed.substr(0, end));
+  std::string rest = end == std::string::npos ? "" : Trim(line.trimmed.substr(end));
+  for (char& c : rest) c = c == '\t' ? ' ' : c;
+  FixLine fix;
+  if (rest.empty() || (key != "OPEN" && key != "SHELLEXECUTE" && key != "ICON" && key != "LABEL" &&
+                       key != "ACTION")) {
+    Warn(report, line.number, "no-equals", message,
+         "write it as a key, \"=\" and its value, or remove it");
+    return;
+  }
+  // The launcher reads OPEN alone: what was to be launched goes there.
+  bool launches = key == "OPEN" || key == "SHELLEXECUTE";
+  if (launches && report.entry_line != 0) {
+    Warn(report, line.number, "no-equals", message,
+         "remove it: line " + std::to_string(report.entry_line) + " is the OPEN entry");
+    return;
+  }
+  if (launches) {
+    fix = OpenLineFor(folder, rest, line.number);
+  } else {
+    fix.text = Lower(key) + "=" + rest;
+    fix.line = line.number;
+  }
+  WarnWithFixLine(report, line.number, "no-equals", message,
+                  "write line " + std::to_string(line.number) + " as", fix,
+                  "write it as a key, \"=\" and its value");
 }
 
 void NoteShellExecute(const LineView& line, const Sections& sections, FileFacts& facts) {
   if (sections.in_autorun && line.key_known && Upper(Trim(line.key)) == "SHELLEXECUTE" &&
       facts.shellexecute_line == 0) {
     facts.shellexecute_line = line.number;
+    if (line.trimmed.size() > line.key.size()) {
+      facts.shellexecute_value = line.trimmed.substr(line.key.size() + 1);
+    }
   }
 }
 
-void WarnShellExecuteWithoutOpen(const FileFacts& facts, CheckReport& report) {
+void WarnShellExecuteWithoutOpen(CheckedFolder& folder, const FileFacts& facts,
+                                 CheckReport& report) {
   if (facts.shellexecute_line == 0 || report.entry_line != 0) return;
-  Warn(
-      report, facts.shellexecute_line, "shellexecute-without-open",
-      "the launcher reads only OPEN, not shellexecute=", "add an open= line with the same command");
+  const char* message = "the launcher reads only OPEN, not shellexecute=";
+  FixLine fix = OpenLineFor(folder, facts.shellexecute_value, facts.shellexecute_line);
+  // Kept for Windows' own AutoRun, where it still works: the line is added.
+  fix.adds = true;
+  WarnWithFixLine(report, facts.shellexecute_line, "shellexecute-without-open", message,
+                  "add this line after line " + std::to_string(facts.shellexecute_line), fix,
+                  "add an open= line that names the file to open");
 }
 
 void WarnCtrlZEndsText(SettingsLines& lines, CheckReport& report) {
@@ -192,7 +285,7 @@ void WarnCommandTooLong(const SettingsLines& lines, CheckReport& report) {
 
 }  // namespace
 
-void WarnAboutLines(SettingsLines& lines, CheckReport& report) {
+void WarnAboutLines(SettingsLines& lines, CheckedFolder& folder, CheckReport& report) {
   Sections sections;
   FileFacts facts;
   SettingsLine line;
@@ -210,13 +303,17 @@ void WarnAboutLines(SettingsLines& lines, CheckReport& report) {
     LineView view = ViewOf(line);
     bool looked_alike = WarnLookAlikeHeader(view, report);
     TakeHeader(view, looked_alike, sections);
-    if (view.header || looked_alike || !view.entry) continue;
+    if (view.header || looked_alike) continue;
+    if (!view.entry) {
+      WarnNoEquals(folder, view, sections, report);
+      continue;
+    }
     WarnUnseenOpen(view, sections, report);
-    WarnSpacedKey(view, sections, report);
+    WarnSpacedKey(folder, view, sections, report);
     NoteShellExecute(view, sections, facts);
   }
   if (!wide) {
-    WarnShellExecuteWithoutOpen(facts, report);
+    WarnShellExecuteWithoutOpen(folder, facts, report);
     WarnCtrlZEndsText(lines, report);
   }
   lines.Close();

@@ -57,7 +57,7 @@ std::string Counted(size_t count, const char* one, const char* many) {
 
 // The line a person reads first: what will happen, and whether all is well.
 std::string Verdict(const CheckReport& report) {
-  size_t warnings = report.warnings.size();
+  size_t warnings = WarningCount(report);
   std::string need = Counted(warnings, "warning needs", "warnings need") + " a fix";
   switch (report.outcome) {
     case CheckReport::kFatalReport:
@@ -92,6 +92,11 @@ std::string ReportText(const std::string& folder, const std::string& launcher_na
           << (report.file_exists ? "" : "   (not found in the folder)") << "\n"
           << "  parameters:     " << Visible(Read(report, report.parameters)) << "\n"
           << "  working folder: " << report.working_folder << "\n";
+      if (!report.meant_file.empty() && report.meant_file != report.file) {
+        out << "The file meant, it seems: " << Shown(report, report.meant_file)
+            << (report.meant_file_exists ? "   (in the folder)" : "   (not in the folder either)")
+            << "\n";
+      }
       break;
     case CheckReport::kLaunchesNothing:
       out << "Nothing would be launched: " << report.nothing_reason << ".\n";
@@ -100,13 +105,23 @@ std::string ReportText(const std::string& folder, const std::string& launcher_na
       out << "The launcher would show its error message \"" << report.report
           << "\" and end with exit code " << report.launcher_exit_code << ":\n  "
           << report.report_meaning << ".\n";
+      if (!report.report_hint.empty()) out << "  Here " << report.report_hint << ".\n";
       break;
   }
-  if (!report.warnings.empty()) {
-    out << "Warnings:\n";
+  for (bool notes : {false, true}) {
+    bool headed = false;
     for (const CheckWarning& warning : report.warnings) {
-      out << "  " << WhereOf(warning) << ": " << Visible(Read(report, warning.message)) << ".\n"
-          << "    Fix: " << Visible(Read(report, warning.fix)) << ".\n";
+      if (warning.note != notes) continue;
+      if (!headed) out << (notes ? "Notes:\n" : "Warnings:\n");
+      headed = true;
+      out << "  " << WhereOf(warning) << ": " << Visible(Read(report, warning.message)) << ".\n";
+      if (notes) continue;
+      // A line to write stands alone, as it is to stand in the file: nothing
+      // after it to be copied along.
+      out << "    Fix: " << Visible(Read(report, warning.fix))
+          << (warning.fix_line.text.empty()
+                  ? ".\n"
+                  : ":\n      " + Visible(Read(report, warning.fix_line.text)) + "\n");
     }
   }
   out << Verdict(report) << "\n";
@@ -136,24 +151,46 @@ std::string ReportJson(const std::string& folder, const std::string& launcher_na
                       {"parameters", Read(report, report.parameters)},
                       {"working_folder", report.working_folder},
                       {"file_exists", report.file_exists}};
+    bool meant = !report.meant_file.empty() && report.meant_file != report.file;
+    json["launch"]["meant_file"] = meant ? nlohmann::ordered_json(Read(report, report.meant_file))
+                                         : nlohmann::ordered_json(nullptr);
+    json["launch"]["meant_file_exists"] =
+        meant ? nlohmann::ordered_json(report.meant_file_exists) : nlohmann::ordered_json(nullptr);
   } else {
     json["launch"] = nullptr;
   }
   json["nothing_reason"] = report.outcome == CheckReport::kLaunchesNothing
                                ? nlohmann::ordered_json(report.nothing_reason)
                                : nlohmann::ordered_json(nullptr);
-  json["report"] = report.outcome == CheckReport::kFatalReport
-                       ? nlohmann::ordered_json{{"text", report.report},
-                                                {"exit_code", report.launcher_exit_code},
-                                                {"meaning", report.report_meaning}}
-                       : nlohmann::ordered_json(nullptr);
+  json["report"] =
+      report.outcome == CheckReport::kFatalReport
+          ? nlohmann::ordered_json{{"text", report.report},
+                                   {"exit_code", report.launcher_exit_code},
+                                   {"meaning", report.report_meaning},
+                                   {"hint", report.report_hint.empty()
+                                                ? nlohmann::ordered_json(nullptr)
+                                                : nlohmann::ordered_json(report.report_hint)}}
+          : nlohmann::ordered_json(nullptr);
   nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
   for (const CheckWarning& warning : report.warnings) {
+    const FixLine& line = warning.fix_line;
+    nlohmann::ordered_json fix_line = nullptr;
+    if (!line.text.empty()) {
+      fix_line = {{"text", Read(report, line.text)},
+                  {"line", line.line},
+                  {"replaces", !line.adds},
+                  {"rename", line.rename_from.empty()
+                                 ? nlohmann::ordered_json(nullptr)
+                                 : nlohmann::ordered_json{{"from", Read(report, line.rename_from)},
+                                                          {"to", Read(report, line.rename_to)}}}};
+    }
     warnings.push_back({{"line", warning.line == 0 ? nlohmann::ordered_json(nullptr)
                                                    : nlohmann::ordered_json(warning.line)},
                         {"kind", warning.kind},
+                        {"severity", warning.note ? "note" : "warning"},
                         {"message", Read(report, warning.message)},
-                        {"fix", Read(report, warning.fix)}});
+                        {"fix", Read(report, warning.fix)},
+                        {"fix_line", fix_line}});
   }
   json["warnings"] = warnings;
   // The folder's and the launcher's names are as given, not always UTF-8.

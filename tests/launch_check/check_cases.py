@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Runs launch-check on each example folder under tests/launch_check/cases and
 compares its findings with the folder's expected.json: the outcome and exit
-code, what would be launched, the report, and exactly which warnings, on
-which lines. Each folder is checked as an author's disc would be, with the
-launcher in it: a copy of the folder gets tests/data/launch.exe under the
-launcher's name (unless "no_launcher"), and at each of "launcher_copies".
+code, what would be launched, the report, and exactly which warnings and
+notes, on which lines. Each folder is checked as an author's disc would be,
+with the launcher in it: a copy of the folder gets tests/data/launch.exe
+under the launcher's name (unless "no_launcher"), and at each of
+"launcher_copies"; and the files of "make_files".
 --wine-prefix runs the Windows build under Wine instead."""
 import argparse
 import json
@@ -31,6 +32,12 @@ def lay_out_disc(source, disc, expected, launcher=LAUNCHER):
     """The example folder as a disc: its files, and the launcher where it goes
     (not at its own name when "no_launcher"), and at each of its copies."""
     shutil.copytree(source, disc, ignore=shutil.ignore_patterns("expected.json"))
+    # Files whose names the repository had better not hold (control characters).
+    for name in expected.get("make_files", []):
+        path = os.path.join(disc, *name.split("/"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(b"a program\r\n")
     places = [] if expected.get("no_launcher") else [launcher_name(expected)]
     for place in places + expected.get("launcher_copies", []):
         shutil.copy(launcher, os.path.join(disc, place))
@@ -67,12 +74,16 @@ def compare(expected, code, found, text_code):
             got = (found.get(part) or {}).get(key)
             if got != value:
                 problems.append(f"{part}.{key} is {got!r}, wanted {value!r}")
-    warnings = [[w["line"], w["kind"]] for w in found.get("warnings", [])]
-    if warnings != expected["warnings"]:
-        problems.append(f"warnings {warnings}, wanted {expected['warnings']}")
+    for severity, wanted in (("warning", expected["warnings"]), ("note", expected.get("notes", []))):
+        got = [[w["line"], w["kind"]] for w in found.get("warnings", [])
+               if w.get("severity") == severity]
+        if got != wanted:
+            problems.append(f"{severity}s {got}, wanted {wanted}")
     for warning in found.get("warnings", []):
         if not warning.get("message") or not warning.get("fix"):
             problems.append(f"warning {warning['kind']} lacks a message or a fix")
+        if warning.get("severity") not in ("warning", "note"):
+            problems.append(f"warning {warning['kind']} has severity {warning.get('severity')!r}")
     return problems
 
 

@@ -217,7 +217,7 @@ def main():
         verdicts = [
             ("warnings", disc(os.path.join(work, "warned"), b"[autorun]\r\nopen=my setup.exe\r\n",
                               files=("my setup.exe",), source=source), 1,
-             "Verdict: 2 warnings need a fix; the launcher will open my, which is not in the "
+             "Verdict: 1 warning needs a fix; the launcher will open my, which is not in the "
              "folder."),
             ("nothing", disc(os.path.join(work, "nothing"), b"[autorun]\r\nicon=a.ico\r\n",
                              source=source), 2, "Verdict: nothing will be launched."),

@@ -62,7 +62,12 @@ def main():
                 launch = said["launch"]
                 # The trace shows bytes; launch-check, the text its code page reads in them.
                 codec = "cp%d" % said["codepage"]
-                as_bytes = lambda text: text.encode(codec).decode("latin-1")
+
+                def as_bytes(text):
+                    # Windows reads a byte its code page has no letter for as the
+                    # C1 control of that number, which Python's codecs lack.
+                    return "".join(c if "\x80" <= c <= "\x9f" and c.encode(codec, "ignore") == b""
+                                   else c.encode(codec).decode("latin-1") for c in text)
                 wanted = [["E:\\" + as_bytes(launch["file"]), as_bytes(launch["parameters"]),
                            "E:\\"]]
                 if shell != wanted:
