@@ -73,6 +73,32 @@ std::string Verdict(const CheckReport& report) {
   return "Verdict: " + need + "; " + what + ".";
 }
 
+// The findings, warnings and notes, each with its fix and the line to write.
+nlohmann::ordered_json WarningsJson(const CheckReport& report) {
+  nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
+  for (const CheckWarning& warning : report.warnings) {
+    const FixLine& line = warning.fix_line;
+    nlohmann::ordered_json fix_line = nullptr;
+    if (!line.text.empty()) {
+      fix_line = {{"text", Read(report, line.text)},
+                  {"line", line.line},
+                  {"replaces", !line.adds},
+                  {"rename", line.rename_from.empty()
+                                 ? nlohmann::ordered_json(nullptr)
+                                 : nlohmann::ordered_json{{"from", Read(report, line.rename_from)},
+                                                          {"to", Read(report, line.rename_to)}}}};
+    }
+    warnings.push_back({{"line", warning.line == 0 ? nlohmann::ordered_json(nullptr)
+                                                   : nlohmann::ordered_json(warning.line)},
+                        {"kind", warning.kind},
+                        {"severity", warning.note ? "note" : "warning"},
+                        {"message", Read(report, warning.message)},
+                        {"fix", Read(report, warning.fix)},
+                        {"fix_line", fix_line}});
+  }
+  return warnings;
+}
+
 }  // namespace
 
 std::string ReportText(const std::string& folder, const std::string& launcher_name,
@@ -171,28 +197,7 @@ std::string ReportJson(const std::string& folder, const std::string& launcher_na
                                                 ? nlohmann::ordered_json(nullptr)
                                                 : nlohmann::ordered_json(report.report_hint)}}
           : nlohmann::ordered_json(nullptr);
-  nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
-  for (const CheckWarning& warning : report.warnings) {
-    const FixLine& line = warning.fix_line;
-    nlohmann::ordered_json fix_line = nullptr;
-    if (!line.text.empty()) {
-      fix_line = {{"text", Read(report, line.text)},
-                  {"line", line.line},
-                  {"replaces", !line.adds},
-                  {"rename", line.rename_from.empty()
-                                 ? nlohmann::ordered_json(nullptr)
-                                 : nlohmann::ordered_json{{"from", Read(report, line.rename_from)},
-                                                          {"to", Read(report, line.rename_to)}}}};
-    }
-    warnings.push_back({{"line", warning.line == 0 ? nlohmann::ordered_json(nullptr)
-                                                   : nlohmann::ordered_json(warning.line)},
-                        {"kind", warning.kind},
-                        {"severity", warning.note ? "note" : "warning"},
-                        {"message", Read(report, warning.message)},
-                        {"fix", Read(report, warning.fix)},
-                        {"fix_line", fix_line}});
-  }
-  json["warnings"] = warnings;
+  json["warnings"] = WarningsJson(report);
   // The folder's and the launcher's names are as given, not always UTF-8.
   return json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }

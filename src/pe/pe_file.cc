@@ -141,11 +141,15 @@ class ResourceTree {
   std::set<uint32_t> visited_;
 };
 
-}  // namespace
+// Where the headers put what follows them.
+struct HeaderPlaces {
+  size_t optional = 0, optional_size = 0;
+  size_t directories_at = 0, directory_count = 0;
+  size_t section_count = 0;
+};
 
-bool ReadPeFile(const std::string& bytes, PeFile& pe, std::string& why) {
-  pe = PeFile();
-  Reader file(bytes);
+// The DOS, PE and optional headers, into `pe` and `places`.
+bool ReadHeaders(const Reader& file, PeFile& pe, HeaderPlaces& places, std::string& why) {
   if (!file.Has(0, 64) || file.U16(0) != 0x5A4D) {  // "MZ"
     why = "it does not begin as a Windows program does";
     return false;
@@ -156,48 +160,57 @@ bool ReadPeFile(const std::string& bytes, PeFile& pe, std::string& why) {
     return false;
   }
   pe.machine = file.U16(header + 4);
-  size_t section_count = file.U16(header + 6);
-  size_t optional_size = file.U16(header + 20);
+  places.section_count = file.U16(header + 6);
+  places.optional_size = file.U16(header + 20);
   pe.characteristics = file.U16(header + 22);
-  size_t optional = header + 24;
-  if (!file.Has(optional, optional_size) || optional_size < 2) {
+  places.optional = header + 24;
+  if (!file.Has(places.optional, places.optional_size) || places.optional_size < 2) {
     why = "its optional header is cut short";
     return false;
   }
-  pe.magic = file.U16(optional);
+  pe.magic = file.U16(places.optional);
   // Where the fields lie differs for 32-bit and 64-bit programs.
-  size_t directories_at = pe.magic == kMagic64 ? 112 : 96;
-  if ((pe.magic != kMagic32 && pe.magic != kMagic64) || optional_size < directories_at) {
+  places.directories_at = pe.magic == kMagic64 ? 112 : 96;
+  if ((pe.magic != kMagic32 && pe.magic != kMagic64) ||
+      places.optional_size < places.directories_at) {
     why = "its optional header is neither a 32-bit nor a 64-bit one";
     return false;
   }
-  pe.subsystem = file.U16(optional + 68);
-  pe.checksum_offset = optional + 64;
-  size_t directory_count = file.U32(optional + directories_at - 4);
-  if (directory_count > (optional_size - directories_at) / 8) {
+  pe.subsystem = file.U16(places.optional + 68);
+  pe.checksum_offset = places.optional + 64;
+  places.directory_count = file.U32(places.optional + places.directories_at - 4);
+  if (places.directory_count > (places.optional_size - places.directories_at) / 8) {
     why = "its data directories run past its optional header";
     return false;
   }
-  auto directory = [&](size_t index, uint32_t& rva, uint32_t& size) {
-    rva = size = 0;
-    if (index >= directory_count) return;
-    rva = file.U32(optional + directories_at + 8 * index);
-    size = file.U32(optional + directories_at + 8 * index + 4);
-  };
+  return true;
+}
 
-  if (section_count > kMostSections) {
+// Data directory `index`: its address and size, 0 when the headers have none.
+void ReadDirectory(const Reader& file, const HeaderPlaces& places, size_t index, uint32_t& rva,
+                   uint32_t& size) {
+  rva = size = 0;
+  if (index >= places.directory_count) return;
+  size_t at = places.optional + places.directories_at + 8 * index;
+  rva = file.U32(at);
+  size = file.U32(at + 4);
+}
+
+// The section table, every section within the file.
+bool ReadSections(const Reader& file, const HeaderPlaces& places, PeFile& pe, std::string& why) {
+  if (places.section_count > kMostSections) {
     why = "it has more sections than Windows loads";
     return false;
   }
-  size_t sections_at = optional + optional_size;
-  if (!file.Has(sections_at, 40 * section_count)) {
+  size_t sections_at = places.optional + places.optional_size;
+  if (!file.Has(sections_at, 40 * places.section_count)) {
     why = "its section table is cut short";
     return false;
   }
-  for (size_t i = 0; i < section_count; ++i) {
+  for (size_t i = 0; i < places.section_count; ++i) {
     size_t at = sections_at + 40 * i;
     PeSection section;
-    section.name = bytes.substr(at, 8);
+    section.name = file.bytes().substr(at, 8);
     section.name.erase(section.name.find_last_not_of('\0') + 1);
     section.virtual_size = file.U32(at + 8);
     section.virtual_address = file.U32(at + 12);
@@ -209,10 +222,20 @@ bool ReadPeFile(const std::string& bytes, PeFile& pe, std::string& why) {
     }
     pe.sections.push_back(section);
   }
+  return true;
+}
+
+}  // namespace
+
+bool ReadPeFile(const std::string& bytes, PeFile& pe, std::string& why) {
+  pe = PeFile();
+  Reader file(bytes);
+  HeaderPlaces places;
+  if (!ReadHeaders(file, pe, places, why) || !ReadSections(file, places, pe, why)) return false;
 
   uint32_t certificates = 0, certificates_size = 0;
-  directory(kCertificateDirectory, certificates, certificates_size);
-  pe.certificate_offset = optional + directories_at + 8 * kCertificateDirectory;
+  ReadDirectory(file, places, kCertificateDirectory, certificates, certificates_size);
+  pe.certificate_offset = places.optional + places.directories_at + 8 * kCertificateDirectory;
   pe.certificate_size = certificates_size;
   if (certificates_size != 0 && !file.Has(certificates, certificates_size)) {
     why = "its signature lies beyond the end of the file";
@@ -220,7 +243,7 @@ bool ReadPeFile(const std::string& bytes, PeFile& pe, std::string& why) {
   }
 
   uint32_t resources = 0, resources_size = 0;
-  directory(kResourceDirectory, resources, resources_size);
+  ReadDirectory(file, places, kResourceDirectory, resources, resources_size);
   if (resources == 0) return true;
   for (const PeSection& section : pe.sections) {
     if (resources >= section.virtual_address &&

@@ -103,22 +103,14 @@ int CheckOutput(const StampOptions& options) {
   return kRefused;
 }
 
-int Stamp(const StampOptions& options) {
-  VersionChanges changes;
-  if (!ChangesOf(options, changes)) {
-    Complain("--file-version wants one to four numbers up to 65535, as 1.2.3.4, not '" +
-             options.version + "'");
-    return kUsageError;
-  }
-  std::vector<IconImage> icons;
-  if (int read = ReadIcon(options.icon, icons); read != kStamped) return read;
+// INPUT, when it is a whole launcher that a stamp can write on: its program
+// and its version information; else the exit code, with the reason said.
+int ReadInput(const StampOptions& options, PeFile& pe, VersionBlock& version) {
   std::string bytes, why;
   if (!ReadFileBytes(options.input, bytes)) {
     Complain("cannot read " + options.input + ": " + LastErrorText());
     return kFailed;
   }
-  PeFile pe;
-  VersionBlock version;
   if (!ReadPeFile(bytes, pe, why)) {
     Complain(options.input + " is not a whole Windows program: " + why);
     return kRefused;
@@ -133,13 +125,28 @@ int Stamp(const StampOptions& options) {
              "would break it");
     return kRefused;
   }
-  bool is_signed = pe.certificate_size != 0;
-  if (is_signed && !options.drop_signature) {
+  if (pe.certificate_size != 0 && !options.drop_signature) {
     Complain(options.input +
              " is signed, and a stamp would break its signature: stamp an "
              "unsigned launch.exe and sign the result, or give --drop-signature");
     return kRefused;
   }
+  return kStamped;
+}
+
+int Stamp(const StampOptions& options) {
+  VersionChanges changes;
+  if (!ChangesOf(options, changes)) {
+    Complain("--file-version wants one to four numbers up to 65535, as 1.2.3.4, not '" +
+             options.version + "'");
+    return kUsageError;
+  }
+  std::vector<IconImage> icons;
+  if (int read = ReadIcon(options.icon, icons); read != kStamped) return read;
+  PeFile pe;
+  VersionBlock version;
+  if (int read = ReadInput(options, pe, version); read != kStamped) return read;
+  bool is_signed = pe.certificate_size != 0;
   if (!options.in_place && SameFile(options.input, options.output)) {
     Complain("OUTPUT is INPUT: give --in-place to write over it");
     return kUsageError;
