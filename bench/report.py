@@ -30,7 +30,7 @@ def size_name(size):
 
 def host_benchmarks():
     out = os.path.join(BENCH, "results.json")
-    subprocess.run([os.path.join(BENCH, "ini_lookup_bench"), "--files", FILES,
+    subprocess.run([os.path.join(BENCH, "bench", "ini_lookup_bench"), "--files", FILES,
                     "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true",
                     "--benchmark_format=console", f"--benchmark_out={out}",
                     "--benchmark_out_format=json"], check=True, stdout=subprocess.DEVNULL)
@@ -45,7 +45,7 @@ def peak_memory():
     """Peak resident KiB of an idle run; of one lookup per file, with the most
     heap the lookup held at once."""
     def run(*args):
-        got = subprocess.run([os.path.join(BENCH, "lookup_once"), *args], check=True,
+        got = subprocess.run([os.path.join(BENCH, "bench", "lookup_once"), *args], check=True,
                              capture_output=True, text=True)
         resident, heap = got.stdout.split()
         return int(resident), int(heap)
@@ -135,7 +135,7 @@ def windows_benchmarks():
         for name in names:
             best = None
             for _ in range(3):
-                got = subprocess.run(["wine", os.path.join(WIN32, "win32_ini_bench.exe"), name],
+                got = subprocess.run(["wine", os.path.join(WIN32, "bench", "win32_ini_bench.exe"), name],
                                      env=wine.env, check=True, capture_output=True, text=True)
                 _, size, lookup, profile, raw = got.stdout.split()
                 row = (int(size), float(lookup), float(profile), float(raw))
@@ -161,7 +161,7 @@ def whole_runs(wine, size):
     os.link(os.path.join(disc, "launch.exe"), os.path.join(disc, "setup.exe"))
     wine.map_drive("e", disc)
     out = os.path.join(BENCH, f"whole-{size}.json")
-    raw_read = "Z:" + os.path.join(WIN32, "raw_read.exe").replace("/", "\\")
+    raw_read = "Z:" + os.path.join(WIN32, "bench", "raw_read.exe").replace("/", "\\")
     subprocess.run(["hyperfine", "--warmup", "3", "--runs", "15", "--export-json", out,
                     "wine 'E:\\launch.exe'", f"wine '{raw_read}' 'E:\\autorun.inf'"],
                    env=wine.env, check=True, stdout=subprocess.DEVNULL)
