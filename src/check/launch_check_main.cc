@@ -2,12 +2,8 @@
 // Tells a disc author what launch.exe would do in FOLDER (default: the current
 // folder), and warns about the traps of its rules.
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <filesystem>
-#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -25,8 +21,6 @@ constexpr int kNotAFolder = 4;
 constexpr int kUnreadableHere = 5;
 constexpr int kSettingsNotAFile = 6;
 constexpr int kUsageError = 64;
-constexpr int kInternalError = 70;
-constexpr int kOutOfMemory = 71;
 constexpr int kWriteFailed = 74;
 
 void Complain(const std::string& message) {
@@ -93,31 +87,9 @@ int Check(const std::vector<std::string>& arguments) {
   return report.ExitCode();
 }
 
-// The check, ending in words and a documented exit code whatever happens.
-int CheckInWords(const std::vector<std::string>& arguments) {
-  try {
-    return Check(arguments);
-  } catch (const std::bad_alloc&) {
-    MemoryRanOut();
-  } catch (const std::exception& failure) {
-    // What no check foresaw still ends in words, with a code of its own.
-    Complain(std::string("an unforeseen failure: ") + failure.what());
-    return kInternalError;
-  }
-}
-
 }  // namespace
 
 // Memory ran out, in the launcher's code or in this program's own.
-void MemoryRanOut() {
-  // Nothing that needs memory: the words are ASCII, as any console shows them.
-  std::fputs("launch-check: memory ran out\n", stderr);
-  std::_Exit(kOutOfMemory);
-}
+void MemoryRanOut() { EndForLackOfMemory("launch-check"); }
 
-int main(int argc, char** argv) {
-  int code = CheckInWords(ProgramArguments(argc, argv));
-  // Started from Explorer, the window would close before it could be read.
-  if (ConsoleIsItsOwn()) WaitForEnter();
-  return code;
-}
+int main(int argc, char** argv) { return RunTool(argc, argv, "launch-check", Check); }

@@ -1,8 +1,8 @@
 // What the two tools share beyond their command lines: the arguments as they
 // were given, in UTF-8 whatever their script; their output, which reaches a
 // console in UTF-16 and a file or a pipe as UTF-8; and a window of their own,
-// which waits to be read before it closes. console_host.cc and
-// console_win32.cc.
+// which waits to be read before it closes; and their run as a whole.
+// console_host.cc and console_win32.cc, tool_main.cc.
 #pragma once
 
 #include <string>
@@ -29,3 +29,26 @@ bool ConsoleIsItsOwn();
 /// Says "Press Enter to close this window." and waits for Enter, or the end
 /// of the input.
 void WaitForEnter();
+
+/// The exit codes both tools end with when nothing foresaw what happened.
+constexpr int kUnforeseenFailure = 70;
+constexpr int kMemoryRanOut = 71;
+
+/// A tool's whole run: `run` on the arguments that ProgramArguments reads.
+/// An exception nothing caught is said on standard error, "NAME: an
+/// unforeseen failure: ...", and ends with kUnforeseenFailure; memory running
+/// out ends in the program's MemoryRanOut. Then, when the tool is alone in a
+/// window of its own, the wait for Enter. Returns the exit code.
+int RunTool(int argc, char** argv, const char* name,
+            int (*run)(const std::vector<std::string>& arguments));
+
+/// What a tool's MemoryRanOut does: says "NAME: memory ran out" on standard
+/// error with nothing that needs memory, and ends with kMemoryRanOut.
+[[noreturn]] void EndForLackOfMemory(const char* name);
+
+#ifdef _WIN32
+/// UTF-8 to UTF-16 and back, as the tools on Windows name files and read the
+/// system's words.
+std::wstring WideOfUtf8(const std::string& utf8);
+std::string Utf8OfWide(const wchar_t* wide);
+#endif

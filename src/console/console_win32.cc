@@ -8,7 +8,14 @@
 
 namespace {
 
-std::string Utf8Of(const wchar_t* wide) {
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode) != 0;
+}
+
+}  // namespace
+
+std::string Utf8OfWide(const wchar_t* wide) {
   int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
   if (size <= 1) return std::string();
   std::string utf8(static_cast<size_t>(size), '\0');
@@ -17,7 +24,7 @@ std::string Utf8Of(const wchar_t* wide) {
   return utf8;
 }
 
-std::wstring WideOf(const std::string& utf8) {
+std::wstring WideOfUtf8(const std::string& utf8) {
   if (utf8.empty()) return std::wstring();
   int size =
       MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
@@ -26,18 +33,11 @@ std::wstring WideOf(const std::string& utf8) {
   return wide;
 }
 
-bool IsConsole(HANDLE handle) {
-  DWORD mode = 0;
-  return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode) != 0;
-}
-
-}  // namespace
-
 std::vector<std::string> ProgramArguments(int, char**) {
   int count = 0;
   wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> arguments;
-  for (int i = 1; words != nullptr && i < count; ++i) arguments.push_back(Utf8Of(words[i]));
+  for (int i = 1; words != nullptr && i < count; ++i) arguments.push_back(Utf8OfWide(words[i]));
   LocalFree(words);
   return arguments;
 }
@@ -46,7 +46,7 @@ bool WriteText(OutputStream stream, const std::string& utf8) {
   HANDLE handle =
       GetStdHandle(stream == OutputStream::kStandardOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   if (IsConsole(handle)) {
-    std::wstring wide = WideOf(utf8);
+    std::wstring wide = WideOfUtf8(utf8);
     const wchar_t* at = wide.data();
     size_t left = wide.size();
     while (left > 0) {

@@ -4,10 +4,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -191,29 +187,9 @@ int Run(const std::vector<std::string>& arguments) {
   return Stamp(options);
 }
 
-int RunInWords(const std::vector<std::string>& arguments) {
-  try {
-    return Run(arguments);
-  } catch (const std::bad_alloc&) {
-    MemoryRanOut();
-  } catch (const std::exception& failure) {
-    Complain(std::string("an unforeseen failure: ") + failure.what());
-    return kInternalError;
-  }
-}
-
 }  // namespace
 
 // Memory ran out, in the shared code or in this program's own.
-void MemoryRanOut() {
-  // Nothing that needs memory: the words are ASCII, as any console shows them.
-  std::fputs("launch-stamp: memory ran out\n", stderr);
-  std::_Exit(kOutOfMemory);
-}
+void MemoryRanOut() { EndForLackOfMemory("launch-stamp"); }
 
-int main(int argc, char** argv) {
-  int code = RunInWords(ProgramArguments(argc, argv));
-  // Started from Explorer, the window would close before it could be read.
-  if (ConsoleIsItsOwn()) WaitForEnter();
-  return code;
-}
+int main(int argc, char** argv) { return RunTool(argc, argv, "launch-stamp", Run); }

@@ -16,32 +16,20 @@ std::string LastErrorText() {
   wchar_t text[512] = L"";
   FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
                  text, 512, nullptr);
-  int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  std::string words(static_cast<size_t>(size > 0 ? size : 1), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, words.data(), size, nullptr, nullptr);
-  words.resize(words.find('\0'));
+  std::string words = Utf8OfWide(text);
   while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == '.')) {
     words.pop_back();
   }
   return words + " (error " + std::to_string(error) + ")";
 }
 
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return std::wstring();
-  int size =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
-}
-
 std::u16string Utf16(const std::string& utf8) {
-  std::wstring wide = Wide(utf8);
+  std::wstring wide = WideOfUtf8(utf8);
   return std::u16string(wide.begin(), wide.end());
 }
 
 bool ReadFileBytes(const std::string& path, std::string& bytes) {
-  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+  HANDLE file = CreateFileW(WideOfUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   bytes.clear();
@@ -58,15 +46,15 @@ bool ReadFileBytes(const std::string& path, std::string& bytes) {
 }
 
 int KindOfPath(const std::string& path) {
-  DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  DWORD attributes = GetFileAttributesW(WideOfUtf8(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 2 : 1;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
   FileIdentity first, second;
-  return IdentityOfFile(Wide(a).c_str(), first) && IdentityOfFile(Wide(b).c_str(), second) &&
-         first == second;
+  return IdentityOfFile(WideOfUtf8(a).c_str(), first) &&
+         IdentityOfFile(WideOfUtf8(b).c_str(), second) && first == second;
 }
 
 namespace {
@@ -238,7 +226,7 @@ bool WriteChecksum(const std::wstring& path, size_t offset) {
 
 int WriteStampedCopy(const std::string& input, const std::string& output, bool drop_signature,
                      const std::vector<PeResource>& resources, size_t checksum_offset) {
-  std::wstring target = Wide(output);
+  std::wstring target = WideOfUtf8(output);
   Interruption& interruption = TheInterruption();
   SetConsoleCtrlHandler(OnInterruption, TRUE);
   std::wstring temporary = MakeTemporaryBeside(target, interruption);
@@ -249,7 +237,7 @@ int WriteStampedCopy(const std::string& input, const std::string& output, bool d
   // Each step, unless an interruption came before it.
   auto go_on = [&interruption] { return !interruption.Asked(); };
   int result = kFailed;
-  if (go_on() && !CopyFileW(Wide(input).c_str(), temporary.c_str(), FALSE)) {
+  if (go_on() && !CopyFileW(WideOfUtf8(input).c_str(), temporary.c_str(), FALSE)) {
     Complain("cannot copy " + input + ": " + LastErrorText());
   } else if (go_on() && drop_signature && !DropSignature(temporary)) {
     Complain("cannot take the signature off: " + LastErrorText());

@@ -12,8 +12,7 @@ constexpr int kStamped = 0;
 constexpr int kRefused = 1;  // the input, the icon or OUTPUT is not what it must be
 constexpr int kFailed = 2;   // a Windows call or a file failed
 constexpr int kUsageError = 64;
-constexpr int kInternalError = 70;  // a failure that nothing foresaw
-constexpr int kOutOfMemory = 71;
+// 70 and 71, kUnforeseenFailure and kMemoryRanOut, as for every tool (console.h).
 
 /// Says what went wrong, on standard error.
 void Complain(const std::string& message);
@@ -21,8 +20,7 @@ void Complain(const std::string& message);
 /// What GetLastError's number means, in the system's words, and the number.
 std::string LastErrorText();
 
-/// UTF-8 to UTF-16, and back.
-std::wstring Wide(const std::string& utf8);
+/// UTF-8 to UTF-16, as the version information holds text.
 std::u16string Utf16(const std::string& utf8);
 
 /// The bytes of the file at `path` (UTF-8); false when it cannot be read,

@@ -1,0 +1,33 @@
+// A tool's whole run, alike for both tools: what nothing foresaw ends in
+// words and a documented exit code, and a window of the tool's own waits to
+// be read.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <new>
+
+#include "console.h"
+#include "memory.h"
+
+int RunTool(int argc, char** argv, const char* name,
+            int (*run)(const std::vector<std::string>& arguments)) {
+  int code = kUnforeseenFailure;
+  try {
+    code = run(ProgramArguments(argc, argv));
+  } catch (const std::bad_alloc&) {
+    MemoryRanOut();
+  } catch (const std::exception& failure) {
+    WriteText(OutputStream::kStandardError,
+              std::string(name) + ": an unforeseen failure: " + failure.what() + "\n");
+  }
+  // Started from Explorer, the window would close before it could be read.
+  if (ConsoleIsItsOwn()) WaitForEnter();
+  return code;
+}
+
+void EndForLackOfMemory(const char* name) {
+  // Nothing that needs memory: the words are ASCII, as any console shows them.
+  std::fputs(name, stderr);
+  std::fputs(": memory ran out\n", stderr);
+  std::_Exit(kMemoryRanOut);
+}
