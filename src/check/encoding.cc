@@ -55,23 +55,13 @@ DetectedEncoding DetectWideEncoding(const std::string& head) {
 
 namespace {
 
-void AppendUtf8(std::string& out, uint32_t code) {
-  if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | code >> 6);
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | code >> 12);
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | code >> 18);
-    out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
+// UTF-16 units in UTF-8, as Windows writes them (a lone surrogate is U+FFFD).
+std::string Utf8OfUnits(const std::basic_string<WCHAR>& wide) {
+  int count = static_cast<int>(wide.size());
+  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), count, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(length > 0 ? length : 0), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), count, out.data(), length, nullptr, nullptr);
+  return out;
 }
 
 }  // namespace
@@ -82,27 +72,21 @@ std::string Utf8FromWide(const std::string& bytes, const DetectedEncoding& detec
   bool big = detected.encoding == WideEncoding::kUtf16BigEndian ||
              detected.encoding == WideEncoding::kUtf32BigEndian;
   size_t unit = utf32 ? 4 : 2;
-  auto read = [&](size_t at) {
-    uint32_t value = 0;
-    for (size_t i = 0; i < unit; ++i) {
-      uint32_t byte = static_cast<unsigned char>(bytes[at + (big ? i : unit - 1 - i)]);
-      value = value << 8 | byte;
-    }
-    return value;
-  };
-  std::string out;
+  std::basic_string<WCHAR> wide;
   for (size_t at = detected.byte_order_mark ? unit : 0; at + unit <= bytes.size(); at += unit) {
-    uint32_t code = read(at);
-    if (!utf32 && code >= 0xD800 && code <= 0xDBFF && at + 2 * unit <= bytes.size()) {
-      uint32_t low = read(at + unit);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-        at += unit;
-      }
+    uint32_t code = 0;
+    for (size_t i = 0; i < unit; ++i) {
+      code = code << 8 | static_cast<unsigned char>(bytes[at + (big ? i : unit - 1 - i)]);
     }
-    AppendUtf8(out, code);
+    if (utf32 && (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) code = 0xFFFD;
+    if (code >= 0x10000) {
+      wide += static_cast<WCHAR>(0xD800 + ((code - 0x10000) >> 10));
+      wide += static_cast<WCHAR>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      wide += static_cast<WCHAR>(code);
+    }
   }
-  return out;
+  return Utf8OfUnits(wide);
 }
 
 std::string DescribeEncoding(const DetectedEncoding& detected) {
@@ -134,9 +118,5 @@ std::string Utf8FromCodePage(unsigned codepage, const std::string& bytes) {
   if (wide_length <= 0) return bytes;
   std::basic_string<WCHAR> wide(static_cast<size_t>(wide_length), 0);
   MultiByteToWideChar(codepage, 0, bytes.data(), count, wide.data(), wide_length);
-  int length =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, out.data(), length, nullptr, nullptr);
-  return out;
+  return Utf8OfUnits(wide);
 }

@@ -96,4 +96,15 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"utf32le more zero low bytes", Units({{'a', 5}, {0x100, 3}}, 4),
                      WideEncoding::kNone, false}));
 
+// A wide file's text, read as what it is: its mark left out, a letter beyond
+// U+FFFF whole, what is no letter U+FFFD, a unit cut off dropped.
+TEST(EncodingTest, ReadsWideTextAsWhatItIs) {
+  std::string utf16le("\xFF\xFE\x14\x04\x3C\xD8\xB5\xDF\x00\xDC!", 11);
+  EXPECT_EQ(Utf8FromWide(utf16le, {WideEncoding::kUtf16LittleEndian, true}),
+            "\xD0\x94\xF0\x9F\x8E\xB5\xEF\xBF\xBD");
+  std::string utf32be("\0\0\x04\x14\0\x01\xF3\xB5\0\x11\0\0", 12);
+  EXPECT_EQ(Utf8FromWide(utf32be, {WideEncoding::kUtf32BigEndian, false}),
+            "\xD0\x94\xF0\x9F\x8E\xB5\xEF\xBF\xBD");
+}
+
 }  // namespace
