@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include "host_code_pages.h"
+
 namespace {
 
 std::map<char, std::string>& Drives() {
@@ -79,25 +81,7 @@ std::string WithNamesAsTheyStand(const std::string& path) {
 
 }  // namespace
 
-std::u16string HostWide(const std::string& utf8) {
-  std::u16string wide;
-  for (size_t i = 0; i < utf8.size();) {
-    unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t k = 1; k < length && i + k < utf8.size(); ++k) {
-      code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    }
-    i += length;
-    if (code >= 0x10000) {
-      wide += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-      wide += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-    } else {
-      wide += static_cast<char16_t>(code);
-    }
-  }
-  return wide;
-}
+std::u16string HostWide(const std::string& utf8) { return HostWideOfBytes(CP_UTF8, utf8); }
 
 bool HostUtf8Of(const std::u16string& wide, std::string& out) {
   out.clear();
