@@ -8,6 +8,7 @@ a person sees it in the window, and the wait for Enter when started as
 Explorer starts it. Judged by the bytes a file or the console receives, and
 the exit code."""
 import argparse
+import contextlib
 import json
 import os
 import shutil
@@ -18,7 +19,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from case_results import CaseResults  # noqa: E402
-from wine_run import Wine, build_locales, fresh_folder  # noqa: E402
+from wine_run import fresh_folder, wine_with_locales  # noqa: E402
 
 CLEAN = b"[autorun]\r\nopen=setup.exe\r\n"
 WESTERN, JAPANESE = "en_US", "ja_JP"
@@ -102,6 +103,26 @@ class VirtualDisplay:
             self.process.wait()
 
 
+@contextlib.contextmanager
+def console_windows(wine, locale):
+    """Console windows of their own, on an X server of its own (Xvfb): yields
+    the environment to run Wine in, or None when Xvfb did not start. Wine's
+    desktop, started without a display, would open no window: it starts
+    again, on this one; and everything left in the prefix is ended after."""
+    screen = VirtualDisplay()
+    if not screen.start():
+        yield None
+        return
+    env = dict(wine.env, DISPLAY=screen.display, LANG=locale + ".UTF-8")
+    wine.stop()
+    try:
+        yield env
+    finally:
+        subprocess.run(["wineserver", "-k"], env=env)
+        subprocess.run(["wineserver", "-w"], env=env)
+        screen.stop()
+
+
 def tool_processes(name):
     found = subprocess.run(["pgrep", "-f", name], capture_output=True, text=True).stdout.split()
     return [pid for pid in found if pid != str(os.getpid())]
@@ -109,16 +130,11 @@ def tool_processes(name):
 
 def console_cases(wine, options, work, results, check_disc):
     """What a person sees in a console window: the cases on Xvfb."""
-    screen = VirtualDisplay()
-    if not screen.start():
-        results.record("a console window of its own", ["Xvfb did not start"])
-        return
-    env = dict(wine.env, DISPLAY=screen.display, LANG=WESTERN + ".UTF-8")
-    tool = windows(options.tool)
-    # Wine's desktop, started without a display, would open no window: it
-    # starts again, on this one.
-    wine.stop()
-    try:
+    with console_windows(wine, WESTERN) as env:
+        if env is None:
+            results.record("a console window of its own", ["Xvfb did not start"])
+            return
+        tool = windows(options.tool)
         # From a prompt: the console's code page stays, the text is in the
         # window as written, and no wait holds cmd up.
         logs = fresh_folder(os.path.join(work, "console"))
@@ -159,10 +175,6 @@ def console_cases(wine, options, work, results, check_disc):
         if tool_processes("launch-check.exe"):
             problems.append("Enter did not close it")
         results.record("in a window of its own: it waits for Enter", problems)
-    finally:
-        subprocess.run(["wineserver", "-k"], env=env)
-        subprocess.run(["wineserver", "-w"], env=env)
-        screen.stop()
 
 
 def main():
@@ -171,11 +183,7 @@ def main():
         parser.add_argument("--" + option, required=True)
     options = parser.parse_args()
     work = fresh_folder(os.path.abspath(options.work))
-    locales = os.path.join(os.path.dirname(os.path.abspath(options.prefix)), "locales")
-    build_locales(locales, [WESTERN, JAPANESE])
-    wine = Wine(options.prefix)
-    wine.env["LOCPATH"] = locales
-    wine.start()
+    wine = wine_with_locales(options.prefix, [WESTERN, JAPANESE])
     runner = Runner(wine, options.tool)
     results = CaseResults()
     source = options.launcher

@@ -21,11 +21,11 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 from case_results import CaseResults  # noqa: E402
-from check_on_windows import VirtualDisplay, tool_processes, windows  # noqa: E402
+from check_on_windows import console_windows, tool_processes, windows  # noqa: E402
 from icon_build_check import write_icon  # noqa: E402
 from pe_check import RT_ICON, RT_VERSION, PeFile, version_strings  # noqa: E402
 from stamp_check import Stamper, write_two_image_icon  # noqa: E402
-from wine_run import Wine, build_locales, fresh_folder  # noqa: E402
+from wine_run import fresh_folder, wine_with_locales  # noqa: E402
 
 WESTERN, CYRILLIC = "en_US", "ru_RU"  # code pages 1252 and 1251
 # python3-pefile is a Debian package: it is in Debian's own Python.
@@ -144,13 +144,10 @@ def console_cases(wine, options, work, results):
     """In a console window of its own, on Xvfb: Ctrl+C in the middle of a
     stamp leaves nothing behind; started as Explorer starts it, with
     nothing to stamp, it shows its usage and waits for Enter."""
-    screen = VirtualDisplay()
-    if not screen.start():
-        results.record("a console window of its own", ["Xvfb did not start"])
-        return
-    env = dict(wine.env, DISPLAY=screen.display, LANG=WESTERN + ".UTF-8")
-    wine.stop()  # Wine's desktop starts again, on this display
-    try:
+    with console_windows(wine, WESTERN) as env:
+        if env is None:
+            results.record("a console window of its own", ["Xvfb did not start"])
+            return
         folder = fresh_folder(os.path.join(work, "interrupted"))
         shutil.copy(options.launcher, os.path.join(folder, "launch.exe"))
         shutil.copy(options.stamp, os.path.join(folder, "launch-stamp.exe"))
@@ -196,10 +193,6 @@ def console_cases(wine, options, work, results):
         except subprocess.TimeoutExpired:
             problems.append("Enter did not close it")
         results.record("double-clicked: its usage, and a wait for Enter", problems)
-    finally:
-        subprocess.run(["wineserver", "-k"], env=env)
-        subprocess.run(["wineserver", "-w"], env=env)
-        screen.stop()
 
 
 def main():
@@ -208,11 +201,7 @@ def main():
         parser.add_argument("--" + option, required=True)
     options = parser.parse_args()
     work = fresh_folder(os.path.abspath(options.work))
-    locales = os.path.join(os.path.dirname(os.path.abspath(options.prefix)), "locales")
-    build_locales(locales, [WESTERN, CYRILLIC])
-    wine = Wine(options.prefix)
-    wine.env["LOCPATH"] = locales
-    wine.start()
+    wine = wine_with_locales(options.prefix, [WESTERN, CYRILLIC])
     wine.map_drive("s", work)
     stamper = Stamper(wine, options.stamp, work)
     results = CaseResults()

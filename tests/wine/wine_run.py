@@ -181,6 +181,17 @@ def build_locales(folder, names):
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+def wine_with_locales(prefix, names):
+    """A started Wine in `prefix` that any of the locales `names` (en_US,
+    ...) can be given to, by LANG: they are built beside the prefix."""
+    locales = os.path.join(os.path.dirname(os.path.abspath(prefix)), "locales")
+    build_locales(locales, names)
+    wine = Wine(prefix)
+    wine.env["LOCPATH"] = locales
+    wine.start()
+    return wine
+
+
 def wait_for_file(path, seconds):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
