@@ -37,7 +37,7 @@ const char kUsageExitCodes[] =
 
 enum OptionId { kLauncher, kCodepage, kJson, kHelp, kVersion };
 
-const std::vector<OptionSpec> kOptions = {
+const std::vector<OptionRule> kOptions = {
     {"launcher", 0, true, kLauncher}, {"codepage", 0, true, kCodepage}, {"json", 0, false, kJson},
     {"help", 'h', false, kHelp},      {"version", 0, false, kVersion},
 };

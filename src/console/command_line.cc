@@ -21,24 +21,24 @@ std::string Shown(const std::string& text) {
 
 // The option of that name, or of the one name that begins so; null when
 // there is none, and `ambiguous` when more than one name begins so.
-const OptionSpec* Named(const std::vector<OptionSpec>& specs, const std::string& name,
+const OptionRule* Named(const std::vector<OptionRule>& rules, const std::string& name,
                         bool& ambiguous) {
-  const OptionSpec* found = nullptr;
+  const OptionRule* found = nullptr;
   ambiguous = false;
-  for (const OptionSpec& spec : specs) {
-    std::string full = spec.name;
-    if (name == full) return &spec;
+  for (const OptionRule& rule : rules) {
+    std::string full = rule.name;
+    if (name == full) return &rule;
     if (!name.empty() && full.compare(0, name.size(), name) == 0) {
       ambiguous = found != nullptr;
-      found = &spec;
+      found = &rule;
     }
   }
   return ambiguous ? nullptr : found;
 }
 
-const OptionSpec* Lettered(const std::vector<OptionSpec>& specs, char letter) {
-  for (const OptionSpec& spec : specs) {
-    if (spec.letter != 0 && spec.letter == letter) return &spec;
+const OptionRule* Lettered(const std::vector<OptionRule>& rules, char letter) {
+  for (const OptionRule& rule : rules) {
+    if (rule.letter != 0 && rule.letter == letter) return &rule;
   }
   return nullptr;
 }
@@ -46,7 +46,7 @@ const OptionSpec* Lettered(const std::vector<OptionSpec>& specs, char letter) {
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
-                                   const std::vector<OptionSpec>& specs) {
+                                   const std::vector<OptionRule>& rules) {
   ParsedCommandLine parsed;
   bool options_end = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
@@ -60,36 +60,36 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
       continue;
     }
     if (word[1] != '-') {
-      const OptionSpec* spec = word.size() == 2 ? Lettered(specs, word[1]) : nullptr;
-      if (spec == nullptr || spec->takes_value) {
+      const OptionRule* rule = word.size() == 2 ? Lettered(rules, word[1]) : nullptr;
+      if (rule == nullptr || rule->takes_value) {
         parsed.error = "unknown option '" + Shown(word) + "'";
         return parsed;
       }
-      parsed.options.push_back({spec->id, std::string()});
+      parsed.options.push_back({rule->id, std::string()});
       continue;
     }
     size_t equals = word.find('=');
     std::string name = word.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
     bool ambiguous = false;
-    const OptionSpec* spec = Named(specs, name, ambiguous);
+    const OptionRule* rule = Named(rules, name, ambiguous);
     std::string typed = "--" + Shown(name);
-    if (spec == nullptr) {
+    if (rule == nullptr) {
       parsed.error = (ambiguous ? "ambiguous option '" : "unknown option '") + typed + "'";
       return parsed;
     }
-    typed = std::string("--") + spec->name;
-    if (!spec->takes_value) {
+    typed = std::string("--") + rule->name;
+    if (!rule->takes_value) {
       if (equals != std::string::npos) {
         parsed.error = "option '" + typed + "' takes no value";
         return parsed;
       }
-      parsed.options.push_back({spec->id, std::string()});
+      parsed.options.push_back({rule->id, std::string()});
       continue;
     }
     if (equals != std::string::npos) {
-      parsed.options.push_back({spec->id, word.substr(equals + 1)});
+      parsed.options.push_back({rule->id, word.substr(equals + 1)});
     } else if (i + 1 < arguments.size()) {
-      parsed.options.push_back({spec->id, arguments[++i]});
+      parsed.options.push_back({rule->id, arguments[++i]});
     } else {
       parsed.error = "option '" + typed + "' needs a value";
       return parsed;

@@ -9,7 +9,7 @@
 #include <vector>
 
 /// An option a program takes.
-struct OptionSpec {
+struct OptionRule {
   const char* name;  // without the dashes: "launcher"
   char letter;       // its single letter ("-h"), or 0
   bool takes_value;
@@ -29,7 +29,7 @@ struct ParsedCommandLine {
   std::string error;  // not empty: the command line is wrong, and this says why
 };
 
-/// Reads `arguments` (without the program's name) by `specs`, up to the
+/// Reads `arguments` (without the program's name) by `rules`, up to the
 /// first thing wrong: `options` then holds those before it.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
-                                   const std::vector<OptionSpec>& specs);
+                                   const std::vector<OptionRule>& rules);

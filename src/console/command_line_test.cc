@@ -5,7 +5,7 @@
 namespace {
 
 enum { kName, kFlag, kHelp };
-const std::vector<OptionSpec> kSpecs = {{"name", 0, true, kName},
+const std::vector<OptionRule> kSpecs = {{"name", 0, true, kName},
                                         {"flag", 0, false, kFlag},
                                         {"help", 'h', false, kHelp},
                                         {"flagpole", 0, false, kFlag}};

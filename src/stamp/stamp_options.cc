@@ -46,7 +46,7 @@ enum OptionId {
   kVersion
 };
 
-const std::vector<OptionSpec> kOptions = {
+const std::vector<OptionRule> kOptions = {
     {"icon", 0, true, kIcon},
     {"company", 0, true, kCompany},
     {"product", 0, true, kProduct},
@@ -89,11 +89,11 @@ StampOptions ParseStampOptions(const std::vector<std::string>& arguments) {
   ParsedCommandLine parsed = ParseCommandLine(arguments, kOptions);
   StampOptions options;
   for (const GivenOption& given : parsed.options) {
-    const OptionSpec& spec = *std::find_if(kOptions.begin(), kOptions.end(),
-                                           [&](const OptionSpec& o) { return o.id == given.id; });
+    const OptionRule& rule = *std::find_if(kOptions.begin(), kOptions.end(),
+                                           [&](const OptionRule& o) { return o.id == given.id; });
     // An empty value is a script's empty variable, not a wish for nothing.
-    if (spec.takes_value && given.value.empty()) {
-      return UsageError(std::string("option '--") + spec.name +
+    if (rule.takes_value && given.value.empty()) {
+      return UsageError(std::string("option '--") + rule.name +
                         "' needs a value, not an empty one");
     }
     if (const char16_t* key = StringKeyOf(given.id)) {
