@@ -5,10 +5,11 @@ under an X server (xvfb-run); saves docs/launch-check-window.png."""
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "wine"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wine_run import Wine, build_locales, fresh_folder  # noqa: E402
+from window_picture import save_window, unmanaged_windows  # noqa: E402
 
 root = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 build = os.path.join(root, "build", "win32")
@@ -25,25 +26,10 @@ wine = Wine(os.path.join(build, "wine-prefix"), display=True)
 locales = os.path.join(build, "locales")
 build_locales(locales, ["en_US"])
 wine.env.update(LANG="en_US.UTF-8", LOCPATH=locales)
-wine.start()
-try:
-    wine.set_registry(r"HKCU\Software\Wine\X11 Driver", "Managed", "N")
+with unmanaged_windows(wine):
     tool = "Z:" + os.path.join(build, "launch-check.exe").replace("/", "\\")
     subprocess.run(["wine", "start", tool, "Z:" + disc.replace("/", "\\")], env=wine.env,
                    check=True)
-    window = None
-    deadline = time.monotonic() + 30
-    while window is None and time.monotonic() < deadline:
-        found = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True)
-        for line in found.stdout.splitlines():
-            if "launch-check" in line:
-                window = line.split()[0]
-        time.sleep(0.3)
-    if window is None:
+    if not save_window("launch-check", picture, settle=2):
         sys.exit("the window did not appear")
-    time.sleep(2)  # let it finish drawing
-    subprocess.run(["import", "-window", window, picture], check=True)
     print(f"Saved {os.path.relpath(picture, root)}")
-finally:
-    wine.set_registry(r"HKCU\Software\Wine\X11 Driver", "Managed", "Y")
-    wine.stop()
