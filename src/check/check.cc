@@ -159,7 +159,9 @@ CheckReport CheckFolderUnsorted(const std::string& folder_name, const std::strin
   }
   size_t line = report.entry_line;
   TakeLaunch(plan.launch, report);
-  bool explained = WarnAboutCommand(folder, report.value, line, report);
+  // An empty file name leaves the folder itself for the shell to open.
+  FoundName target = ShellFinds(folder, report.file);
+  bool explained = WarnAboutCommand(folder, report.value, line, target, report);
   if (plan.action == LaunchPlan::kItself) {
     Warn(report, line, "opens-launcher",
          "OPEN names the launcher itself (" + launcher_name +
@@ -169,8 +171,6 @@ CheckReport CheckFolderUnsorted(const std::string& folder_name, const std::strin
     return report;
   }
   report.outcome = CheckReport::kLaunches;
-  // An empty file name leaves the folder itself for the shell to open.
-  FoundName target = ShellFinds(folder, report.file);
   report.file_exists = report.file.empty() || target.kind != NameKind::kNone;
   WarnAboutTarget(target, line, explained, report);
   if (!folder.names.Listed()) TakeUnlistedFolder(folder, report);

@@ -232,8 +232,9 @@ bool IsWindowsProgram(const std::string& file) {
 
 // A program of Windows named, and not in the folder. Returns true when it
 // explains why the file is not found.
-bool WarnWindowsProgram(CheckedFolder& folder, size_t line, CheckReport& report) {
-  if (!IsWindowsProgram(report.file) || ShellFinds(folder, report.file).kind != NameKind::kNone) {
+bool WarnWindowsProgram(CheckedFolder& folder, const FoundName& target, size_t line,
+                        CheckReport& report) {
+  if (!IsWindowsProgram(report.file) || target.kind != NameKind::kNone) {
     return false;
   }
   // The document the program was to open: the first parameter that is no
@@ -356,13 +357,13 @@ FoundName ShellFinds(CheckedFolder& folder, const std::string& relative) {
 }
 
 bool WarnAboutCommand(CheckedFolder& folder, const std::string& value, size_t line,
-                      CheckReport& report) {
+                      const FoundName& target, CheckReport& report) {
   WarnValueStartsWithSpace(folder, value, line, report);
   WarnNulInCommand(value, line, report);
   WarnBytesOutsideAscii(report.file + (report.parameters.empty() ? "" : " " + report.parameters),
                         folder.codepage, line, report);
   // One warning a cause: a Windows program is the cause, whatever its path.
-  bool explained = WarnWindowsProgram(folder, line, report);
+  bool explained = WarnWindowsProgram(folder, target, line, report);
   explained = WarnSpaceInName(folder, value, line, report) || explained;
   explained = WarnTabInCommand(folder, value, line, report) || explained;
   if (!explained) explained = WarnPathLeavesFolder(folder, value, line, report);

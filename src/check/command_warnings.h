@@ -25,10 +25,11 @@ FoundName ShellFinds(CheckedFolder& folder, const std::string& relative);
 /// which the shell receives as `report.file` and `report.parameters`: a
 /// value that begins with a space, a NUL in it, bytes outside ASCII, a
 /// program of Windows, quotation marks or a file name with a space, a tab, a
-/// drive letter or a path above the folder. Returns true when one of them
-/// explains why the file is not found.
+/// drive letter or a path above the folder. `target` is what the shell finds
+/// for that file. Returns true when one of them explains why the file is not
+/// found.
 bool WarnAboutCommand(CheckedFolder& folder, const std::string& value, size_t line,
-                      CheckReport& report);
+                      const FoundName& target, CheckReport& report);
 
 /// After the launch is known: warns when its file is not in the folder
 /// (unless a warning about the command has `explained` why), or is another
