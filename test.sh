@@ -17,6 +17,13 @@ source scripts/need-packages.sh
 need_packages "${LAUNCH_BUILD_PACKAGES[@]}" "${LAUNCH_WINE_PACKAGES[@]}" \
   "${LAUNCH_SIGN_PACKAGES[@]}" "${LAUNCH_FUZZ_PACKAGES[@]}"
 
+# The unit cases that passed in a preset whose unit tests run in shards, as
+# gtest counts them; nothing for one that runs a CTest test a case.
+unit_cases() {
+  sed -n 's/^\([0-9]*: \)\{0,1\}\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\2/p' "$1" |
+    awk '{ n += $1 } END { if (n) printf "; %d unit cases passed in its shards", n }'
+}
+
 failed=0
 for preset in host host-asan fuzz win32; do
   mkdir -p "build/$preset"
@@ -24,9 +31,13 @@ for preset in host host-asan fuzz win32; do
   start=$SECONDS
   if cmake --workflow --preset "$preset" >"$log" 2>&1; then
     summary=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1)
-    echo "== $preset: ${summary:-built} ($((SECONDS - start)) s; log: $log)"
+    echo "== $preset: ${summary:-built}$(unit_cases "$log") ($((SECONDS - start)) s; log: $log)"
   else
     echo "== $preset: FAILED ($((SECONDS - start)) s; log: $log). Its end:"
+    # The tests that failed, and the unit cases among them, by name.
+    sed -n '/The following tests FAILED:/,/^Errors while running/p' "$log" | sed 's/^/   /'
+    grep -E '^([0-9]+: )?\[  FAILED  \] [A-Za-z_]' "$log" | sed -E 's/^([0-9]+: )?/   /' |
+      sort -u | head -n 30
     grep -E 'FAIL|Failed|\*\*\*|Error|error:' "$log" | tail -n 30 | sed 's/^/   /'
     tail -n 15 "$log" | sed 's/^/   /'
     failed=1

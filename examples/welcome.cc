@@ -1,6 +1,7 @@
 // The sample program that the sample disc's autorun.inf opens. It tells what
 // it was started with: in <own path>.txt beside itself, in UTF-8 (when the
-// folder can be written, as in the demo and the tests), and in a message box.
+// folder can be written, as in the demo and the tests), and in a message box,
+// unless LAUNCH_WELCOME_NO_BOX is set (the tests, where nobody would close it).
 #include <stdio.h>
 #include <windows.h>
 
@@ -38,6 +39,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
     fputs(report, out);
     fclose(out);
   }
-  MessageBoxA(nullptr, report, "Started from the disc", MB_OK | MB_ICONINFORMATION);
+  if (GetEnvironmentVariableW(L"LAUNCH_WELCOME_NO_BOX", nullptr, 0) == 0) {
+    MessageBoxA(nullptr, report, "Started from the disc", MB_OK | MB_ICONINFORMATION);
+  }
   return 0;
 }

@@ -63,10 +63,10 @@ LAUNCH_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev g++-mingw
   nlohmann-json3-dev)
 # What running launch.exe under Wine needs: Wine with its 32-bit half, the
 # locales' sources, from which the suite builds the locales that give Wine
-# other code pages, and a virtual display with a way to press a key, for the
-# tools in console windows of their own, and a reader of PE files that no
-# one here wrote, to judge what launch-stamp.exe writes.
-LAUNCH_WINE_PACKAGES=(wine wine32:i386 locales xvfb xdotool python3-pefile)
+# other code pages, a virtual display, for the tools in windows of their own,
+# and a reader of PE files that no one here wrote, to judge what
+# launch-stamp.exe writes.
+LAUNCH_WINE_PACKAGES=(wine wine32:i386 locales xvfb python3-pefile)
 # What signing the kit in its test needs.
 LAUNCH_SIGN_PACKAGES=(osslsigncode openssl)
 # What the fuzzer needs: clang and its sanitizer and libFuzzer runtimes.

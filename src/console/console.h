@@ -20,10 +20,11 @@ enum class OutputStream { kStandardOutput, kStandardError };
 /// did not go.
 bool WriteText(OutputStream stream, const std::string& utf8);
 
-/// True when the program is alone in a console window of its own, as when
-/// Explorer starts it (double-clicked, or a folder dropped onto it); false
+/// True when the program was started alone in a console window of its own,
+/// as Explorer starts it (double-clicked, or a folder dropped onto it); false
 /// when started from a prompt, a script or a test, or with its output sent to
-/// a file or a pipe.
+/// a file or a pipe. Told by the first call, which RunTool makes before
+/// anything else.
 bool ConsoleIsItsOwn();
 
 /// Says "Press Enter to close this window." and waits for Enter, or the end

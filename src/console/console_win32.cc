@@ -71,10 +71,15 @@ bool WriteText(OutputStream stream, const std::string& utf8) {
 }
 
 bool ConsoleIsItsOwn() {
-  // Alone in its console, and that console shows what it writes.
-  DWORD processes[2];
-  return GetConsoleProcessList(processes, 2) == 1 && IsConsole(GetStdHandle(STD_OUTPUT_HANDLE)) &&
-         IsConsole(GetStdHandle(STD_INPUT_HANDLE));
+  // Alone in its console when it started, and that console shows what it
+  // writes. Asked once: a program that attaches to the console later (to
+  // read it, say) changes nothing of how this one was started.
+  static const bool own = [] {
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1 &&
+           IsConsole(GetStdHandle(STD_OUTPUT_HANDLE)) && IsConsole(GetStdHandle(STD_INPUT_HANDLE));
+  }();
+  return own;
 }
 
 void WaitForEnter() {

@@ -11,6 +11,8 @@
 
 int RunTool(int argc, char** argv, const char* name,
             int (*run)(const std::vector<std::string>& arguments)) {
+  // How the program was started, before it shows anything.
+  bool own_window = ConsoleIsItsOwn();
   int code = kUnforeseenFailure;
   try {
     code = run(ProgramArguments(argc, argv));
@@ -21,7 +23,7 @@ int RunTool(int argc, char** argv, const char* name,
               std::string(name) + ": an unforeseen failure: " + failure.what() + "\n");
   }
   // Started from Explorer, the window would close before it could be read.
-  if (ConsoleIsItsOwn()) WaitForEnter();
+  if (own_window) WaitForEnter();
   return code;
 }
 

@@ -19,7 +19,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from case_results import CaseResults  # noqa: E402
-from wine_run import fresh_folder, wine_with_locales  # noqa: E402
+from virtual_display import console_windows  # noqa: E402
+from wine_run import QUIET_SECONDS, fresh_folder, wine_with_locales  # noqa: E402
 
 CLEAN = b"[autorun]\r\nopen=setup.exe\r\n"
 WESTERN, JAPANESE = "en_US", "ja_JP"
@@ -75,64 +76,32 @@ def expect(problems, code, out, err, wanted_code, words=(), err_words=()):
     return problems
 
 
-class VirtualDisplay:
-    """An X server of its own, so that Wine opens console windows."""
-
-    def __init__(self):
-        self.process = None
-        self.display = None
-
-    def start(self):
-        for number in range(90, 120):
-            if not os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                self.display = f":{number}"
-                break
-        self.process = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1024x768x24",
-                                         "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            if os.path.exists(f"/tmp/.X11-unix/X{self.display[1:]}"):
-                return True
-            time.sleep(0.1)
-        return False
-
-    def stop(self):
-        if self.process:
-            self.process.kill()
-            self.process.wait()
-
-
-@contextlib.contextmanager
-def console_windows(wine, locale):
-    """Console windows of their own, on an X server of its own (Xvfb): yields
-    the environment to run Wine in, or None when Xvfb did not start. Wine's
-    desktop, started without a display, would open no window: it starts
-    again, on this one; and everything left in the prefix is ended after."""
-    screen = VirtualDisplay()
-    if not screen.start():
-        yield None
-        return
-    env = dict(wine.env, DISPLAY=screen.display, LANG=locale + ".UTF-8")
-    wine.stop()
-    try:
-        yield env
-    finally:
-        subprocess.run(["wineserver", "-k"], env=env)
-        subprocess.run(["wineserver", "-w"], env=env)
-        screen.stop()
-
-
-def tool_processes(name):
-    found = subprocess.run(["pgrep", "-f", name], capture_output=True, text=True).stdout.split()
-    return [pid for pid in found if pid != str(os.getpid())]
+def press_enter_when_shown(wine_env, probe, program, work, name):
+    """Waits for `program`, started in a console window of its own, to show
+    that window with its "Press Enter" line; presses Enter there, and waits
+    for it to end. Returns what went wrong (nothing: it waited, and Enter
+    ended it), what the window showed, and the probe's outcome: "ended,
+    exit N" or what did not come in time."""
+    result = os.path.join(work, name + ".txt")
+    with contextlib.suppress(FileNotFoundError):
+        os.remove(result)
+    subprocess.run(["wine", probe, windows(result), program, "Press Enter to close this window.",
+                    str(QUIET_SECONDS), "enter"], env=wine_env, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
+                   timeout=QUIET_SECONDS + 60)
+    said = open(result, encoding="utf-8", errors="replace").read() if os.path.exists(result) \
+        else "the probe wrote nothing\n"
+    outcome, _, screen = said.partition("\n")
+    if not outcome.startswith("ended"):
+        return [f"{outcome}; the window showed: {screen[-400:]!r}"], screen, outcome
+    return [], screen, outcome
 
 
 def console_cases(wine, options, work, results, check_disc):
     """What a person sees in a console window: the cases on Xvfb."""
-    with console_windows(wine, WESTERN) as env:
+    with console_windows(wine, WESTERN) as (env, problem):
         if env is None:
-            results.record("a console window of its own", ["Xvfb did not start"])
+            results.record("a console window of its own", [problem])
             return
         tool = windows(options.tool)
         # From a prompt: the console's code page stays, the text is in the
@@ -163,23 +132,16 @@ def console_cases(wine, options, work, results, check_disc):
         subprocess.run(["wine", "start", tool, windows(check_disc)], env=env,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        stdin=subprocess.DEVNULL, timeout=60)
-        time.sleep(3)
-        problems = []
-        if not tool_processes("launch-check.exe"):
-            problems.append("it did not wait: the window closed by itself")
-        subprocess.run(["xdotool", "key", "Return"], env=env, timeout=20,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 10
-        while tool_processes("launch-check.exe") and time.monotonic() < deadline:
-            time.sleep(0.2)
-        if tool_processes("launch-check.exe"):
-            problems.append("Enter did not close it")
-        results.record("in a window of its own: it waits for Enter", problems)
+        problems, screen, outcome = press_enter_when_shown(env, windows(options.console_probe),
+                                                           "launch-check.exe", logs, "explorer")
+        if not problems and "Verdict: all is well" not in screen:
+            problems.append(f"the window does not show the verdict: {screen[-300:]!r}")
+        results.record("in a window of its own: it waits for Enter", problems, outcome)
 
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("tool", "launcher", "console-text", "prefix", "work"):
+    for option in ("tool", "launcher", "console-text", "console-probe", "prefix", "work"):
         parser.add_argument("--" + option, required=True)
     options = parser.parse_args()
     work = fresh_folder(os.path.abspath(options.work))
@@ -249,10 +211,10 @@ def main():
         problems += expect([], code, out, err, 0, ["launch-check: Start.exe in"])
         results.record("a renamed launcher, and no launch.exe", problems)
 
-        if shutil.which("Xvfb") and shutil.which("xdotool"):
+        if shutil.which("Xvfb"):
             console_cases(wine, options, work, results, cyrillic)
         else:
-            results.record("a console window of its own", ["Xvfb or xdotool is missing"])
+            results.record("a console window of its own", ["Xvfb is missing"])
     finally:
         wine.stop()
     return results.finish()

@@ -50,14 +50,14 @@ def main():
             with open(said_path, encoding="utf-8") as f:
                 said = json.load(f)
             wine.map_drive("e", disc)
-            code, calls, everything = wine.run_traced(["E:\\" + launcher_name], logs, settle=0.5)
+            code, calls, everything, running = wine.run_traced(["E:\\" + launcher_name], logs)
             shell = [c.args[2:5] for c in everything if c.function == "ShellExecuteA"]
             if expected.get("launcher_copies"):
                 # The chain goes on in the copies, until their guard stops it.
                 shell = shell[:1]
             boxes = [c.args[1] for c in calls if c.function == "MessageBoxA"]
 
-            problems = []
+            problems = [f"still running after the launcher ended: {running}"] if running else []
             if said["outcome"] == "launch":
                 launch = said["launch"]
                 # The trace shows bytes; launch-check, the text its code page reads in them.

@@ -16,7 +16,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from case_results import CaseResults  # noqa: E402
-from wine_run import RELAY_CALLS, build_locales, fresh_folder, read_trace, wait_for_file  # noqa: E402
+from wine_run import (QUIET_SECONDS, RELAY_CALLS, build_locales, fresh_folder,  # noqa: E402
+                      read_trace, wait_for_file, wait_until_quiet, welcome_record_whole)
 
 GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL = 0x80000000, 1, 3, 0x80
 NOBODY = 65534
@@ -46,7 +47,8 @@ class OtherUser:
         self.home = os.path.join(self.prefix, "home")
         self.env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         self.env.update(HOME=self.home, WINEPREFIX=self.prefix, WINEARCH="win32",
-                        WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=", LOCPATH=locales)
+                        WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=", LOCPATH=locales,
+                        LAUNCH_WELCOME_NO_BOX="1")
 
     def own(self, path):
         if self.as_user:
@@ -105,12 +107,14 @@ def lay_out(disc, folder, value, programs):
     return place
 
 
-def judge(case, code, calls, place):
+def judge(case, code, calls, place, running):
     name, _, folder, _, parameters, wide = case
     problems = []
     windows_folder = "E:\\locked\\" + folder + "\\"
     if code != 0:
         problems.append(f"exit code {code}")
+    if running:
+        problems.append(f"still running {QUIET_SECONDS} s after the launcher ended: {running}")
     if any(c.function == "MessageBoxA" for c in calls):
         problems.append("a message box: " + repr([c.args for c in calls if c.function == "MessageBoxA"]))
     # The ANSI calls' strings are bytes of code page 1252 here, which the
@@ -132,8 +136,8 @@ def judge(case, code, calls, place):
     if shell != wanted_shell:
         problems.append(f"the shell was asked {shell}, not {wanted_shell}")
     record = os.path.join(place, "welcome.exe.txt")
-    if not wait_for_file(record, 15):
-        problems.append("welcome.exe did not start")
+    if not wait_for_file(record, 0, welcome_record_whole):
+        problems.append("welcome.exe did not start, or did not end its record")
         return problems
     with open(record, encoding="utf-8") as f:
         got = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
@@ -174,8 +178,9 @@ def main():
                 code = wine.run(["wine", "E:\\locked\\" + folder + "\\launch.exe"], out, trace,
                                 env={"LANG": locale + ".UTF-8", "WINEDEBUG": "+pid,+relay"},
                                 timeout=60)
+            running = wait_until_quiet(wine.prefix)
             calls, _ = read_trace(trace_path)
-            problems = judge(case, code, calls, place)
+            problems = judge(case, code, calls, place, running)
             wine.restart()
             results.record(name, problems, f"trace in {logs}" if problems else "")
     finally:

@@ -21,10 +21,11 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 from case_results import CaseResults  # noqa: E402
-from check_on_windows import console_windows, tool_processes, windows  # noqa: E402
+from check_on_windows import press_enter_when_shown, windows  # noqa: E402
 from icon_build_check import write_icon  # noqa: E402
 from pe_check import RT_ICON, RT_VERSION, PeFile, version_strings  # noqa: E402
 from stamp_check import Stamper, write_two_image_icon  # noqa: E402
+from virtual_display import console_windows  # noqa: E402
 from wine_run import fresh_folder, wine_with_locales  # noqa: E402
 
 WESTERN, CYRILLIC = "en_US", "ru_RU"  # code pages 1252 and 1251
@@ -144,9 +145,9 @@ def console_cases(wine, options, work, results):
     """In a console window of its own, on Xvfb: Ctrl+C in the middle of a
     stamp leaves nothing behind; started as Explorer starts it, with
     nothing to stamp, it shows its usage and waits for Enter."""
-    with console_windows(wine, WESTERN) as env:
+    with console_windows(wine, WESTERN) as (env, problem):
         if env is None:
-            results.record("a console window of its own", ["Xvfb did not start"])
+            results.record("a console window of its own", [problem])
             return
         folder = fresh_folder(os.path.join(work, "interrupted"))
         shutil.copy(options.launcher, os.path.join(folder, "launch.exe"))
@@ -177,27 +178,21 @@ def console_cases(wine, options, work, results):
         results.record("Ctrl+C in the middle leaves nothing behind", problems, seen[-1])
         os.remove(os.path.join(folder, "big.ico"))
 
-        started = subprocess.Popen(["wine", "start", "/wait", windows(options.stamp)], env=env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                   stdin=subprocess.DEVNULL)
-        time.sleep(3)
-        problems = []
-        if not tool_processes("launch-stamp.exe"):
-            problems.append("it did not wait: the window closed by itself")
-        subprocess.run(["xdotool", "key", "Return"], env=env, timeout=20,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            code = started.wait(timeout=15)
-            if code != 0:
-                problems.append(f"exit code {code}: not its usage")
-        except subprocess.TimeoutExpired:
-            problems.append("Enter did not close it")
-        results.record("double-clicked: its usage, and a wait for Enter", problems)
+        subprocess.run(["wine", "start", windows(options.stamp)], env=env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       stdin=subprocess.DEVNULL, timeout=60)
+        problems, screen, outcome = press_enter_when_shown(
+            env, windows(options.console_probe), "launch-stamp.exe", folder, "double-clicked")
+        if not problems and outcome != "ended, exit 0":
+            problems.append(f"{outcome}: not its usage")
+        if not problems and "usage: launch-stamp" not in screen:
+            problems.append(f"the window does not show its usage: {screen[:300]!r}")
+        results.record("double-clicked: its usage, and a wait for Enter", problems, outcome)
 
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("stamp", "launcher", "interrupt", "prefix", "work"):
+    for option in ("stamp", "launcher", "interrupt", "console-probe", "prefix", "work"):
         parser.add_argument("--" + option, required=True)
     options = parser.parse_args()
     work = fresh_folder(os.path.abspath(options.work))
@@ -339,10 +334,10 @@ def main():
             refused(f"{option}= is an error", [option + "=", "S:\\launch.exe", "S:\\empty.exe"],
                     64, [option], unwritten=[os.path.join(work, "empty.exe")])
 
-        if shutil.which("Xvfb") and shutil.which("xdotool"):
+        if shutil.which("Xvfb"):
             console_cases(wine, options, work, results)
         else:
-            results.record("a console window of its own", ["Xvfb or xdotool is missing"])
+            results.record("a console window of its own", ["Xvfb is missing"])
     finally:
         wine.stop()
     return results.finish()

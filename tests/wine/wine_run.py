@@ -20,6 +20,8 @@ RELAY_CALLS = [
 _CALL = re.compile(r"^([0-9a-f]+):([0-9a-f]+):Call ([\w.]+)\((.*)\) ret=([0-9a-f]+)$")
 _ARG = re.compile(r'\s*([0-9a-f]+)(?: (L?"(?:[^"\\]|\\.)*"))?\s*(?:,|$)')
 _ESCAPES = {"n": "\n", "r": "\r", "t": "\t", "\\": "\\", '"': '"'}
+# How long what a run starts may take to end, on a loaded two-core machine.
+QUIET_SECONDS = 60
 
 
 def _unescape(quoted):
@@ -85,8 +87,84 @@ def wine_environment(prefix, display=False):
     env = {k: v for k, v in os.environ.items() if k not in hidden}
     env.update(WINEPREFIX=os.path.abspath(prefix), WINEARCH="win32", WINEDEBUG="-all",
                # No Mono or Gecko installers: nothing may be downloaded.
-               WINEDLLOVERRIDES="mscoree,mshtml=")
+               WINEDLLOVERRIDES="mscoree,mshtml=",
+               # welcome.exe ends once it has written what it received, and
+               # shows no message box that nobody would close.
+               LAUNCH_WELCOME_NO_BOX="1")
     return env
+
+
+def prefix_processes(prefix):
+    """The processes of the Wine prefix `prefix`, as (pid, command line): those
+    whose environment names it, never those of another prefix or user."""
+    wanted = b"\0WINEPREFIX=" + os.path.abspath(prefix).encode() + b"\0"
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                environment = b"\0" + f.read()
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                command = f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
+        except OSError:
+            continue  # ended meanwhile, or another user's
+        if wanted in environment:
+            found.append((int(entry), command))
+    return found
+
+
+def program_of(command):
+    """The file name of the program a Wine process runs, lower case: "launch.exe"."""
+    first = command.split('" ')[0].strip('"') if command.startswith('"') else command.split(" ")[0]
+    return first.replace("/", "\\").rsplit("\\", 1)[-1].lower()
+
+
+def is_wines_own(command):
+    """Wine's own programs, which every prefix runs (its services, its desktop,
+    its server): not the tests' to wait for."""
+    return command.lower().startswith("c:\\windows\\") or command.startswith("/")
+
+
+def programs_running(prefix, leave_out=()):
+    """The command lines of the programs running in the prefix, but for Wine's
+    own and those named in `leave_out` ("holder.exe")."""
+    return [command for _, command in prefix_processes(prefix)
+            if not is_wines_own(command) and program_of(command) not in leave_out]
+
+
+def wait_until_quiet(prefix, seconds=QUIET_SECONDS, leave_out=()):
+    """Waits until no program runs in the prefix but Wine's own and those of
+    `leave_out`: all that a run started has done what it does. Returns the
+    command lines still running at the deadline (none: quiet)."""
+    deadline = time.monotonic() + seconds
+    while True:
+        running = programs_running(prefix, leave_out)
+        if not running or time.monotonic() >= deadline:
+            return running
+        time.sleep(0.05)
+
+
+def wait_for_file(path, seconds, whole=lambda data: len(data) > 0):
+    """Waits up to `seconds` until the file at `path` is there and `whole`
+    finds its bytes complete; returns whether it came to that."""
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            with open(path, "rb") as f:
+                if whole(f.read()):
+                    return True
+        except OSError:
+            pass
+        if time.monotonic() >= deadline:
+            return False
+        time.sleep(0.05)
+
+
+def welcome_record_whole(data):
+    """What welcome.exe writes, once it has written all of it: its last line
+    is show=N."""
+    return data.endswith(b"\n") and b"\nshow=" in data
 
 
 class Wine:
@@ -139,21 +217,24 @@ class Wine:
         out = open(os.path.join(log_folder, name + ".out"), "wb")
         return subprocess.Popen(["wine"] + args, env=self.env, stdout=out, stderr=out)
 
-    def run_traced(self, args, log_folder, timeout=30, settle=0, env=None):
-        """Runs `wine ARGS` with the relay trace on; returns (exit code, calls of
-        that process, all calls, also of what it started within `settle`
-        seconds after it ended). `env` adds to the environment (LANG, say).
-        Output goes to files: what the shell starts inherits it, and would
-        hold a pipe open."""
+    def wait_until_quiet(self, seconds=QUIET_SECONDS, leave_out=()):
+        return wait_until_quiet(self.prefix, seconds, leave_out)
+
+    def run_traced(self, args, log_folder, timeout=30, env=None, leave_out=()):
+        """Runs `wine ARGS` with the relay trace on, and waits until what it
+        started has ended too (see wait_until_quiet); returns (exit code,
+        calls of that process, all calls, what still ran at the deadline).
+        `env` adds to the environment (LANG, say). Output goes to files: what
+        the shell starts inherits it, and would hold a pipe open."""
         env = dict(self.env, WINEDEBUG="+pid,+relay", **(env or {}))
         out_path = os.path.join(log_folder, "stdout.txt")
         trace_path = os.path.join(log_folder, "trace.txt")
         with open(out_path, "wb") as out, open(trace_path, "wb") as trace:
             code = subprocess.run(["wine"] + args, env=env, stdout=out, stderr=trace,
                                   timeout=timeout).returncode
-        time.sleep(settle)
+        running = self.wait_until_quiet(leave_out=leave_out)
         own, everything = read_trace(trace_path)
-        return code, own, everything
+        return code, own, everything, running
 
     def run(self, args, env=None, timeout=60):
         """Runs `wine ARGS` untraced; returns (exit code, standard output)."""
@@ -192,16 +273,6 @@ def wine_with_locales(prefix, names):
     return wine
 
 
-def wait_for_file(path, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if os.path.exists(path) and os.path.getsize(path) > 0:
-            time.sleep(0.05)
-            return True
-        time.sleep(0.05)
-    return False
-
-
 def launch_problems(wine, launcher, parameters, work):
     """Runs a copy of `launcher` as E:\\launch.exe beside an autorun.inf that
     opens setup.exe with `parameters`, in a fresh folder under `work`; returns
@@ -212,14 +283,15 @@ def launch_problems(wine, launcher, parameters, work):
     with open(os.path.join(disc, "autorun.inf"), "w", newline="") as f:
         f.write(f"[autorun]\r\nopen=setup.exe {parameters}\r\n")
     wine.map_drive("e", disc)
-    code, _, everything = wine.run_traced(["E:\\launch.exe"],
-                                          fresh_folder(os.path.join(work, "run-logs")), settle=0.5)
+    code, _, everything, running = wine.run_traced(
+        ["E:\\launch.exe"], fresh_folder(os.path.join(work, "run-logs")))
     wine.restart()
     shell = [c.args[2:5] for c in everything if c.function == "ShellExecuteA"]
     wanted = [["E:\\setup.exe", parameters, "E:\\"]]
-    if code == 0 and shell == wanted:
-        return []
-    return [f"exit code {code}, the shell was asked {shell}, not {wanted}"]
+    problems = [f"still running {QUIET_SECONDS} s later: {running}"] if running else []
+    if code != 0 or shell != wanted:
+        problems.append(f"exit code {code}, the shell was asked {shell}, not {wanted}")
+    return problems
 
 
 def fresh_folder(path):

@@ -11,7 +11,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from case_results import CaseResults  # noqa: E402
-from wine_run import Wine, build_locales, fresh_folder, read_trace, wait_for_file  # noqa: E402
+from wine_run import (QUIET_SECONDS, Wine, build_locales, fresh_folder,  # noqa: E402
+                      wait_for_file, welcome_record_whole)
 
 LAUNCH = "launch.exe"
 WELCOME = "welcome.exe"
@@ -31,8 +32,7 @@ DEEP = "a" * 120 + "/" + "b" * 120 + "/" + "c" * 20  # E:\DEEP\autorun.inf: 266 
 class Case:
     def __init__(self, name, settings, launch=None, report=None, exit_code=0,
                  launcher=LAUNCH, welcome=(WELCOME,), args=(), started=None, hold=False,
-                 leaves_programs=False, settle=0, locale=None, extra=(), chain=None,
-                 storm=False):
+                 leaves_programs=False, locale=None, extra=(), chain=None, storm=False):
         self.name = name
         self.settings = settings      # bytes of autorun.inf; None: no file; "folder": a folder
         self.launch = launch          # (file, parameters, folder) for ShellExecuteA, or None
@@ -44,7 +44,6 @@ class Case:
         self.started = started        # the welcome.exe expected to start, under E:
         self.hold = hold              # autorun.inf held open for writing by another program
         self.leaves_programs = leaves_programs
-        self.settle = settle          # seconds to wait for what a wrong launch would start
         self.locale = locale          # the locale Wine runs in (its code page), or the default
         self.extra = list(extra)      # more of the disc: (path, "welcome" | "launcher" | bytes)
         self.chain = chain            # ShellExecuteA calls of every launcher in a chain, in order
@@ -95,14 +94,12 @@ CASES = [
     Case("autorun.inf held open for writing", plain(b"open=welcome.exe"), hold=True,
          report="Runtime error  32 at 00000001", exit_code=32),
     # The launcher never starts itself again, however it is named.
-    Case("self: own name", plain(b"open=launch.exe"), settle=2),
-    Case("self: other letter case", plain(b"open=LAUNCH.EXE /again"), settle=2),
-    Case("self: dot folder", plain(b"open=.\\launch.exe"), settle=2),
-    Case("self: without extension", plain(b"open=launch"), settle=2),
-    Case("self: renamed autorun.exe", plain(b"open=autorun.exe"), launcher="autorun.exe",
-         settle=2),
-    Case("self: nested folder", plain(b"open=launch.exe"), launcher="media/disc1/launch.exe",
-         settle=2),
+    Case("self: own name", plain(b"open=launch.exe")),
+    Case("self: other letter case", plain(b"open=LAUNCH.EXE /again")),
+    Case("self: dot folder", plain(b"open=.\\launch.exe")),
+    Case("self: without extension", plain(b"open=launch")),
+    Case("self: renamed autorun.exe", plain(b"open=autorun.exe"), launcher="autorun.exe"),
+    Case("self: nested folder", plain(b"open=launch.exe"), launcher="media/disc1/launch.exe"),
     Case("same name in another folder is launched", plain(b"open=sub\\launch.exe"),
          welcome=("sub/launch.exe",), launch=("E:\\sub\\launch.exe", "", "E:\\"),
          started="sub/launch.exe"),
@@ -130,7 +127,7 @@ CASES = [
          started=DEEP + "/welcome.exe"),
     Case("a folder under the name is what the shell opens", plain(b"open=docs"),
          launcher="docs.exe", extra=[("docs/readme.txt", b"hello")],
-         launch=("E:\\docs", "", "E:\\"), leaves_programs=True, settle=1),
+         launch=("E:\\docs", "", "E:\\"), leaves_programs=True),
     # Chains of launchers: two and three work; a loop ends at the limit.
     Case("chain of two launchers", plain(b"open=sub\\launch.exe"), welcome=("sub/welcome.exe",),
          extra=[("sub/launch.exe", "launcher"), ("sub/autorun.inf", plain(b"open=welcome.exe 2"))],
@@ -192,7 +189,7 @@ def settings_reads(calls):
             c.args[1] == GENERIC_READ and str(c.args[0]).lower().endswith("autorun.inf")]
 
 
-def judge(case, code, calls, everything, disc, settings, settings_before, short, more, reread):
+def judge(case, code, calls, everything, disc, settings, settings_before, short, running):
     problems = []
 
     def expect(what, got, wanted):
@@ -228,10 +225,9 @@ def judge(case, code, calls, everything, disc, settings, settings_before, short,
     else:
         expect("SetDefaultDllDirectories", own[0].args, [LOAD_LIBRARY_SEARCH_SYSTEM32])
 
-    # The program that a chain ends in starts a while after the first launcher
-    # has ended: the trace is read again once it has.
-    if case.started and wait_for_file(os.path.join(disc, case.started + ".txt"), 15):
-        everything = reread()
+    # Every program the run started has ended (or is one left to run on).
+    if running and not case.leaves_programs:
+        problems.append(f"still running {QUIET_SECONDS} s after the launcher ended: {running}")
 
     # Calls of every process, so that a launcher started again would show.
     shell = [c.args for c in everything if c.function == "ShellExecuteA"]
@@ -242,8 +238,6 @@ def judge(case, code, calls, everything, disc, settings, settings_before, short,
         if reads > CHAIN_LIMIT or len(shell) > CHAIN_LIMIT:
             problems.append(f"{reads} settings reads and {len(shell)} launches, more than "
                             f"{CHAIN_LIMIT}")
-        if more:
-            problems.append(f"still going after the chain should have stopped: {more[:3]}")
         if reads == 0:
             problems.append("no launcher read its autorun.inf")
         launched = [tuple(a[2:5]) for a in shell[:1]]
@@ -269,8 +263,8 @@ def judge(case, code, calls, everything, disc, settings, settings_before, short,
             if os.path.exists(record):
                 problems.append(f"{welcome} was started, and should not have been")
             continue
-        if not wait_for_file(record, 15):
-            problems.append(f"{welcome} did not start")
+        if not wait_for_file(record, 0, welcome_record_whole):
+            problems.append(f"{welcome} did not start, or did not end its record")
             continue
         with open(record, encoding="utf-8") as f:
             got = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
@@ -320,7 +314,7 @@ def main():
                 ready = os.path.join(logs, "held")
                 holder = wine.spawn([programs.holder, windows_path("autorun.inf"),
                                      "Z:" + ready.replace("/", "\\")], logs, "holder")
-                if not wait_for_file(ready, 20):
+                if not wait_for_file(ready, QUIET_SECONDS, lambda data: data == b"held"):
                     results.record(case.name, ["the holder could not hold autorun.inf"])
                     continue
             env = {"LANG": case.locale + ".UTF-8"} if case.locale else {}
@@ -328,16 +322,11 @@ def main():
             if any(SHORT in part for part in case.launch or ()):
                 folder = windows_path(os.path.dirname(case.launcher)) + "\\"
                 _, short = wine.run([programs.short_name, folder], env)
-            settle = 6 if case.storm else case.settle
-            code, calls, everything = wine.run_traced([windows_path(case.launcher)] + case.args,
-                                                      logs, settle=settle, env=env)
-            more = []
-            if case.storm:
-                time.sleep(3)  # nothing more may start
-                _, after = read_trace(os.path.join(logs, "trace.txt"))
-                more = after[len(everything):]
+            code, calls, everything, running = wine.run_traced(
+                [windows_path(case.launcher)] + case.args, logs, env=env,
+                leave_out=("holder.exe",) if case.hold else ())
             problems = judge(case, code, calls, everything, disc, settings, settings_before, short,
-                             more, lambda: read_trace(os.path.join(logs, "trace.txt"))[1])
+                             running)
             if holder or case.leaves_programs or case.storm or problems:
                 wine.restart()  # nothing of this case may run on into the next
                 if holder:
