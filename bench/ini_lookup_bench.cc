@@ -14,6 +14,7 @@
 #include "bench_files.h"
 #include "host_controls.h"
 #include "ini_file.h"
+#include "read_ini_value.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "host_controls.h"
 #include "ini_file.h"
+#include "read_ini_value.h"
 
 int main(int argc, char** argv) {
   if (argc == 2) {

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include "ini_file.h"
+#include "read_ini_value.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "check_strings.h"
 #include "command_warnings.h"
 #include "error_words.h"
+#include "exit_codes.h"
 #include "line_warnings.h"
 #include "plan.h"
 
@@ -19,13 +20,12 @@ namespace {
 // than this is never kept, and a longer one gets a warning.
 constexpr size_t kLongestCommand = 32767;
 
-// The launcher's fatal report, in words as well.
-void TakeFailure(const CheckedFolder& folder, const RuntimeError& failure, CheckReport& report) {
-  CheckReport was = std::move(report);
-  report = CheckReport();
-  report.codepage = was.codepage;
-  report.folder_route = was.folder_route;
-  report.folder_route_note = was.folder_route_note;
+// The launcher's fatal report, in words as well, in place of all else but
+// what is told of the folder itself.
+CheckReport FatalReport(const CheckedFolder& folder, const RuntimeError& failure,
+                        const CheckReport::Folder& told) {
+  CheckReport report;
+  report.folder = told;
   char text[kRuntimeErrorTextSize];
   FormatRuntimeError(failure.number, failure.location, text);
   report.outcome = CheckReport::kFatalReport;
@@ -43,6 +43,7 @@ void TakeFailure(const CheckedFolder& folder, const RuntimeError& failure, Check
                                "' cannot be read on this machine: access is refused (its "
                                "permissions here?)";
   }
+  return report;
 }
 
 // What a name stands for when it is neither a file nor a folder: "a FIFO
@@ -84,7 +85,7 @@ void HintNamedAsText(CheckedFolder& folder, CheckReport& report) {
 }
 
 // A folder that could not be listed: this machine's permissions, not the disc.
-void TakeUnlistedFolder(const CheckedFolder& folder, CheckReport& report) {
+void RecordUnlistedFolder(const CheckedFolder& folder, CheckReport& report) {
   report.unreadable_here = true;
   report.unreadable_reason =
       "the folder '" + folder.names.FailedFolder().u8string() +
@@ -94,26 +95,26 @@ void TakeUnlistedFolder(const CheckedFolder& folder, CheckReport& report) {
 
 // What is launched: the file and parameters as the shell receives them,
 // relative to the folder (which launch-check names in UTF-16).
-void TakeLaunch(const ShellLaunch& launch, CheckReport& report) {
+void RecordLaunch(const ShellLaunch& launch, CheckReport& report) {
   report.file = AsCString(StringOf(launch.file));
   report.parameters = AsCString(StringOf(launch.parameters));
   report.working_folder = ".";
 }
 
 // How the launcher names its folder, and what the volume decides of it.
-void TakeRoute(FolderRoute route, CheckReport& report) {
+void RecordRoute(FolderRoute route, CheckReport::Folder& told) {
   switch (route) {
     case FolderRoute::kAsSpelt:
       return;
     case FolderRoute::kShortForm:
-      report.folder_route = "short-form";
-      report.folder_route_note =
+      told.route = "short-form";
+      told.route_note =
           "the ANSI code page cannot spell the folder's name: the launcher names it by its short "
           "(8.3) name here, and, on a volume without short names, in UTF-16";
       return;
     case FolderRoute::kUtf16:
-      report.folder_route = "utf-16";
-      report.folder_route_note =
+      told.route = "utf-16";
+      told.route_note =
           "the ANSI code page cannot spell the folder's name, and this volume gives it no short "
           "name: the launcher names it in UTF-16 here, and by its short name where a volume "
           "gives one";
@@ -124,15 +125,12 @@ void TakeRoute(FolderRoute route, CheckReport& report) {
 CheckReport CheckFolderUnsorted(const std::string& folder_name, const std::string& launcher_name,
                                 unsigned codepage) {
   CheckReport report;
-  report.codepage = codepage;
+  report.folder.codepage = codepage;
   CheckedFolder folder{std::filesystem::u8path(folder_name), codepage,
                        FolderNames(std::filesystem::u8path(folder_name))};
   CheckedFolderName app_folder = FolderForCheck(folder_name, codepage);
-  if (app_folder.failure.Failed()) {
-    TakeFailure(folder, app_folder.failure, report);
-    return report;
-  }
-  TakeRoute(app_folder.route, report);
+  if (app_folder.failure.Failed()) return FatalReport(folder, app_folder.failure, report.folder);
+  RecordRoute(app_folder.route, report.folder);
   WarnAboutLauncher(folder, launcher_name, report);
   report.settings_not_a_file = SpecialFileKind(SettingsFileIn(folder));
   if (!report.settings_not_a_file.empty()) return report;
@@ -144,7 +142,7 @@ CheckReport CheckFolderUnsorted(const std::string& folder_name, const std::strin
   LaunchPlan plan = PlanForEntry(app_folder.name, lookup,
                                  LauncherPathForCheck(app_folder.name, launcher_name).c_str());
   if (plan.action == LaunchPlan::kReport) {
-    TakeFailure(folder, plan.failure, report);
+    report = FatalReport(folder, plan.failure, report.folder);
     if (plan.failure.location == kLocationOpen && plan.failure.number == ERROR_FILE_NOT_FOUND) {
       HintNamedAsText(folder, report);
     }
@@ -157,13 +155,13 @@ CheckReport CheckFolderUnsorted(const std::string& folder_name, const std::strin
             : "the OPEN entry on line " + std::to_string(report.entry_line) + " is empty";
     return report;
   }
-  size_t line = report.entry_line;
-  TakeLaunch(plan.launch, report);
+  ReportLine line = report.entry_line;
+  RecordLaunch(plan.launch, report);
   // An empty file name leaves the folder itself for the shell to open.
   FoundName target = ShellFinds(folder, report.file);
   bool explained = WarnAboutCommand(folder, report.value, line, target, report);
   if (plan.action == LaunchPlan::kItself) {
-    Warn(report, line, "opens-launcher",
+    Warn(report, line, WarningKind::kOpensLauncher,
          "OPEN names the launcher itself (" + launcher_name +
              "), which never starts itself again: nothing is launched",
          "name the program to start, not the launcher");
@@ -173,18 +171,19 @@ CheckReport CheckFolderUnsorted(const std::string& folder_name, const std::strin
   report.outcome = CheckReport::kLaunches;
   report.file_exists = report.file.empty() || target.kind != NameKind::kNone;
   WarnAboutTarget(target, line, explained, report);
-  if (!folder.names.Listed()) TakeUnlistedFolder(folder, report);
+  if (!folder.names.Listed()) RecordUnlistedFolder(folder, report);
   return report;
 }
 
 }  // namespace
 
-CheckWarning* Warn(CheckReport& report, size_t line, const char* kind, std::string message,
+CheckWarning* Warn(CheckReport& report, ReportLine line, WarningKind kind, std::string message,
                    std::string fix) {
   size_t kept = 0;
   for (const CheckWarning& warning : report.warnings) kept += warning.kind == kind;
   if (kept < kMostWarningsOfAKind) {
-    report.warnings.push_back({line, kind, std::move(message), std::move(fix), FixLine()});
+    bool note = InfoOf(kind).severity == Severity::kNote;
+    report.warnings.push_back({line, kind, std::move(message), std::move(fix), FixLine(), note});
     return &report.warnings.back();
   }
   for (CheckReport::LeftOut& left_out : report.left_out) {
@@ -197,7 +196,7 @@ CheckWarning* Warn(CheckReport& report, size_t line, const char* kind, std::stri
   return nullptr;
 }
 
-void WarnWithFixLine(CheckReport& report, size_t line, const char* kind, std::string message,
+void WarnWithFixLine(CheckReport& report, ReportLine line, WarningKind kind, std::string message,
                      std::string fix, FixLine fix_line, std::string fix_without_line) {
   bool has_line = !fix_line.text.empty();
   CheckWarning* warning = Warn(report, line, kind, std::move(message),
@@ -214,22 +213,22 @@ size_t WarningCount(const CheckReport& report) {
 int CheckReport::ExitCode() const {
   switch (outcome) {
     case kFatalReport:
-      return 3;
+      return kExitFatalReport;
     case kLaunchesNothing:
-      return 2;
+      return kExitLaunchesNothing;
     case kLaunches:
       break;
   }
-  return file_exists && WarningCount(*this) == 0 ? 0 : 1;
+  return file_exists && WarningCount(*this) == 0 ? kExitLaunches : kExitLaunchesWithWarnings;
 }
 
 CheckReport CheckFolder(const std::string& folder, const std::string& launcher_name,
                         unsigned codepage) {
   CheckReport report = CheckFolderUnsorted(folder, launcher_name, codepage);
   for (const CheckReport::LeftOut& left_out : report.left_out) {
-    report.warnings.push_back({left_out.first_line, "more-warnings",
+    report.warnings.push_back({left_out.first_line, WarningKind::kMoreWarnings,
                                std::to_string(left_out.count) + " more warnings of the kind " +
-                                   left_out.kind + ", from this line on, are not shown",
+                                   InfoOf(left_out.kind).name + ", from this line on, are not shown",
                                "mend the ones shown, and check again", FixLine()});
   }
   std::stable_sort(report.warnings.begin(), report.warnings.end(),

@@ -9,13 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "warning_kinds.h"
+
+/// A line of autorun.inf, from 1, in 64 bits as the settings reader counts
+/// them; 0: none, or the folder as a whole.
+using ReportLine = uint64_t;
+
 /// A line to write into autorun.inf, exactly as it must stand there: in place
 /// of line `line`, or, when `adds`, after it. When `rename_from` is set, the
 /// file of that name (relative to the folder) is to be renamed `rename_to`
 /// first.
 struct FixLine {
   std::string text;
-  size_t line = 0;
+  ReportLine line = 0;
   bool adds = false;
   std::string rename_from, rename_to;
 };
@@ -23,8 +29,8 @@ struct FixLine {
 /// One trap, on one line of autorun.inf; or a note, of something the
 /// launcher reads otherwise than it looks, that changes nothing launched.
 struct CheckWarning {
-  size_t line;
-  std::string kind;  // a short stable name, for scripts
+  ReportLine line;
+  WarningKind kind;
   std::string message;
   std::string fix;   // in words; when `fix_line` is there, it leads up to it
   FixLine fix_line;  // text empty: none
@@ -40,8 +46,17 @@ constexpr size_t kMostWarningsOfAKind = 20;
 struct CheckReport {
   enum Outcome { kLaunches, kLaunchesNothing, kFatalReport };
   Outcome outcome = kLaunchesNothing;
-  unsigned codepage = 1252;  // the code page that names outside ASCII are read in
-  size_t entry_line = 0;     // 0: no entry
+  /// What is told of the folder itself, whatever its autorun.inf holds: all
+  /// that stays when the launcher's fatal report takes the place of the rest.
+  struct Folder {
+    unsigned codepage = 1252;  // the code page that names outside ASCII are read in
+    /// How the launcher would name its folder to Windows: "as-spelt" (in the
+    /// ANSI code page), "short-form" (by its 8.3 name) or "utf-16"; and, when
+    /// that is the volume's affair, what depends on it, in words.
+    std::string route = "as-spelt";
+    std::string route_note;
+  } folder;
+  ReportLine entry_line = 0;  // 0: no entry
   std::string entry;         // the entry's line as it stands in the file (its start, when long)
   std::string value;
   // What the shell receives, as C strings: relative to the folder, with
@@ -66,16 +81,11 @@ struct CheckReport {
   /// autorun.inf is no file but a FIFO, a socket or a device, whose bytes
   /// depend on what is at its other end: nothing is checked. Says which.
   std::string settings_not_a_file;
-  /// How the launcher would name its folder to Windows: "as-spelt" (in the
-  /// ANSI code page), "short-form" (by its 8.3 name) or "utf-16"; and, when
-  /// that is the volume's affair, what depends on it, in words.
-  std::string folder_route = "as-spelt";
-  std::string folder_route_note;
   std::vector<CheckWarning> warnings;
   /// Warnings of a kind past kMostWarningsOfAKind: counted, not kept.
   struct LeftOut {
-    std::string kind;
-    size_t first_line;
+    WarningKind kind;
+    ReportLine first_line;
     size_t count;
   };
   std::vector<LeftOut> left_out;
@@ -85,15 +95,16 @@ struct CheckReport {
   int ExitCode() const;
 };
 
-/// Keeps a warning, and returns it for a fix line or a note to be added;
-/// past kMostWarningsOfAKind of its kind, only counts it, and returns null.
-CheckWarning* Warn(CheckReport& report, size_t line, const char* kind, std::string message,
+/// Keeps a warning, a note when its kind is one, and returns it for a fix
+/// line to be added or to be told a note; past kMostWarningsOfAKind of its
+/// kind, only counts it, and returns null.
+CheckWarning* Warn(CheckReport& report, ReportLine line, WarningKind kind, std::string message,
                    std::string fix);
 
 /// Warn, with a line to write as the fix, which `fix` leads up to; when
 /// there is no line to write (its text is empty), `fix_without_line` is the
 /// fix.
-void WarnWithFixLine(CheckReport& report, size_t line, const char* kind, std::string message,
+void WarnWithFixLine(CheckReport& report, ReportLine line, WarningKind kind, std::string message,
                      std::string fix, FixLine fix_line, std::string fix_without_line);
 
 /// The warnings that are no notes.

@@ -1,5 +1,5 @@
-// Small things that launch-check's files share: texts as strings, the
-// launcher's letter case and trimming on strings, and paths taken apart.
+// Small things that launch-check's files share: texts as strings, and the
+// launcher's trimming, on strings.
 #pragma once
 
 #include <string>
@@ -10,11 +10,6 @@
 inline std::string StringOf(const Text& text) { return std::string(text.Bytes(), text.Length()); }
 inline Text TextOf(const std::string& s) { return Text(s.data(), s.size()); }
 
-inline std::string Upper(const std::string& s) { return StringOf(UpperAscii(TextOf(s))); }
-inline std::string Lower(std::string s) {
-  for (char& c : s) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  return s;
-}
 inline std::string Trim(const std::string& s) { return StringOf(TrimLine(TextOf(s))); }
 inline std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -15,7 +17,7 @@ namespace {
 
 std::vector<std::string> KindsOf(const CheckReport& report) {
   std::vector<std::string> kinds;
-  for (const CheckWarning& warning : report.warnings) kinds.push_back(warning.kind);
+  for (const CheckWarning& warning : report.warnings) kinds.push_back(InfoOf(warning.kind).name);
   return kinds;
 }
 
@@ -151,10 +153,47 @@ TEST_F(CheckFolderTest, AFloodOfOneWarningLeavesRoomForTheOthers) {
   EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "missing-file"), 1);
   ASSERT_EQ(std::count(kinds.begin(), kinds.end(), "more-warnings"), 1);
   for (const CheckWarning& warning : report.warnings) {
-    if (warning.kind != "more-warnings") continue;
+    if (warning.kind != WarningKind::kMoreWarnings) continue;
     EXPECT_EQ(warning.line, 3 + kMostWarningsOfAKind);
     EXPECT_NE(warning.message.find("980 more warnings of the kind hidden-open"), std::string::npos);
   }
+}
+
+// Past the entry, the launcher reads no further: a read that fails there is
+// no fatal report, but the rest goes unchecked, and the report says so.
+TEST_F(CheckFolderTest, AReadErrorPastTheEntryIsAWarningOfItsOwn) {
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("setup.exe", "MZ");
+  folder_.Write("autorun.inf", "[autorun]\r\nopen=setup.exe\r\n" + std::string(100000, ';'));
+  FailHostRead(1, 23);
+  CheckReport report = Check();
+  EXPECT_EQ(report.outcome, CheckReport::kLaunches);
+  EXPECT_EQ(KindsOf(report), std::vector<std::string>{"unread-rest"});
+  EXPECT_EQ(report.warnings[0].line, 2u);
+  EXPECT_NE(report.warnings[0].message.find("a CRC error"), std::string::npos)
+      << report.warnings[0].message;
+}
+
+// What the shell would be asked to open is a FIFO: no file, and it says so
+// (and not that the file is missing).
+TEST_F(CheckFolderTest, AFifoWhereTheFileShouldBeIsNoFile) {
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("autorun.inf", "[autorun]\r\nopen=setup.exe\r\n");
+  ASSERT_EQ(mkfifo((std::string(folder_.Path()) + "/setup.exe").c_str(), 0600), 0);
+  CheckReport report = Check();
+  EXPECT_EQ(KindsOf(report), std::vector<std::string>{"not-a-file"});
+  EXPECT_TRUE(report.file_exists);
+}
+
+// A value longer than any command Windows starts: only so much is kept, and
+// it is warned, whatever else is right.
+TEST_F(CheckFolderTest, AValueLongerThanAnyCommandIsCutAndWarned) {
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("setup.exe", "MZ");
+  folder_.Write("autorun.inf", "[autorun]\r\nopen=setup.exe " + std::string(40000, 'x') + "\r\n");
+  CheckReport report = Check();
+  EXPECT_EQ(KindsOf(report), std::vector<std::string>{"command-too-long"});
+  EXPECT_EQ(report.value.size(), 32768u);
 }
 
 // The advice for one settings file: the warnings' kinds, whether each is a

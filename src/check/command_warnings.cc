@@ -5,83 +5,35 @@
 #include <string>
 #include <vector>
 
+#include "ascii.h"
 #include "check_strings.h"
 #include "encoding.h"
+#include "fix_lines.h"
 #include "launcher_program.h"
 #include "self_guard.h"
 #include "shell_launch.h"
 
 namespace {
 
-// What the author evidently meant by a command: the file without its
-// quotation marks (a quoted name ends at its closing mark), without a drive
-// letter or a backslash before it, and the parameters after it.
-struct MeantCommand {
-  std::string file, parameters;
-};
-
-MeantCommand MeantOf(const std::string& value) {
-  std::string command = Trim(AsCString(value));
-  for (char& c : command) c = c == '\t' ? ' ' : c;
-  MeantCommand meant;
-  size_t end;
-  if (!command.empty() && command[0] == '"') {
-    end = command.find('"', 1);
-    meant.file = command.substr(1, end == std::string::npos ? end : end - 1);
-    if (end != std::string::npos) ++end;
-  } else {
-    end = command.find(' ');
-    meant.file = command.substr(0, end);
-  }
-  meant.parameters = end == std::string::npos ? "" : Trim(command.substr(end));
-  if (meant.file.size() >= 2 && meant.file[1] == ':') meant.file.erase(0, 2);
-  meant.file.erase(0, meant.file.find_first_not_of("\\/"));
-  return meant;
-}
-
-// The OPEN line that says `meant`, in place of line `line`: a name with
-// spaces gets them as underscores, the file to be renamed so.
-FixLine OpenLine(CheckedFolder& folder, const MeantCommand& meant, size_t line) {
-  FixLine fix;
-  if (meant.file.empty()) return fix;
-  std::string file = meant.file;
-  if (file.find(' ') != std::string::npos) {
-    for (char& c : file) c = c == ' ' ? '_' : c;
-    // The file as it stands, to be renamed: only when it is there.
-    if (ShellFinds(folder, meant.file).kind == NameKind::kNone) return fix;
-    fix.rename_from = meant.file;
-    fix.rename_to = file;
-  }
-  fix.text = "open=" + file + (meant.parameters.empty() ? "" : " " + meant.parameters);
-  fix.line = line;
-  return fix;
-}
-
-// "rename "my setup.exe" as my_setup.exe, and write line 2 as".
-std::string RenameWords(const FixLine& fix) {
-  return "rename " + Quoted(fix.rename_from) + " as " + fix.rename_to + ", and write line " +
-         std::to_string(fix.line) + " as";
-}
-
 // The author's meant file, and whether it is there.
-void TakeMeant(CheckedFolder& folder, const std::string& file, CheckReport& report) {
+void RecordMeant(CheckedFolder& folder, const std::string& file, CheckReport& report) {
   report.meant_file = file;
   report.meant_file_exists = !file.empty() && ShellFinds(folder, file).kind != NameKind::kNone;
 }
 
-void WarnValueStartsWithSpace(CheckedFolder& folder, const std::string& value, size_t line,
+void WarnValueStartsWithSpace(CheckedFolder& folder, const std::string& value, ReportLine line,
                               CheckReport& report) {
   if (value.empty() || value[0] != ' ') return;
-  WarnWithFixLine(report, line, "value-starts-with-space",
+  WarnWithFixLine(report, line, WarningKind::kValueStartsWithSpace,
                   "the value begins with a space, so the file to open is empty and the shell "
                   "opens the folder itself",
                   "remove the space after \"=\": write line " + std::to_string(line) + " as",
                   OpenLine(folder, MeantOf(value), line), "remove the space after \"=\"");
 }
 
-void WarnNulInCommand(const std::string& value, size_t line, CheckReport& report) {
+void WarnNulInCommand(const std::string& value, ReportLine line, CheckReport& report) {
   if (value.find('\0') == std::string::npos) return;
-  Warn(report, line, "nul-in-command",
+  Warn(report, line, WarningKind::kNulInCommand,
        "a NUL byte (0x00) in the value ends the text that the shell receives: it is asked "
        "to open " +
            Quoted(report.file) +
@@ -91,7 +43,7 @@ void WarnNulInCommand(const std::string& value, size_t line, CheckReport& report
 }
 
 // Bytes of 0x80 and above, which spell different letters in different code pages.
-void WarnBytesOutsideAscii(const std::string& command, unsigned codepage, size_t line,
+void WarnBytesOutsideAscii(const std::string& command, unsigned codepage, ReportLine line,
                            CheckReport& report) {
   // The bytes in the order they stand, as a hex editor shows them.
   constexpr size_t kBytesShown = 16;
@@ -106,7 +58,7 @@ void WarnBytesOutsideAscii(const std::string& command, unsigned codepage, size_t
   }
   if (count == 0) return;
   if (count > kBytesShown) named += " and " + std::to_string(count - kBytesShown) + " more";
-  Warn(report, line, "bytes-outside-ascii",
+  Warn(report, line, WarningKind::kBytesOutsideAscii,
        "the command holds bytes outside ASCII (" + named +
            "): the launcher passes them to the shell as they are, in the ANSI code page of "
            "the machine it runs on, so the names they spell differ from one machine to another "
@@ -118,17 +70,17 @@ void WarnBytesOutsideAscii(const std::string& command, unsigned codepage, size_t
 // Quotation marks, or a file name with a space: a longer piece of the value
 // names a file that exists. Returns true when it explains why the file is
 // not found.
-bool WarnSpaceInName(CheckedFolder& folder, const std::string& value, size_t line,
+bool WarnSpaceInName(CheckedFolder& folder, const std::string& value, ReportLine line,
                      CheckReport& report) {
   const std::string& command = report.file;
   if (!command.empty() && command[0] == '"') {
     MeantCommand meant = MeantOf(value);
-    TakeMeant(folder, meant.file, report);
+    RecordMeant(folder, meant.file, report);
     std::string there = report.meant_file_exists
                             ? Quoted(meant.file) + " is there"
                             : Quoted(meant.file) + " is not in the folder either";
     FixLine fix = OpenLine(folder, meant, line);
-    WarnWithFixLine(report, line, "quoted-name",
+    WarnWithFixLine(report, line, WarningKind::kQuotedName,
                     "quotation marks mean nothing here: the command is split at its first "
                     "space, quotation marks and all; " +
                         there,
@@ -152,10 +104,10 @@ bool WarnSpaceInName(CheckedFolder& folder, const std::string& value, size_t lin
     std::string longer = shown.substr(0, end);
     if (longer[0] == '\\') longer.erase(0, 1);
     if (ShellFinds(folder, longer).kind != NameKind::kNone) {
-      TakeMeant(folder, longer, report);
+      RecordMeant(folder, longer, report);
       MeantCommand meant{longer, end == std::string::npos ? "" : Trim(shown.substr(end))};
       FixLine fix = OpenLine(folder, meant, line);
-      WarnWithFixLine(report, line, "name-with-space",
+      WarnWithFixLine(report, line, WarningKind::kNameWithSpace,
                       Quoted(longer) + " has a space: the launcher opens " + Quoted(command) +
                           " and passes the rest as parameters",
                       RenameWords(fix), fix, "rename the file without spaces");
@@ -166,12 +118,12 @@ bool WarnSpaceInName(CheckedFolder& folder, const std::string& value, size_t lin
 }
 
 // Returns true when it explains why the file is not found.
-bool WarnTabInCommand(CheckedFolder& folder, const std::string& value, size_t line,
+bool WarnTabInCommand(CheckedFolder& folder, const std::string& value, ReportLine line,
                       CheckReport& report) {
   if (report.file.find('\t') == std::string::npos) return false;
   MeantCommand meant = MeantOf(value);
-  TakeMeant(folder, meant.file, report);
-  WarnWithFixLine(report, line, "tab-in-command",
+  RecordMeant(folder, meant.file, report);
+  WarnWithFixLine(report, line, WarningKind::kTabInCommand,
                   "a tab does not divide the file from its parameters: both are taken as the "
                   "file; " +
                       Quoted(meant.file) +
@@ -184,15 +136,15 @@ bool WarnTabInCommand(CheckedFolder& folder, const std::string& value, size_t li
 }
 
 // Returns true when it explains why the file is not found.
-bool WarnPathLeavesFolder(CheckedFolder& folder, const std::string& value, size_t line,
+bool WarnPathLeavesFolder(CheckedFolder& folder, const std::string& value, ReportLine line,
                           CheckReport& report) {
   const std::string& command = report.file;
   std::vector<std::string> parts;
   if (command.find(':') != std::string::npos) {
     MeantCommand meant = MeantOf(value);
-    TakeMeant(folder, meant.file, report);
+    RecordMeant(folder, meant.file, report);
     WarnWithFixLine(
-        report, line, "drive-in-path",
+        report, line, WarningKind::kDriveInPath,
         "the command names a drive, but it is always taken under the launcher's folder" +
             std::string(report.meant_file_exists
                             ? ", where " + Quoted(meant.file) + " is"
@@ -204,7 +156,7 @@ bool WarnPathLeavesFolder(CheckedFolder& folder, const std::string& value, size_
     return true;
   }
   if (!NormalParts(command, parts)) {
-    Warn(report, line, "path-above-folder",
+    Warn(report, line, WarningKind::kPathAboveFolder,
          "the command climbs above the launcher's folder, and the launcher opens only what "
          "is in it",
          "put the file in the launcher's folder (or one under it), and name it from there");
@@ -219,7 +171,7 @@ bool IsWindowsProgram(const std::string& file) {
   static const char* const kPrograms[] = {
       "NOTEPAD", "WRITE",    "WORDPAD",  "RUNDLL32", "WSCRIPT", "CSCRIPT", "CMD",     "COMMAND",
       "START",   "EXPLORER", "IEXPLORE", "MSHTA",    "MSIEXEC", "CONTROL", "REGEDIT", "HH"};
-  std::string name = Upper(file.substr(file.find_last_of("\\/") + 1));
+  std::string name = AsciiStrToUpper(file.substr(file.find_last_of("\\/") + 1));
   for (const char* ending : {".EXE", ".COM"}) {
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ending) == 0)
       name.resize(name.size() - 4);
@@ -232,7 +184,7 @@ bool IsWindowsProgram(const std::string& file) {
 
 // A program of Windows named, and not in the folder. Returns true when it
 // explains why the file is not found.
-bool WarnWindowsProgram(CheckedFolder& folder, const FoundName& target, size_t line,
+bool WarnWindowsProgram(CheckedFolder& folder, const FoundName& target, ReportLine line,
                         CheckReport& report) {
   if (!IsWindowsProgram(report.file) || target.kind != NameKind::kNone) {
     return false;
@@ -254,7 +206,7 @@ bool WarnWindowsProgram(CheckedFolder& folder, const FoundName& target, size_t l
                         "folder only, never from Windows' folders or PATH";
   FixLine fix;
   if (!document.empty()) fix = OpenLine(folder, MeantOf(document), line);
-  WarnWithFixLine(report, line, "windows-program", message,
+  WarnWithFixLine(report, line, WarningKind::kWindowsProgram, message,
                   "name the document alone, and the shell opens it with its program: write "
                   "line " +
                       std::to_string(line) + " as",
@@ -265,22 +217,22 @@ bool WarnWindowsProgram(CheckedFolder& folder, const FoundName& target, size_t l
 }
 
 // The file the report would launch is not in the folder.
-void WarnMissingFile(size_t line, CheckReport& report) {
+void WarnMissingFile(ReportLine line, CheckReport& report) {
   if (report.file_exists) return;
-  Warn(report, line, "missing-file",
+  Warn(report, line, WarningKind::kMissingFile,
        Quoted(report.file) + " is not in the folder" +
-           (report.codepage == 1252
+           (report.folder.codepage == 1252
                 ? ""
-                : " (its name read in code page " + std::to_string(report.codepage) + ")") +
+                : " (its name read in code page " + std::to_string(report.folder.codepage) + ")") +
            ": the shell can start nothing, and shows its own error message",
        "put " + report.file + " in the folder, or write its name in OPEN as it stands there");
 }
 
 // The file to open is there, but is no file the shell can open: a FIFO, a
 // socket or a device.
-void WarnNotAFile(const FoundName& target, size_t line, CheckReport& report) {
+void WarnNotAFile(const FoundName& target, ReportLine line, CheckReport& report) {
   if (target.kind != NameKind::kOther) return;
-  Warn(report, line, "not-a-file",
+  Warn(report, line, WarningKind::kNotAFile,
        Quoted(report.file) +
            " is no file but a FIFO, a socket or a device: the shell cannot open "
            "it as a program or a document",
@@ -302,10 +254,10 @@ bool ReadProgramFile(const FoundName& found, std::string& bytes) {
 }
 
 // A chain: the file to open, found at `target`, is another copy of the launcher.
-void WarnOpensAnotherLauncher(const FoundName& target, size_t line, CheckReport& report) {
+void WarnOpensAnotherLauncher(const FoundName& target, ReportLine line, CheckReport& report) {
   std::string bytes;
   if (!ReadProgramFile(target, bytes) || !IsLauncherFile(bytes)) return;
-  Warn(report, line, "opens-another-launcher",
+  Warn(report, line, WarningKind::kOpensAnotherLauncher,
        Quoted(report.file) +
            " is another copy of the launcher, which reads the autorun.inf of its own folder "
            "in turn: a chain of launchers is rarely meant, and should they open each other, "
@@ -341,22 +293,10 @@ void WarnAboutLauncher(CheckedFolder& folder, const std::string& launcher_name,
     message += "; the launcher is there as " + names;
     fix = "check the folder under the launcher's name there: --launcher=" + copies.front();
   }
-  Warn(report, 0, "no-launcher", message, fix);
+  Warn(report, 0, WarningKind::kNoLauncher, message, fix);
 }
 
-FoundName ShellFinds(CheckedFolder& folder, const std::string& relative) {
-  Text file = TextOf(relative);
-  for (size_t i = 0; i < ShellNameCount(file); ++i) {
-    std::vector<std::string> parts;
-    std::string name = Utf8FromCodePage(folder.codepage, StringOf(ShellName(file, i)));
-    if (!NormalParts(name, parts) || parts.empty()) return FoundName();
-    FoundName found = folder.names.Find(parts);
-    if (found.kind != NameKind::kNone) return found;
-  }
-  return FoundName();
-}
-
-bool WarnAboutCommand(CheckedFolder& folder, const std::string& value, size_t line,
+bool WarnAboutCommand(CheckedFolder& folder, const std::string& value, ReportLine line,
                       const FoundName& target, CheckReport& report) {
   WarnValueStartsWithSpace(folder, value, line, report);
   WarnNulInCommand(value, line, report);
@@ -370,12 +310,9 @@ bool WarnAboutCommand(CheckedFolder& folder, const std::string& value, size_t li
   return explained;
 }
 
-void WarnAboutTarget(const FoundName& target, size_t line, bool explained, CheckReport& report) {
+void WarnAboutTarget(const FoundName& target, ReportLine line, bool explained, CheckReport& report) {
   if (!explained) WarnMissingFile(line, report);
   WarnNotAFile(target, line, report);
   WarnOpensAnotherLauncher(target, line, report);
 }
 
-FixLine OpenLineFor(CheckedFolder& folder, const std::string& value, size_t line) {
-  return OpenLine(folder, MeantOf(value), line);
-}

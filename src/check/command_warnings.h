@@ -2,24 +2,10 @@
 // will be asked, against what the author evidently meant.
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 #include "check.h"
 #include "folder_names.h"
-
-/// The folder being checked, and the code page its names are read in.
-struct CheckedFolder {
-  std::filesystem::path root;
-  unsigned codepage;
-  FolderNames names;
-};
-
-/// What the shell would find for `relative` (bytes, as the launcher passes
-/// them): the first of the names it tries that exists there, the name read in
-/// the folder's code page; kNone when none does, or when it climbs above the
-/// folder.
-FoundName ShellFinds(CheckedFolder& folder, const std::string& relative);
 
 /// Warns about the command of the entry on `line`, whose value is `value`,
 /// which the shell receives as `report.file` and `report.parameters`: a
@@ -28,18 +14,14 @@ FoundName ShellFinds(CheckedFolder& folder, const std::string& relative);
 /// drive letter or a path above the folder. `target` is what the shell finds
 /// for that file. Returns true when one of them explains why the file is not
 /// found.
-bool WarnAboutCommand(CheckedFolder& folder, const std::string& value, size_t line,
+bool WarnAboutCommand(CheckedFolder& folder, const std::string& value, ReportLine line,
                       const FoundName& target, CheckReport& report);
 
 /// After the launch is known: warns when its file is not in the folder
 /// (unless a warning about the command has `explained` why), or is another
 /// copy of the launcher (a chain).
-void WarnAboutTarget(const FoundName& target, size_t line, bool explained, CheckReport& report);
-
-/// The fix line for an OPEN whose value is `value`, as the author evidently
-/// meant it (without quotation marks, a drive letter, spaces around it), in
-/// place of line `line`; its text is empty when there is nothing to write.
-FixLine OpenLineFor(CheckedFolder& folder, const std::string& value, size_t line);
+void WarnAboutTarget(const FoundName& target, ReportLine line, bool explained,
+                     CheckReport& report);
 
 /// Warns when no file in the folder has the launcher's name, `launcher_name`,
 /// and names the copies of the launcher that are there under other names.

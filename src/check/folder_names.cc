@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "ascii.h"
+#include "check_strings.h"
+#include "encoding.h"
+#include "shell_launch.h"
+
 namespace {
 
 NameKind KindOf(const std::filesystem::path& path) {
@@ -16,13 +21,7 @@ NameKind KindOf(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string FoldedName(const std::string& name) {
-  std::string folded = name;
-  for (char& c : folded) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
-  }
-  return folded;
-}
+std::string FoldedName(const std::string& name) { return AsciiStrToUpper(name); }
 
 FolderNames::FolderNames(std::filesystem::path root) : root_(std::move(root)) {}
 
@@ -98,4 +97,16 @@ bool NormalParts(const std::string& relative, std::vector<std::string>& parts) {
     part.clear();
   }
   return true;
+}
+
+FoundName ShellFinds(CheckedFolder& folder, const std::string& relative) {
+  Text file = TextOf(relative);
+  for (size_t i = 0; i < ShellNameCount(file); ++i) {
+    std::vector<std::string> parts;
+    std::string name = Utf8FromCodePage(folder.codepage, StringOf(ShellName(file, i)));
+    if (!NormalParts(name, parts) || parts.empty()) return FoundName();
+    FoundName found = folder.names.Find(parts);
+    if (found.kind != NameKind::kNone) return found;
+  }
+  return FoundName();
 }

@@ -61,3 +61,16 @@ std::string FoldedName(const std::string& name);
 /// The parts of a path relative to the folder (backslashes or slashes between
 /// them), with "." and ".." worked out; false when it climbs above the folder.
 bool NormalParts(const std::string& relative, std::vector<std::string>& parts);
+
+/// The folder being checked, and the code page its names are read in.
+struct CheckedFolder {
+  std::filesystem::path root;
+  unsigned codepage;
+  FolderNames names;
+};
+
+/// What the shell would find for `relative` (bytes, as the launcher passes
+/// them): the first of the names it tries that exists there, the name read in
+/// the folder's code page; kNone when none does, or when it climbs above the
+/// folder.
+FoundName ShellFinds(CheckedFolder& folder, const std::string& relative);

@@ -11,17 +11,11 @@
 #include "check.h"
 #include "check_platform.h"
 #include "console.h"
+#include "exit_codes.h"
 #include "memory.h"
 #include "options.h"
 
 namespace {
-
-// Exit codes beside the report's own 0 to 3; listed in CheckUsage().
-constexpr int kNotAFolder = 4;
-constexpr int kUnreadableHere = 5;
-constexpr int kSettingsNotAFile = 6;
-constexpr int kUsageError = 64;
-constexpr int kWriteFailed = 74;
 
 void Complain(const std::string& message) {
   WriteText(OutputStream::kStandardError, "launch-check: " + message + "\n");
@@ -47,42 +41,42 @@ int Check(const std::vector<std::string>& arguments) {
   CheckOptions options = ParseCheckOptions(WithPlatformHabits(arguments));
   switch (options.action) {
     case CheckOptions::kHelp:
-      return WriteText(OutputStream::kStandardOutput, CheckUsage()) ? 0 : kWriteFailed;
+      return WriteText(OutputStream::kStandardOutput, CheckUsage()) ? kExitLaunches : kExitWriteFailed;
     case CheckOptions::kVersion:
       return WriteText(OutputStream::kStandardOutput, "launch-check " LAUNCH_VERSION "\n")
-                 ? 0
-                 : kWriteFailed;
+                 ? kExitLaunches
+                 : kExitWriteFailed;
     case CheckOptions::kUsageError:
       Complain(options.error);
       WriteText(OutputStream::kStandardError, "Try 'launch-check --help' for more.\n");
-      return kUsageError;
+      return kExitUsageError;
     case CheckOptions::kCheck:
       break;
   }
   if (!options.codepage_given) options.codepage = DefaultCodePage();
   if (!KnowsCodePage(options.codepage)) {
     Complain("this machine does not know code page " + std::to_string(options.codepage));
-    return kUsageError;
+    return kExitUsageError;
   }
   options.folder = FolderAsMeant(options.folder);
-  if (!CheckableFolder(options.folder)) return kNotAFolder;
+  if (!CheckableFolder(options.folder)) return kExitNotAFolder;
 
   CheckReport report = CheckFolder(options.folder, options.launcher, options.codepage);
   if (!report.settings_not_a_file.empty()) {
     Complain("autorun.inf in '" + options.folder + "' is " + report.settings_not_a_file +
              ", not a file: what the launcher would read from it depends on what is at its "
              "other end, so nothing is checked");
-    return kSettingsNotAFile;
+    return kExitSettingsNotAFile;
   }
   if (report.unreadable_here) {
     Complain(report.unreadable_reason);
-    return kUnreadableHere;
+    return kExitUnreadableHere;
   }
   std::string out = options.json ? ReportJson(options.folder, options.launcher, report)
                                  : ReportText(options.folder, options.launcher, report);
   if (!WriteText(OutputStream::kStandardOutput, out)) {
     Complain(std::string("the report could not be written: ") + std::strerror(errno));
-    return kWriteFailed;
+    return kExitWriteFailed;
   }
   return report.ExitCode();
 }

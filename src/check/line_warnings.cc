@@ -1,58 +1,66 @@
+// The warnings about lines report what the launcher's own scan made of each
+// line (SettingsLine::verdict): an OPEN it passes by, or one after its entry.
+// Only the look-alikes are launch-check's own judgement, a header that names
+// "autorun" in another way, a key of spaces and "OPEN", and they too compare
+// by the lookup's rules.
 #include "line_warnings.h"
 
 #include <string>
 
+#include "ascii.h"
 #include "check_strings.h"
 #include "encoding.h"
 #include "error_words.h"
+#include "fix_lines.h"
+#include "plan.h"
 
 namespace {
 
-// One line as the warnings look at it: as much of its trimmed text as is kept.
+// Keys of Windows' own AutoRun that authors write in [autorun]: the launcher
+// reads OPEN alone.
+constexpr char kShellExecuteKey[] = "shellexecute";
+const char* const kAutoRunKeys[] = {kOpenKey, kShellExecuteKey, "icon", "label", "action"};
+
+bool IsAutoRunKey(const std::string& word) {
+  for (const char* key : kAutoRunKeys) {
+    if (EqualsIgnoringAsciiCase(word, key)) return true;
+  }
+  return false;
+}
+
+// One line as the warnings look at it: as much of its trimmed text as is
+// kept, and the scan's verdict on it.
 struct LineView {
-  size_t number;
+  const SettingsLine& line;
   std::string trimmed;
-  bool header;
-  bool entry;
   bool key_known;   // the whole key is kept
   std::string key;  // when known
+
+  ReportLine number() const { return line.number; }
+  LineVerdict verdict() const { return line.verdict; }
 };
 
 LineView ViewOf(const SettingsLine& line) {
-  LineView view{line.number,
-                StringOf(line.Trimmed()),
-                IsSectionHeader(line.shape),
-                IsEntry(line.shape),
-                false,
-                std::string()};
-  if (view.entry && KeyLength(line.shape) <= view.trimmed.size()) {
+  LineView view{line, StringOf(line.Trimmed()), false, std::string()};
+  if (IsEntry(line.shape) && KeyLength(line.shape) <= view.trimmed.size()) {
     view.key_known = true;
     view.key = view.trimmed.substr(0, KeyLength(line.shape));
   }
   return view;
 }
 
-// The sections as the lines so far have opened them.
-struct Sections {
-  bool seen_header = false;
-  bool in_autorun = false;
-  bool look_alike = false;       // the last header-like line only looked like [autorun]
-  bool mark_hid_header = false;  // a byte-order mark made the first header no header
-};
-
-// What the whole file needs to be told apart from its lines.
-struct FileFacts {
-  size_t shellexecute_line = 0;
+// What the warnings remember of the lines before: launch-check's own
+// findings, never a second reading of the sections.
+struct LinesSoFar {
+  ReportLine look_alike_line = 0;  // the last line that only looked like [autorun]
+  bool mark_hid_header = false;    // a byte-order mark made the first header no header
+  ReportLine shellexecute_line = 0;
   std::string shellexecute_value;
 };
 
-bool IsAutorunHeader(const LineView& line) {
-  return line.header && Upper(line.trimmed) == "[AUTORUN]";
-}
-
 void WarnCtrlZInLine(const SettingsLine& line, CheckReport& report) {
   if (!line.cut_by_ctrl_z) return;
-  Warn(report, line.number, "ctrl-z-in-line",
+  Warn(report, line.number, WarningKind::kCtrlZInLine,
        "a Ctrl-Z byte (0x1A) ends this line; the launcher skips the rest of it",
        "remove the Ctrl-Z byte");
 }
@@ -65,7 +73,7 @@ bool WarnByteOrderMark(const SettingsLine& line, const Text& head, CheckReport& 
     return false;
   }
   if (!IsSectionHeader(ShapeOfLine(BytesAfter(line.Trimmed(), 3)))) return false;
-  Warn(report, line.number, "byte-order-mark",
+  Warn(report, line.number, WarningKind::kByteOrderMark,
        "a UTF-8 byte-order mark stands before the first header, which the launcher "
        "therefore does not see",
        "save autorun.inf without a byte-order mark (as ANSI)");
@@ -76,19 +84,21 @@ bool WarnByteOrderMark(const SettingsLine& line, const Text& head, CheckReport& 
 // values trimmed, letter case aside), an OPEN or shellexecute entry in
 // [autorun] that would launch something.
 bool HasLaunchingEntry(const std::string& text) {
+  const std::string header = std::string("[") + kAutorunSection + "]";
   bool in_autorun = false;
   for (size_t at = 0; at < text.size();) {
     size_t end = text.find_first_of("\r\n", at);
     std::string line = Trim(text.substr(at, end == std::string::npos ? end : end - at));
     at = end == std::string::npos ? text.size() : end + 1;
     if (!line.empty() && line[0] == '[') {
-      in_autorun = Upper(line) == "[AUTORUN]";
+      in_autorun = EqualsIgnoringAsciiCase(line, header);
       continue;
     }
     size_t equals = line.find('=');
     if (!in_autorun || equals == std::string::npos) continue;
-    std::string key = Upper(Trim(line.substr(0, equals)));
-    if ((key == "OPEN" || key == "SHELLEXECUTE") && !Trim(line.substr(equals + 1)).empty()) {
+    std::string key = Trim(line.substr(0, equals));
+    if ((EqualsIgnoringAsciiCase(key, kOpenKey) || EqualsIgnoringAsciiCase(key, kShellExecuteKey)) &&
+        !Trim(line.substr(equals + 1)).empty()) {
       return true;
     }
   }
@@ -105,7 +115,7 @@ bool WarnWideEncoding(const Text& head, CheckReport& report) {
   if (detected.encoding == WideEncoding::kNone) return false;
   bool utf16 = detected.encoding == WideEncoding::kUtf16LittleEndian ||
                detected.encoding == WideEncoding::kUtf16BigEndian;
-  const char* kind = utf16 ? "utf-16-file" : "utf-32-file";
+  WarningKind kind = utf16 ? WarningKind::kUtf16File : WarningKind::kUtf32File;
   std::string saved = "autorun.inf is saved as " + DescribeEncoding(detected) +
                       ": the launcher reads it as bytes in the ANSI code page, and finds no "
                       "header and no entry in it";
@@ -125,140 +135,135 @@ bool WarnWideEncoding(const Text& head, CheckReport& report) {
   return true;
 }
 
-// A line that looks like [autorun] but is not its header. Returns true for
-// such a line, which says nothing more.
+// A line that looks like [autorun] but is not its header: one that names it
+// among other bytes, or has more after its "]". Returns true for such a line,
+// which says nothing more.
 bool WarnLookAlikeHeader(const LineView& line, CheckReport& report) {
   bool looks = !line.trimmed.empty() && line.trimmed[0] == '[' &&
-               Upper(line.trimmed).find("AUTORUN") != std::string::npos;
-  if (!looks || IsAutorunHeader(line)) return false;
-  FixLine header;
-  header.text = "[autorun]";
-  header.line = line.number;
-  WarnWithFixLine(report, line.number, "look-alike-header",
+               AsciiStrToUpper(line.trimmed).find(AsciiStrToUpper(kAutorunSection)) !=
+                   std::string::npos;
+  if (!looks || line.verdict() == LineVerdict::kWantedHeader) return false;
+  bool header = line.verdict() == LineVerdict::kOtherHeader;
+  WarnWithFixLine(report, line.number(), WarningKind::kLookAlikeHeader,
                   Quoted(line.trimmed) + " is not the [autorun] header" +
-                      (line.header ? " (the name inside the brackets counts every byte)"
-                                   : " (nothing may follow the \"]\")"),
-                  "write line " + std::to_string(line.number) + " as", header, "");
+                      (header ? " (the name inside the brackets counts every byte)"
+                              : " (nothing may follow the \"]\")"),
+                  "write line " + std::to_string(line.number()) + " as", HeaderLine(line.number()),
+                  "");
   return true;
-}
-
-void TakeHeader(const LineView& line, bool looked_alike, Sections& sections) {
-  if (!line.header) {
-    if (looked_alike) sections.look_alike = true;
-    return;
-  }
-  sections.seen_header = true;
-  sections.in_autorun = IsAutorunHeader(line);
-  sections.look_alike = looked_alike;
 }
 
 // An OPEN that the launcher does not take: above the first header, in a
 // section that only looks like [autorun], or after the one it takes.
-void WarnUnseenOpen(const LineView& line, const Sections& sections, CheckReport& report) {
-  if (!line.key_known || Upper(line.key) != "OPEN") return;
-  if (!sections.seen_header && sections.mark_hid_header) {
-    return;  // the byte-order mark's warning tells why
-  } else if (!sections.seen_header && !sections.look_alike) {
-    Warn(report, line.number, "open-above-header",
-         "this OPEN stands above the first header: the launcher does not see it",
-         "move it below the [autorun] line");
-  } else if (!sections.in_autorun && sections.look_alike) {
-    Warn(report, line.number, "open-in-look-alike-section",
-         "this OPEN is in a section that only looks like [autorun]: the launcher does "
-         "not see it",
-         "write the header above it as [autorun], alone on its line");
-  } else if (sections.in_autorun && report.entry_line != 0 && line.number > report.entry_line) {
-    Warn(report, line.number, "hidden-open",
+void WarnUnseenOpen(const LineView& line, const LinesSoFar& before, CheckReport& report) {
+  if (line.verdict() == LineVerdict::kWantedKeyAgain) {
+    Warn(report, line.number(), WarningKind::kHiddenOpen,
          "this OPEN is hidden by the one on line " + std::to_string(report.entry_line) +
              ": the first one wins, even an empty one",
          "keep one OPEN line in [autorun]");
+    return;
+  }
+  if (line.verdict() != LineVerdict::kOutsideSection || !line.line.names_wanted_key) return;
+  bool above_headers = line.line.section_line == 0;
+  if (above_headers && before.mark_hid_header) return;  // the byte-order mark's warning tells why
+  // Under a look-alike: one that opened its section, or stood after the header that did.
+  bool under_look_alike =
+      before.look_alike_line != 0 && before.look_alike_line >= line.line.section_line;
+  if (under_look_alike) {
+    Warn(report, line.number(), WarningKind::kOpenInLookAlikeSection,
+         "this OPEN is in a section that only looks like [autorun]: the launcher does "
+         "not see it",
+         "write the header above it as [autorun], alone on its line");
+  } else if (above_headers) {
+    Warn(report, line.number(), WarningKind::kOpenAboveHeader,
+         "this OPEN stands above the first header: the launcher does not see it",
+         "move it below the [autorun] line");
   }
 }
 
-void WarnSpacedKey(CheckedFolder& folder, const LineView& line, const Sections& sections,
-                   CheckReport& report) {
-  if (!sections.in_autorun || !line.key_known || Upper(line.key) == "OPEN" ||
-      Upper(Trim(line.key)) != "OPEN") {
+// An entry in [autorun] whose key is OPEN with blanks around it: the
+// launcher compares keys without trimming them.
+void WarnSpacedKey(CheckedFolder& folder, const LineView& line, CheckReport& report) {
+  if (line.verdict() != LineVerdict::kOtherKey || !line.key_known ||
+      !EqualsIgnoringAsciiCase(Trim(line.key), kOpenKey)) {
     return;
   }
-  std::string message = "the key is " + Quoted(line.key) +
-                        ", not \"OPEN\": the launcher reads no spaces around \"=\" and does "
-                        "not see this line";
+  std::string message = "the key is " + Quoted(line.key) + ", not \"" + kOpenKey +
+                        "\": the launcher reads no spaces around \"=\" and does not see this line";
   // The value is known when the line's start that is kept goes past the "=".
   FixLine fix;
   if (line.trimmed.size() > line.key.size()) {
-    fix = OpenLineFor(folder, line.trimmed.substr(line.key.size() + 1), line.number);
+    fix = OpenLineFor(folder, line.trimmed.substr(line.key.size() + 1), line.number());
   }
-  WarnWithFixLine(report, line.number, "spaced-key", message,
-                  "drop the spaces around \"=\": write line " + std::to_string(line.number) + " as",
-                  fix, "write the key as OPEN, without spaces around \"=\"");
+  WarnWithFixLine(report, line.number(), WarningKind::kSpacedKey, message,
+                  "drop the spaces around \"=\": write line " + std::to_string(line.number()) +
+                      " as",
+                  fix, std::string("write the key as ") + kOpenKey + ", without spaces around \"=\"");
 }
 
 // A line in [autorun] without "=": the launcher sees no entry in it. A
 // comment (";") is none in Windows' own AutoRun either.
-void WarnNoEquals(CheckedFolder& folder, const LineView& line, const Sections& sections,
-                  CheckReport& report) {
-  if (!sections.in_autorun || line.entry || line.header || line.trimmed.empty() ||
-      line.trimmed[0] == ';') {
-    return;
-  }
+void WarnNoEquals(CheckedFolder& folder, const LineView& line, CheckReport& report) {
+  if (line.verdict() != LineVerdict::kNoEquals || line.trimmed[0] == ';') return;
   std::string message =
       "this line has no \"=\", so the launcher sees no entry in it and passes it by";
   size_t end = line.trimmed.find_first_of(" \t");
-  std::string key = Upper(line.trimmed.substr(0, end));
+  std::string key = line.trimmed.substr(0, end);
   std::string rest = end == std::string::npos ? "" : Trim(line.trimmed.substr(end));
   for (char& c : rest) c = c == '\t' ? ' ' : c;
-  FixLine fix;
-  if (rest.empty() || (key != "OPEN" && key != "SHELLEXECUTE" && key != "ICON" && key != "LABEL" &&
-                       key != "ACTION")) {
-    Warn(report, line.number, "no-equals", message,
+  if (rest.empty() || !IsAutoRunKey(key)) {
+    Warn(report, line.number(), WarningKind::kNoEquals, message,
          "write it as a key, \"=\" and its value, or remove it");
     return;
   }
   // The launcher reads OPEN alone: what was to be launched goes there.
-  bool launches = key == "OPEN" || key == "SHELLEXECUTE";
+  bool launches =
+      EqualsIgnoringAsciiCase(key, kOpenKey) || EqualsIgnoringAsciiCase(key, kShellExecuteKey);
   if (launches && report.entry_line != 0) {
-    Warn(report, line.number, "no-equals", message,
+    Warn(report, line.number(), WarningKind::kNoEquals, message,
          "remove it: line " + std::to_string(report.entry_line) + " is the OPEN entry");
     return;
   }
+  FixLine fix;
   if (launches) {
-    fix = OpenLineFor(folder, rest, line.number);
+    fix = OpenLineFor(folder, rest, line.number());
   } else {
-    fix.text = Lower(key) + "=" + rest;
-    fix.line = line.number;
+    fix.text = AsciiStrToLower(key) + "=" + rest;
+    fix.line = line.number();
   }
-  WarnWithFixLine(report, line.number, "no-equals", message,
-                  "write line " + std::to_string(line.number) + " as", fix,
+  WarnWithFixLine(report, line.number(), WarningKind::kNoEquals, message,
+                  "write line " + std::to_string(line.number()) + " as", fix,
                   "write it as a key, \"=\" and its value");
 }
 
-void NoteShellExecute(const LineView& line, const Sections& sections, FileFacts& facts) {
-  if (sections.in_autorun && line.key_known && Upper(Trim(line.key)) == "SHELLEXECUTE" &&
-      facts.shellexecute_line == 0) {
-    facts.shellexecute_line = line.number;
-    if (line.trimmed.size() > line.key.size()) {
-      facts.shellexecute_value = line.trimmed.substr(line.key.size() + 1);
-    }
+// The first shellexecute= in [autorun], for when there is no OPEN.
+void NoteShellExecute(const LineView& line, LinesSoFar& before) {
+  if (line.verdict() != LineVerdict::kOtherKey || !line.key_known ||
+      !EqualsIgnoringAsciiCase(Trim(line.key), kShellExecuteKey) || before.shellexecute_line != 0) {
+    return;
+  }
+  before.shellexecute_line = line.number();
+  if (line.trimmed.size() > line.key.size()) {
+    before.shellexecute_value = line.trimmed.substr(line.key.size() + 1);
   }
 }
 
-void WarnShellExecuteWithoutOpen(CheckedFolder& folder, const FileFacts& facts,
+void WarnShellExecuteWithoutOpen(CheckedFolder& folder, const LinesSoFar& before,
                                  CheckReport& report) {
-  if (facts.shellexecute_line == 0 || report.entry_line != 0) return;
+  if (before.shellexecute_line == 0 || report.entry_line != 0) return;
   const char* message = "the launcher reads only OPEN, not shellexecute=";
-  FixLine fix = OpenLineFor(folder, facts.shellexecute_value, facts.shellexecute_line);
+  FixLine fix = OpenLineFor(folder, before.shellexecute_value, before.shellexecute_line);
   // Kept for Windows' own AutoRun, where it still works: the line is added.
   fix.adds = true;
-  WarnWithFixLine(report, facts.shellexecute_line, "shellexecute-without-open", message,
-                  "add this line after line " + std::to_string(facts.shellexecute_line), fix,
-                  "add an open= line that names the file to open");
+  WarnWithFixLine(report, before.shellexecute_line, WarningKind::kShellExecuteWithoutOpen,
+                  message, "add this line after line " + std::to_string(before.shellexecute_line),
+                  fix, "add an open= line that names the file to open");
 }
 
 void WarnCtrlZEndsText(SettingsLines& lines, CheckReport& report) {
-  size_t line = 0;
+  LineNumber line = 0;
   if (!lines.TextAfterEnd(line)) return;
-  Warn(report, line, "ctrl-z-ends-text",
+  Warn(report, line, WarningKind::kCtrlZEndsText,
        "a Ctrl-Z byte (0x1A) ends the text here: the launcher reads nothing after it",
        "remove the Ctrl-Z byte");
 }
@@ -267,7 +272,7 @@ void WarnCtrlZEndsText(SettingsLines& lines, CheckReport& report) {
 // but the rest of the file goes unchecked.
 void WarnUnreadRest(const SettingsLines& lines, CheckReport& report) {
   if (!lines.failure().Failed() || lines.Lookup().failure.Failed()) return;
-  Warn(report, report.entry_line, "unread-rest",
+  Warn(report, report.entry_line, WarningKind::kUnreadRest,
        "autorun.inf cannot be read to its end (" + ErrorInWords(lines.failure().number) +
            "): the launcher reads no further than its entry, and launches all the same, but "
            "what follows is not checked",
@@ -277,7 +282,7 @@ void WarnUnreadRest(const SettingsLines& lines, CheckReport& report) {
 // More of the value than any command Windows starts.
 void WarnCommandTooLong(const SettingsLines& lines, CheckReport& report) {
   if (!lines.ValueCut()) return;
-  Warn(report, report.entry_line, "command-too-long",
+  Warn(report, report.entry_line, WarningKind::kCommandTooLong,
        "the value is longer than 32767 characters, the longest command that Windows can "
        "start: the shell cannot take it, and only its start is shown here",
        "shorten the value");
@@ -286,34 +291,30 @@ void WarnCommandTooLong(const SettingsLines& lines, CheckReport& report) {
 }  // namespace
 
 void WarnAboutLines(SettingsLines& lines, CheckedFolder& folder, CheckReport& report) {
-  Sections sections;
-  FileFacts facts;
+  LinesSoFar before;
   SettingsLine line;
   bool wide = WarnWideEncoding(lines.Head(), report);
   while (lines.Next(line)) {
-    // The lookup has taken this line as its entry when it knows it by its number.
-    if (report.entry_line == 0 && lines.Lookup().line == line.number) {
+    if (line.verdict == LineVerdict::kEntry) {
       report.entry_line = line.number;
       report.entry = StringOf(line.Trimmed());
     }
     if (wide) continue;
-    if (WarnByteOrderMark(line, lines.Head(), report)) sections.mark_hid_header = true;
+    if (WarnByteOrderMark(line, lines.Head(), report)) before.mark_hid_header = true;
     WarnCtrlZInLine(line, report);
-    if (IsEmptyLine(line.shape)) continue;
+    if (line.verdict == LineVerdict::kBlank) continue;
     LineView view = ViewOf(line);
-    bool looked_alike = WarnLookAlikeHeader(view, report);
-    TakeHeader(view, looked_alike, sections);
-    if (view.header || looked_alike) continue;
-    if (!view.entry) {
-      WarnNoEquals(folder, view, sections, report);
+    if (WarnLookAlikeHeader(view, report)) {
+      before.look_alike_line = line.number;
       continue;
     }
-    WarnUnseenOpen(view, sections, report);
-    WarnSpacedKey(folder, view, sections, report);
-    NoteShellExecute(view, sections, facts);
+    WarnUnseenOpen(view, before, report);
+    WarnSpacedKey(folder, view, report);
+    WarnNoEquals(folder, view, report);
+    NoteShellExecute(view, before);
   }
   if (!wide) {
-    WarnShellExecuteWithoutOpen(folder, facts, report);
+    WarnShellExecuteWithoutOpen(folder, before, report);
     WarnCtrlZEndsText(lines, report);
   }
   lines.Close();

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "check.h"
-#include "command_warnings.h"
+#include "folder_names.h"
 #include "settings_lines.h"
 
 /// Reads every line of `lines` (just opened, and closed here), as the launcher

@@ -4,6 +4,7 @@
 
 #include "check_platform.h"
 #include "command_line.h"
+#include "exit_codes.h"
 
 namespace {
 
@@ -19,21 +20,6 @@ const char kUsageOptions[] =
     "  --help           print this help and stop\n"
     "  --version        print the version and stop\n"
     "\n";
-
-const char kUsageExitCodes[] =
-    "Exit codes:\n"
-    "  0   it would launch an existing file, and nothing is warned\n"
-    "  1   it would launch, with warnings (a missing file is one)\n"
-    "  2   it would launch nothing\n"
-    "  3   the launcher would show its error message\n"
-    "  4   FOLDER does not exist, or is not a folder\n"
-    "  5   autorun.inf in FOLDER, or a folder, cannot be read on this machine\n"
-    "      (its permissions)\n"
-    "  6   autorun.inf is a FIFO, a socket or a device, not a file\n"
-    "  64  the command line is wrong\n"
-    "  70  an unforeseen failure (the message says what)\n"
-    "  71  memory ran out\n"
-    "  74  the report could not be written\n";
 
 enum OptionId { kLauncher, kCodepage, kJson, kHelp, kVersion };
 
@@ -61,9 +47,34 @@ bool ParseCodepage(const std::string& text, unsigned& codepage) {
   return true;
 }
 
+// The exit codes, as --help lists them: each code, then its meaning in
+// lines of at most 78 characters.
+std::string ExitCodesUsage() {
+  constexpr size_t kWidth = 78, kIndent = 6;
+  std::string usage = "Exit codes:\n";
+  for (const CheckExitCodeMeaning& meaning : kCheckExitCodes) {
+    std::string line = "  " + std::to_string(meaning.code);
+    line.resize(kIndent, ' ');
+    std::string words = meaning.when;
+    for (size_t at = 0; at < words.size();) {
+      size_t end = words.find(' ', at);
+      if (end == std::string::npos) end = words.size();
+      std::string word = words.substr(at, end - at);
+      if (line.size() > kIndent && line.size() + 1 + word.size() > kWidth) {
+        usage += line + "\n";
+        line = std::string(kIndent, ' ');
+      }
+      line += (line.size() > kIndent ? " " : "") + word;
+      at = end + 1;
+    }
+    usage += line + "\n";
+  }
+  return usage;
+}
+
 }  // namespace
 
-std::string CheckUsage() { return std::string(kUsageOptions) + kPlatformUsage + kUsageExitCodes; }
+std::string CheckUsage() { return std::string(kUsageOptions) + kPlatformUsage + ExitCodesUsage(); }
 
 CheckOptions ParseCheckOptions(const std::vector<std::string>& arguments) {
   ParsedCommandLine parsed = ParseCommandLine(arguments, kOptions);

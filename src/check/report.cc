@@ -20,9 +20,9 @@ const char* OutcomeName(CheckReport::Outcome outcome) {
   return "nothing";
 }
 
-// Text of autorun.inf, as its code page reads it.
-std::string Read(const CheckReport& report, const std::string& bytes) {
-  return Utf8FromCodePage(report.codepage, bytes);
+// Bytes of autorun.inf as the text its code page reads in them.
+std::string Decoded(const CheckReport& report, const std::string& bytes) {
+  return Utf8FromCodePage(report.folder.codepage, bytes);
 }
 
 // For the text report: control bytes but the tab shown as \xNN, so that a NUL
@@ -43,7 +43,7 @@ std::string Visible(const std::string& text) {
 }
 
 std::string Shown(const CheckReport& report, const std::string& relative) {
-  return relative.empty() ? "." : Visible(Read(report, relative));
+  return relative.empty() ? "." : Visible(Decoded(report, relative));
 }
 
 // A warning's place: its line, or the folder as a whole.
@@ -80,20 +80,20 @@ nlohmann::ordered_json WarningsJson(const CheckReport& report) {
     const FixLine& line = warning.fix_line;
     nlohmann::ordered_json fix_line = nullptr;
     if (!line.text.empty()) {
-      fix_line = {{"text", Read(report, line.text)},
+      fix_line = {{"text", Decoded(report, line.text)},
                   {"line", line.line},
                   {"replaces", !line.adds},
                   {"rename", line.rename_from.empty()
                                  ? nlohmann::ordered_json(nullptr)
-                                 : nlohmann::ordered_json{{"from", Read(report, line.rename_from)},
-                                                          {"to", Read(report, line.rename_to)}}}};
+                                 : nlohmann::ordered_json{{"from", Decoded(report, line.rename_from)},
+                                                          {"to", Decoded(report, line.rename_to)}}}};
     }
     warnings.push_back({{"line", warning.line == 0 ? nlohmann::ordered_json(nullptr)
                                                    : nlohmann::ordered_json(warning.line)},
-                        {"kind", warning.kind},
+                        {"kind", InfoOf(warning.kind).name},
                         {"severity", warning.note ? "note" : "warning"},
-                        {"message", Read(report, warning.message)},
-                        {"fix", Read(report, warning.fix)},
+                        {"message", Decoded(report, warning.message)},
+                        {"fix", Decoded(report, warning.fix)},
                         {"fix_line", fix_line}});
   }
   return warnings;
@@ -105,18 +105,18 @@ std::string ReportText(const std::string& folder, const std::string& launcher_na
                        const CheckReport& report) {
   std::ostringstream out;
   out << "launch-check: " << launcher_name << " in " << folder << " (names read in code page "
-      << report.codepage << ")\n";
-  if (!report.folder_route_note.empty()) out << "Folder: " << report.folder_route_note << ".\n";
+      << report.folder.codepage << ")\n";
+  if (!report.folder.route_note.empty()) out << "Folder: " << report.folder.route_note << ".\n";
   if (report.entry_line != 0) {
     out << "Entry: autorun.inf line " << report.entry_line << ": "
-        << Visible(Read(report, report.entry)) << "\n";
+        << Visible(Decoded(report, report.entry)) << "\n";
   }
   switch (report.outcome) {
     case CheckReport::kLaunches:
       out << "The shell would be asked to open:\n"
           << "  file:           " << Shown(report, report.file)
           << (report.file_exists ? "" : "   (not found in the folder)") << "\n"
-          << "  parameters:     " << Visible(Read(report, report.parameters)) << "\n"
+          << "  parameters:     " << Visible(Decoded(report, report.parameters)) << "\n"
           << "  working folder: " << report.working_folder << "\n";
       if (!report.meant_file.empty() && report.meant_file != report.file) {
         out << "The file meant, it seems: " << Shown(report, report.meant_file)
@@ -140,14 +140,14 @@ std::string ReportText(const std::string& folder, const std::string& launcher_na
       if (warning.note != notes) continue;
       if (!headed) out << (notes ? "Notes:\n" : "Warnings:\n");
       headed = true;
-      out << "  " << WhereOf(warning) << ": " << Visible(Read(report, warning.message)) << ".\n";
+      out << "  " << WhereOf(warning) << ": " << Visible(Decoded(report, warning.message)) << ".\n";
       if (notes) continue;
       // A line to write stands alone, as it is to stand in the file: nothing
       // after it to be copied along.
-      out << "    Fix: " << Visible(Read(report, warning.fix))
+      out << "    Fix: " << Visible(Decoded(report, warning.fix))
           << (warning.fix_line.text.empty()
                   ? ".\n"
-                  : ":\n      " + Visible(Read(report, warning.fix_line.text)) + "\n");
+                  : ":\n      " + Visible(Decoded(report, warning.fix_line.text)) + "\n");
     }
   }
   out << Verdict(report) << "\n";
@@ -162,23 +162,23 @@ std::string ReportJson(const std::string& folder, const std::string& launcher_na
   json["launcher"] = launcher_name;
   json["outcome"] = OutcomeName(report.outcome);
   json["exit_code"] = report.ExitCode();
-  json["codepage"] = report.codepage;
-  json["folder_route"] = report.folder_route;
-  json["folder_route_note"] = report.folder_route_note.empty()
+  json["codepage"] = report.folder.codepage;
+  json["folder_route"] = report.folder.route;
+  json["folder_route_note"] = report.folder.route_note.empty()
                                   ? nlohmann::ordered_json(nullptr)
-                                  : nlohmann::ordered_json(report.folder_route_note);
+                                  : nlohmann::ordered_json(report.folder.route_note);
   json["entry"] = report.entry_line == 0
                       ? nlohmann::ordered_json(nullptr)
                       : nlohmann::ordered_json{{"line", report.entry_line},
-                                               {"text", Read(report, report.entry)},
-                                               {"value", Read(report, report.value)}};
+                                               {"text", Decoded(report, report.entry)},
+                                               {"value", Decoded(report, report.value)}};
   if (report.outcome == CheckReport::kLaunches) {
-    json["launch"] = {{"file", Read(report, report.file)},
-                      {"parameters", Read(report, report.parameters)},
+    json["launch"] = {{"file", Decoded(report, report.file)},
+                      {"parameters", Decoded(report, report.parameters)},
                       {"working_folder", report.working_folder},
                       {"file_exists", report.file_exists}};
     bool meant = !report.meant_file.empty() && report.meant_file != report.file;
-    json["launch"]["meant_file"] = meant ? nlohmann::ordered_json(Read(report, report.meant_file))
+    json["launch"]["meant_file"] = meant ? nlohmann::ordered_json(Decoded(report, report.meant_file))
                                          : nlohmann::ordered_json(nullptr);
     json["launch"]["meant_file_exists"] =
         meant ? nlohmann::ordered_json(report.meant_file_exists) : nlohmann::ordered_json(nullptr);

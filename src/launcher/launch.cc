@@ -26,8 +26,8 @@ void RestrictDllSearchToSystem32() {
 
 }  // namespace
 
-void RunAutorunEntry() {
-  LaunchPlan plan = PlanLaunch(AppFolder, nullptr);
+void RunAutorunEntry(const WCHAR* own_program) {
+  LaunchPlan plan = PlanLaunch(AppFolder, own_program);
   if (plan.action == LaunchPlan::kReport) RuntimeErrorExit(plan.failure);
   if (plan.action != LaunchPlan::kLaunch) return;
   const ShellLaunch& launch = plan.launch;
@@ -56,10 +56,11 @@ void RunLauncher() {
   unsigned before = LaunchersBefore();
   if (before >= kChainLimit) ExitProcess(0);
   CountThisLauncher(before);
-  OwnFolder own = FindOwnFolder(ModulePath());
+  WidePath program = ModulePath();
+  OwnFolder own = FindOwnFolder(program);
   if (own.failure.Failed()) RuntimeErrorExit(own.failure);
   AppFolder = static_cast<FolderName&&>(own.folder);
-  RunAutorunEntry();
+  RunAutorunEntry(program.units);
   AppFolder.Clear();
   ExitProcess(0);
 }

@@ -1,7 +1,7 @@
 #include "own_folder.h"
 
 #include "folder.h"
-#include "plan.h"
+#include "settings_file.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "file_identity.h"
-#include "own_folder.h"
 #include "self_guard.h"
 
 Text SettingsPathIn(const Text& app_folder) { return app_folder + Text(kSettingsFileName); }
@@ -19,9 +18,8 @@ LaunchPlan PlanForEntry(const FolderName& app_folder, IniLookup entry, const WCH
   plan.launch = ShellLaunchForCommand(app_folder.ansi, entry.value);
   // Starting itself, the launcher would start itself again, without end.
   FileIdentity own;
-  bool known = own_program != nullptr ? IdentityOfFile(own_program, own)
-                                      : IdentityOfFile(ModulePath().units, own);
-  bool itself = known && OpensProgram(app_folder, plan.launch.file, own);
+  bool itself =
+      IdentityOfFile(own_program, own) && OpensProgram(app_folder, plan.launch.file, own);
   plan.action = itself ? LaunchPlan::kItself : LaunchPlan::kLaunch;
   return plan;
 }

@@ -7,16 +7,10 @@
 #include "folder_name.h"
 #include "ini_file.h"
 #include "runtime_error.h"
+#include "settings_file.h"
 #include "shell_launch.h"
 #include "text.h"
 #include "windows_calls.h"
-
-/// The settings file that the launcher reads in its folder, and the section
-/// and key of its entry.
-constexpr char kSettingsFileName[] = "autorun.inf";
-constexpr size_t kSettingsFileNameLength = sizeof kSettingsFileName - 1;
-constexpr char kAutorunSection[] = "autorun";
-constexpr char kOpenKey[] = "OPEN";
 
 /// What happens when the launcher runs. For a folder named in UTF-16, the
 /// launch's file is named relative to it (and its folder is empty): the
@@ -39,8 +33,7 @@ Text SettingsPathIn(const Text& app_folder);
 
 /// What the launcher in `app_folder` does, after `entry`, the lookup of its
 /// entry in the settings file there: `own_program` names the launcher's own
-/// file, which it never starts again (null: the running program, asked for
-/// only when there is something to launch).
+/// file, which it never starts again.
 LaunchPlan PlanForEntry(const FolderName& app_folder, IniLookup entry, const WCHAR* own_program);
 
 /// What the launcher in `app_folder` does: reads its entry, then PlanForEntry.

@@ -39,7 +39,7 @@ inline void ScanByte(LineScan& line, const EntryLookup& lookup, unsigned char by
   // A header's name begins at position 2; only as many bytes of it as the
   // wanted section has are compared, its length decides the rest.
   if (line.shape.first == '[' && position > 1 && position - 1 <= lookup.section.Length() &&
-      UpperAsciiByte(byte) != lookup.section.At(position - 1)) {
+      AsciiToUpper(byte) != lookup.section.At(position - 1)) {
     line.section_mismatch = true;
   }
 
@@ -49,7 +49,7 @@ inline void ScanByte(LineScan& line, const EntryLookup& lookup, unsigned char by
   } else if (before_equals) {
     if (line.shape.equals == position) {
       line.key_matches = !line.key_mismatch && KeyLength(line.shape) == lookup.key.Length();
-    } else if (position > lookup.key.Length() || UpperAsciiByte(byte) != lookup.key.At(position)) {
+    } else if (position > lookup.key.Length() || AsciiToUpper(byte) != lookup.key.At(position)) {
       line.key_mismatch = true;
     }
   }
@@ -66,7 +66,7 @@ inline bool LineStillMatters(const LineScan& line, const EntryLookup& lookup) {
 /// Applies a finished line to the lookup: a header opens its section (or
 /// another); returns true when the line is the entry looked for, whose value
 /// is then `line.value`.
-inline bool TakeLine(LineScan& line, EntryLookup& lookup) {
+inline bool ApplyLine(LineScan& line, EntryLookup& lookup) {
   if (IsSectionHeader(line.shape)) {
     lookup.in_wanted_section =
         HeaderNameLength(line.shape) == lookup.section.Length() && !line.section_mismatch;

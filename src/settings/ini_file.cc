@@ -28,7 +28,7 @@ LineStep ScanLine(SettingsReader& reader, LineScan& line, const EntryLookup& loo
 bool LineCannotMatter(unsigned char first, const EntryLookup& lookup) {
   if (IsBlankByte(first) || first == '[') return false;
   if (!lookup.in_wanted_section) return true;
-  return lookup.key.IsEmpty() ? first != '=' : UpperAsciiByte(first) != lookup.key.At(1);
+  return lookup.key.IsEmpty() ? first != '=' : AsciiToUpper(first) != lookup.key.At(1);
 }
 
 // The first bytes of the lines that may matter, for PassLines; null (every
@@ -58,16 +58,16 @@ IniLookup LookUpInFile(SettingsReader& reader, const RuntimeError& opened, const
       if (!TextGoesOn(PassLines(reader, may_matter))) break;
       continue;
     }
-    uint64_t number = reader.lines_ended + 1;
+    LineNumber number = reader.lines_ended + 1;
     LineScan line;
     bool was_in_section = lookup.in_wanted_section;
     LineStep end = ScanLine(reader, line, lookup);
     if (reader.failure.Failed()) break;  // the line whose reading failed is not examined
-    bool found_entry = TakeLine(line, lookup);
+    bool found_entry = ApplyLine(line, lookup);
     if (lookup.in_wanted_section != was_in_section) may_matter = LinesThatMayMatter(lookup, starts);
     if (found_entry) {
       found.value = std::move(line.value);
-      found.line = static_cast<size_t>(number);
+      found.line = number;
       break;
     }
     if (!TextGoesOn(end)) break;

@@ -11,7 +11,7 @@
 /// What one lookup came to: the value, or what went wrong.
 struct IniLookup {
   Text value;            // the entry's value; the default when there is no entry
-  size_t line = 0;       // the number (from 1) of the entry's line; 0: the default came back
+  LineNumber line = 0;   // the number (from 1) of the entry's line; 0: the default came back
   RuntimeError failure;  // the file could not be opened, read or closed: `value` means nothing
 };
 
@@ -25,14 +25,3 @@ IniLookup LookUpIniValue(const Text& file_name, const Text& section, const Text&
 /// LookUpIniValue for a file named in UTF-16.
 IniLookup LookUpIniValue(const WCHAR* file_name, const Text& section, const Text& key,
                          const Text& default_value, size_t buffer_size = kSettingsReadBufferSize);
-
-/// Returns the value of the first entry named `key` in a section named
-/// `section` in the file `file_name`; `default_value` when there is none.
-/// When the file cannot be opened, read or closed, the program ends with the
-/// fatal report.
-Text ReadIniValue(const Text& file_name, const Text& section, const Text& key,
-                  const Text& default_value);
-
-/// ReadIniValue with a read buffer of `buffer_size` bytes.
-Text ReadIniValueWithBuffer(const Text& file_name, const Text& section, const Text& key,
-                            const Text& default_value, size_t buffer_size);

@@ -1,4 +1,5 @@
 #include "ini_file.h"
+#include "read_ini_value.h"
 
 #include <gtest/gtest.h>
 

@@ -11,17 +11,9 @@ Text TrimLine(const Text& s) {
 Text UpperAscii(const Text& s) {
   Text upper(s);
   for (size_t i = 1; i <= upper.Length(); ++i) {
-    upper.SetAt(i, UpperAsciiByte(upper.At(i)));
+    upper.SetAt(i, AsciiToUpper(upper.At(i)));
   }
   return upper;
-}
-
-bool SameUpperAscii(const Text& a, const Text& b) {
-  if (a.Length() != b.Length()) return false;
-  for (size_t i = 1; i <= a.Length(); ++i) {
-    if (UpperAsciiByte(a.At(i)) != UpperAsciiByte(b.At(i))) return false;
-  }
-  return true;
 }
 
 LineShape ShapeOfLine(const Text& line) {

@@ -7,26 +7,18 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "ascii.h"
 #include "text.h"
 
 /// The bytes that TrimLine removes: 0x20 and below.
 constexpr unsigned char kLastBlankByte = 0x20;
 inline bool IsBlankByte(unsigned char byte) { return byte <= kLastBlankByte; }
 
-/// The byte with a to z made capital; every other byte as it is.
-inline unsigned char UpperAsciiByte(unsigned char byte) {
-  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 0x20) : byte;
-}
-
 /// Returns `s` without its leading and trailing bytes of 0x20 and below.
 Text TrimLine(const Text& s);
 
 /// Returns `s` with a to z made capital; no locale is consulted.
 Text UpperAscii(const Text& s);
-
-/// True when `a` and `b` are equal once both are upper-cased by UpperAscii:
-/// how section names and keys are compared.
-bool SameUpperAscii(const Text& a, const Text& b);
 
 /// A position within a line, from 1. Positions count up to kLastLinePosition
 /// and stay there: no header name or key that a lookup compares is that long,

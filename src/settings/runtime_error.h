@@ -34,7 +34,7 @@ size_t FormatRuntimeError(uint32_t number, uint32_t location, char (&text)[kRunt
 
 /// Shows the report in a message box captioned "Error" and ends the process
 /// with exit code `number`. The one way any program of this project ends with
-/// the report; defined in runtime_error_exit.cc.
+/// the report; defined by the launcher alone (src/launcher/runtime_error_exit.cc).
 [[noreturn]] void RuntimeErrorExit(uint32_t number, uint32_t location);
 [[noreturn]] inline void RuntimeErrorExit(const RuntimeError& error) {
   RuntimeErrorExit(error.number, error.location);

@@ -4,13 +4,19 @@
 
 SettingsLines::SettingsLines(const Text& file_name, const Text& section, const Text& key,
                              size_t value_kept, size_t buffer_size)
-    : reader_(buffer_size), wanted_(section, key), value_kept_(value_kept) {
+    : reader_(buffer_size),
+      wanted_(section, key),
+      any_section_(Text(), key),
+      value_kept_(value_kept) {
   Start(OpenSettingsFile(reader_, file_name));
 }
 
 SettingsLines::SettingsLines(const WCHAR* file_name, const Text& section, const Text& key,
                              size_t value_kept, size_t buffer_size)
-    : reader_(buffer_size), wanted_(section, key), value_kept_(value_kept) {
+    : reader_(buffer_size),
+      wanted_(section, key),
+      any_section_(Text(), key),
+      value_kept_(value_kept) {
   Start(OpenSettingsFile(reader_, file_name));
 }
 
@@ -37,14 +43,19 @@ void SettingsLines::Fail(const RuntimeError& failure) {
   }
 }
 
-void SettingsLines::TakeByte(SettingsLine& line, unsigned char byte) {
+void SettingsLines::ScanLineByte(SettingsLine& line, unsigned char byte) {
   // Trimming drops the blanks before the first byte that is not blank.
   bool in_line = scan_.shape.length != 0 || !IsBlankByte(byte);
-  if (lookup_done_ || (scan_.key_matches && scan_.value.Length() >= value_kept_)) {
+  // A value is kept for the launcher's entry only, and only so much of it.
+  bool keeps_value = !lookup_done_ && scan_.value.Length() < value_kept_;
+  if (scan_.key_matches && !keeps_value) {
     AddLineByte(scan_.shape, byte);  // all that is left to know of the line is its shape
   } else {
     ScanByte(scan_, wanted_, byte);
   }
+  // Whether the key is the one looked for is known at the "=": no more of
+  // the line is scanned for it.
+  if (key_scan_.shape.equals == 0) ScanByte(key_scan_, any_section_, byte);
   if (in_line && line.start.Length() < kSettingsLineKept) {
     line.start.AppendByte(static_cast<char>(byte));
   }
@@ -59,12 +70,13 @@ bool SettingsLines::Next(SettingsLine& line) {
   }
   line = SettingsLine();
   scan_ = LineScan();
-  line.number = static_cast<size_t>(reader_.lines_ended + 1);
+  key_scan_ = LineScan();
+  line.number = reader_.lines_ended + 1;
   for (;;) {
     unsigned char byte;
     LineStep step = NextLineStep(reader_, byte);
     if (step == LineStep::kByte) {
-      TakeByte(line, byte);
+      ScanLineByte(line, byte);
       continue;
     }
     if (step == LineStep::kDropped) continue;
@@ -77,19 +89,45 @@ bool SettingsLines::Next(SettingsLine& line) {
     Fail(reader_.failure);
     return false;  // the line whose reading failed is not examined
   }
-  if (!lookup_done_ && TakeLine(scan_, wanted_)) {
+  RecordVerdict(line);
+  if (!more_) lookup_done_ = true;
+  return true;
+}
+
+void SettingsLines::RecordVerdict(SettingsLine& line) {
+  bool was_in_section = wanted_.in_wanted_section;
+  bool wanted_key = ApplyLine(scan_, wanted_);
+  ApplyLine(key_scan_, any_section_);
+  any_section_.in_wanted_section = true;
+  line.names_wanted_key = key_scan_.key_matches;
+  if (IsSectionHeader(line.shape)) section_line_ = line.number;
+  line.section_line = section_line_;
+
+  if (IsEmptyLine(line.shape)) {
+    line.verdict = LineVerdict::kBlank;
+  } else if (IsSectionHeader(line.shape)) {
+    line.verdict =
+        wanted_.in_wanted_section ? LineVerdict::kWantedHeader : LineVerdict::kOtherHeader;
+  } else if (!was_in_section) {
+    line.verdict = LineVerdict::kOutsideSection;
+  } else if (!IsEntry(line.shape)) {
+    line.verdict = LineVerdict::kNoEquals;
+  } else if (!wanted_key) {
+    line.verdict = LineVerdict::kOtherKey;
+  } else if (lookup_done_) {
+    line.verdict = LineVerdict::kWantedKeyAgain;
+  } else {
+    line.verdict = LineVerdict::kEntry;
     value_cut_ = scan_.value.Length() < ValueLength(scan_.shape);
     lookup_.value = std::move(scan_.value);
     lookup_.line = line.number;
     lookup_done_ = true;
   }
-  if (!more_) lookup_done_ = true;
-  return true;
 }
 
-bool SettingsLines::TextAfterEnd(size_t& line) {
+bool SettingsLines::TextAfterEnd(LineNumber& line) {
   if (failure_.Failed() || reader_.ctrl_z_end_line == 0) return false;
-  line = static_cast<size_t>(reader_.ctrl_z_end_line);
+  line = reader_.ctrl_z_end_line;
   // Past the Ctrl-Z, byte by byte to the end of the file.
   uint64_t offset = reader_.ctrl_z_end_offset + 1;
   while (reader_.piece_start + reader_.next < offset && HasByte(reader_)) ++reader_.next;

@@ -19,13 +19,34 @@
 /// its key or header name. The rest of a longer line is counted, not kept.
 constexpr size_t kSettingsLineKept = 1024;
 
+/// What the launcher's lookup makes of a line, by the very rules it reads
+/// the file by. Told of every line, those past the entry too, where the
+/// launcher has stopped reading: as its scan would go on.
+enum class LineVerdict {
+  kBlank,            // empty once trimmed: passed by
+  kWantedHeader,     // a header that names the section looked for, which it opens
+  kOtherHeader,      // a header of another section
+  kEntry,            // the entry the lookup takes
+  kWantedKeyAgain,   // the key looked for, in its section, after the entry: never reached
+  kOtherKey,         // another key, in the section looked for: passed by
+  kNoEquals,         // neither a header nor an entry, in the section looked for: passed by
+  kOutsideSection,   // no header, outside the section looked for: passed by
+};
+
 /// One line of a settings file as the launcher reads it.
 struct SettingsLine {
-  size_t number = 0;           // from 1: one more than the line feeds before it
+  LineNumber number = 0;       // from 1: one more than the line feeds before it
   LineShape shape;             // of the whole line
   Text start;                  // its trimmed text from the first byte that is not blank, at most
                                // kSettingsLineKept bytes of it
   bool cut_by_ctrl_z = false;  // a Ctrl-Z inside it hid the rest of it
+  LineVerdict verdict = LineVerdict::kBlank;
+  /// The bytes before its first "=" are the key looked for, as the lookup
+  /// compares keys, whatever section the line is in.
+  bool names_wanted_key = false;
+  /// The line of the header that opened the section it is in (its own, for
+  /// a header); 0 above the first header.
+  LineNumber section_line = 0;
 
   /// True when `start` holds the whole trimmed line.
   bool Whole() const { return shape.trimmed_length <= start.Length(); }
@@ -60,7 +81,7 @@ class SettingsLines {
   /// other than blanks stands after it in the file, which the launcher never
   /// reads. `line` receives the number of the Ctrl-Z's line. Reads on to the
   /// end of the file.
-  bool TextAfterEnd(size_t& line);
+  bool TextAfterEnd(LineNumber& line);
 
   /// Up to kHeadKept bytes from the front of the file, as read.
   const Text& Head() const { return head_; }
@@ -85,7 +106,9 @@ class SettingsLines {
   void Start(const RuntimeError& opened);
   // Hands a failure to the lookup too, while the launcher would still be reading.
   void Fail(const RuntimeError& failure);
-  void TakeByte(SettingsLine& line, unsigned char byte);
+  void ScanLineByte(SettingsLine& line, unsigned char byte);
+  // What the scan made of the line just read, and the entry when it is the one.
+  void RecordVerdict(SettingsLine& line);
 
   SettingsReader reader_;
   RuntimeError failure_;
@@ -93,7 +116,12 @@ class SettingsLines {
   bool more_ = true;
   EntryLookup wanted_;
   LineScan scan_;
+  // The same key looked for as if every line were in its section: which
+  // lines name it, wherever they stand.
+  EntryLookup any_section_;
+  LineScan key_scan_;
   size_t value_kept_;
+  LineNumber section_line_ = 0;
   bool lookup_done_ = false;  // where the launcher stops reading: its entry, or the text's end
   bool value_cut_ = false;
   IniLookup lookup_;

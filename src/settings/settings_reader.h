@@ -16,6 +16,10 @@
 /// The read buffer size of the launcher's lookup.
 constexpr size_t kSettingsReadBufferSize = 64 * 1024;
 
+/// A line's number, from 1: 64 bits, as a file of more than 4 GiB of line
+/// feeds has more lines than 32 bits count.
+using LineNumber = uint64_t;
+
 /// A settings file open for reading, and where the reading stands in it.
 struct SettingsReader {
   /// Takes a buffer of `buffer_size` bytes (at least 1, at most 1 GiB).
@@ -32,11 +36,11 @@ struct SettingsReader {
   size_t end = 0;   // how many bytes the last read gave
   bool at_end_of_file = false;
   uint64_t piece_start = 0;  // where in the file the buffer's bytes begin
-  uint64_t lines_ended = 0;  // lines ended so far: the line being read is one more
+  LineNumber lines_ended = 0;  // lines ended so far: the line being read is one more
   /// Where a Ctrl-Z ended the text, when one did: its offset in the file and
   /// the number of its line. Line 0: the end of the file ended it, or a failure.
   uint64_t ctrl_z_end_offset = 0;
-  uint64_t ctrl_z_end_line = 0;
+  LineNumber ctrl_z_end_line = 0;
   RuntimeError failure;               // a failed read: nothing after it is read
   FindLineBreakCall find_line_break;  // the fastest one this processor has
 };

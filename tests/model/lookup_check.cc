@@ -5,6 +5,7 @@
 
 #include "host_controls.h"
 #include "ini_file.h"
+#include "read_ini_value.h"
 #include "settings_lines.h"
 
 namespace {

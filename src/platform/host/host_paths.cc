@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "ascii.h"
 #include "host_code_pages.h"
 
 namespace {
@@ -32,16 +33,6 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
-bool SameIgnoringCase(const char* a, const std::string& b) {
-  size_t i = 0;
-  for (; a[i] != '\0' && i < b.size(); ++i) {
-    char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 0x20) : a[i];
-    char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 0x20) : b[i];
-    if (x != y) return false;
-  }
-  return a[i] == '\0' && i == b.size();
-}
-
 // `path` with each name that is not there as it stands replaced by the first
 // one in its folder that differs only in letter case. A name not there at all
 // stays as it is, and so does the rest after it.
@@ -64,7 +55,7 @@ std::string WithNamesAsTheyStand(const std::string& path) {
       while (folder != nullptr && !matched) {
         dirent* entry = readdir(folder);
         if (entry == nullptr) break;
-        if (SameIgnoringCase(entry->d_name, name)) {
+        if (EqualsIgnoringAsciiCase(entry->d_name, name)) {
           candidate = found + entry->d_name;
           matched = true;
         }

@@ -1,9 +1,8 @@
-// The lookup that ends the program with the fatal report when the file
-// cannot be read: apart from LookUpIniValue, so that the tools, which tell of
-// a failure in their own words, never link the report.
+#include "read_ini_value.h"
+
 #include <utility>
 
-#include "ini_file.h"
+#include "runtime_error.h"
 
 Text ReadIniValueWithBuffer(const Text& file_name, const Text& section, const Text& key,
                             const Text& default_value, size_t buffer_size) {

@@ -1,0 +1,134 @@
+// The kinds of launch-check's findings, each named once, with its severity
+// and what it means: the reports take a finding's name and severity from
+// here, and docs/launch-check-json.md describes the same table.
+#pragma once
+
+#include <cstddef>
+
+/// The kinds of finding, in the order of kWarningKinds.
+enum class WarningKind {
+  kUtf16File,
+  kUtf32File,
+  kByteOrderMark,
+  kLookAlikeHeader,
+  kOpenAboveHeader,
+  kOpenInLookAlikeSection,
+  kHiddenOpen,
+  kSpacedKey,
+  kShellExecuteWithoutOpen,
+  kNoEquals,
+  kCtrlZInLine,
+  kCtrlZEndsText,
+  kValueStartsWithSpace,
+  kNulInCommand,
+  kBytesOutsideAscii,
+  kQuotedName,
+  kNameWithSpace,
+  kTabInCommand,
+  kDriveInPath,
+  kPathAboveFolder,
+  kWindowsProgram,
+  kMissingFile,
+  kOpensLauncher,
+  kOpensAnotherLauncher,
+  kNotAFile,
+  kCommandTooLong,
+  kUnreadRest,
+  kNoLauncher,
+  kMoreWarnings,
+};
+
+/// What a finding of a kind is: a warning (the author has something to
+/// fix), a note (nothing launched changes, nothing needs a fix), or either,
+/// as the finding tells.
+enum class Severity { kWarning, kNote, kWarningOrNote };
+
+struct WarningKindInfo {
+  WarningKind kind;
+  const char* name;  // short and stable, for scripts: "hidden-open"
+  Severity severity;
+  const char* meaning;  // the trap, in one line
+};
+
+/// Every kind, in the order of WarningKind.
+inline constexpr WarningKindInfo kWarningKinds[] = {
+    {WarningKind::kUtf16File, "utf-16-file", Severity::kWarningOrNote,
+     "autorun.inf is saved as UTF-16, of which the launcher reads no header and no entry"},
+    {WarningKind::kUtf32File, "utf-32-file", Severity::kWarningOrNote,
+     "autorun.inf is saved as UTF-32, of which the launcher reads no header and no entry"},
+    {WarningKind::kByteOrderMark, "byte-order-mark", Severity::kWarning,
+     "a UTF-8 byte-order mark hides the first header"},
+    {WarningKind::kLookAlikeHeader, "look-alike-header", Severity::kWarning,
+     "a line that looks like [autorun] but is not its header"},
+    {WarningKind::kOpenAboveHeader, "open-above-header", Severity::kWarning,
+     "an OPEN above the first header"},
+    {WarningKind::kOpenInLookAlikeSection, "open-in-look-alike-section", Severity::kWarning,
+     "an OPEN under a line that only looks like [autorun]"},
+    {WarningKind::kHiddenOpen, "hidden-open", Severity::kWarning,
+     "a later OPEN in [autorun], hidden by the first"},
+    {WarningKind::kSpacedKey, "spaced-key", Severity::kWarning,
+     "OPEN with spaces around it, which is another key"},
+    {WarningKind::kShellExecuteWithoutOpen, "shellexecute-without-open", Severity::kWarning,
+     "shellexecute= and no OPEN"},
+    {WarningKind::kNoEquals, "no-equals", Severity::kWarning,
+     "a line in [autorun] without =, in which the launcher sees no entry"},
+    {WarningKind::kCtrlZInLine, "ctrl-z-in-line", Severity::kWarning,
+     "a Ctrl-Z hides the rest of a line"},
+    {WarningKind::kCtrlZEndsText, "ctrl-z-ends-text", Severity::kWarning,
+     "a Ctrl-Z ends the text, and something follows it"},
+    {WarningKind::kValueStartsWithSpace, "value-starts-with-space", Severity::kWarning,
+     "the value begins with a space: the shell opens the folder"},
+    {WarningKind::kNulInCommand, "nul-in-command", Severity::kWarning,
+     "a NUL byte in the value cuts what the shell receives"},
+    {WarningKind::kBytesOutsideAscii, "bytes-outside-ascii", Severity::kWarning,
+     "the command holds bytes of 0x80 and above, whose letters depend on the code page of the "
+     "machine"},
+    {WarningKind::kQuotedName, "quoted-name", Severity::kWarning,
+     "quotation marks, which mean nothing to the launcher"},
+    {WarningKind::kNameWithSpace, "name-with-space", Severity::kWarning,
+     "a file name with a space, which the launcher splits"},
+    {WarningKind::kTabInCommand, "tab-in-command", Severity::kWarning,
+     "a tab, which does not split file and parameters"},
+    {WarningKind::kDriveInPath, "drive-in-path", Severity::kWarning,
+     "a drive letter, though the file is always taken under the folder"},
+    {WarningKind::kPathAboveFolder, "path-above-folder", Severity::kWarning,
+     "a path that climbs above the folder"},
+    {WarningKind::kWindowsProgram, "windows-program", Severity::kWarning,
+     "the file to open is a program that comes with Windows, and is not in the folder"},
+    {WarningKind::kMissingFile, "missing-file", Severity::kWarning,
+     "the file to open is not in the folder, and no warning above explains why"},
+    {WarningKind::kOpensLauncher, "opens-launcher", Severity::kWarning,
+     "OPEN names the launcher itself: nothing is launched"},
+    {WarningKind::kOpensAnotherLauncher, "opens-another-launcher", Severity::kWarning,
+     "OPEN names another copy of the launcher: a chain"},
+    {WarningKind::kNotAFile, "not-a-file", Severity::kWarning,
+     "the file to open is a FIFO, a socket or a device"},
+    {WarningKind::kCommandTooLong, "command-too-long", Severity::kWarning,
+     "the value is longer than the longest command Windows starts"},
+    {WarningKind::kUnreadRest, "unread-rest", Severity::kWarning,
+     "autorun.inf could not be read past the entry"},
+    {WarningKind::kNoLauncher, "no-launcher", Severity::kWarning,
+     "no file in the folder has the launcher's name"},
+    {WarningKind::kMoreWarnings, "more-warnings", Severity::kWarning,
+     "more than 20 warnings of one kind: the rest are counted here"},
+};
+
+inline constexpr size_t kWarningKindCount = sizeof kWarningKinds / sizeof kWarningKinds[0];
+
+/// The kind's entry in kWarningKinds.
+constexpr const WarningKindInfo& InfoOf(WarningKind kind) {
+  return kWarningKinds[static_cast<size_t>(kind)];
+}
+
+namespace warning_kinds_detail {
+constexpr bool InOrder() {
+  for (size_t i = 0; i < kWarningKindCount; ++i) {
+    if (static_cast<size_t>(kWarningKinds[i].kind) != i) return false;
+  }
+  return kWarningKindCount == static_cast<size_t>(WarningKind::kMoreWarnings) + 1;
+}
+}  // namespace warning_kinds_detail
+static_assert(warning_kinds_detail::InOrder(), "every kind of finding has its entry, in order");
+
+/// "warning", "note", or "warning or note".
+const char* SeverityName(Severity severity);

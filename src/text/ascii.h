@@ -1,0 +1,46 @@
+// ASCII letter case: a to z and A to Z, byte by byte, with no locale and no
+// code page consulted. The settings file's names compare so; every other
+// byte, 0x80 to 0xFF included, is its own.
+#pragma once
+
+#include <stddef.h>
+
+#include <string>
+#include <string_view>
+
+/// The byte with a to z made capital; every other byte as it is.
+constexpr unsigned char AsciiToUpper(unsigned char byte) {
+  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 0x20) : byte;
+}
+
+/// The byte with A to Z made small; every other byte as it is.
+constexpr unsigned char AsciiToLower(unsigned char byte) {
+  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + 0x20) : byte;
+}
+
+/// True when `a` and `b` have the same length and the same bytes once a to z
+/// are made capital in both.
+constexpr bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (AsciiToUpper(static_cast<unsigned char>(a[i])) !=
+        AsciiToUpper(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+/// `s` with a to z made capital.
+inline std::string AsciiStrToUpper(std::string_view s) {
+  std::string upper(s);
+  for (char& c : upper) c = static_cast<char>(AsciiToUpper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+/// `s` with A to Z made small.
+inline std::string AsciiStrToLower(std::string_view s) {
+  std::string lower(s);
+  for (char& c : lower) c = static_cast<char>(AsciiToLower(static_cast<unsigned char>(c)));
+  return lower;
+}
