@@ -24,7 +24,7 @@ inline std::string WithoutBackticks(std::string text) {
 /// The cells of each row (its heading left out) of the first markdown table
 /// after the line `heading`.
 inline std::vector<std::vector<std::string>> TableUnder(const std::string& text,
-                                                 const std::string& heading) {
+                                                        const std::string& heading) {
   std::vector<std::vector<std::string>> rows;
   size_t at = text.find("\n" + heading + "\n");
   if (at == std::string::npos) return rows;
@@ -50,4 +50,3 @@ inline std::vector<std::vector<std::string>> TableUnder(const std::string& text,
   if (!rows.empty()) rows.erase(rows.begin());  // its heading
   return rows;
 }
-

@@ -228,7 +228,8 @@ CheckReport CheckFolder(const std::string& folder, const std::string& launcher_n
   for (const CheckReport::LeftOut& left_out : report.left_out) {
     report.warnings.push_back({left_out.first_line, WarningKind::kMoreWarnings,
                                std::to_string(left_out.count) + " more warnings of the kind " +
-                                   InfoOf(left_out.kind).name + ", from this line on, are not shown",
+                                   InfoOf(left_out.kind).name +
+                                   ", from this line on, are not shown",
                                "mend the ones shown, and check again", FixLine()});
   }
   std::stable_sort(report.warnings.begin(), report.warnings.end(),

@@ -57,7 +57,7 @@ struct CheckReport {
     std::string route_note;
   } folder;
   ReportLine entry_line = 0;  // 0: no entry
-  std::string entry;         // the entry's line as it stands in the file (its start, when long)
+  std::string entry;          // the entry's line as it stands in the file (its start, when long)
   std::string value;
   // What the shell receives, as C strings: relative to the folder, with
   // backslashes, when something is launched.

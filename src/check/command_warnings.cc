@@ -310,9 +310,9 @@ bool WarnAboutCommand(CheckedFolder& folder, const std::string& value, ReportLin
   return explained;
 }
 
-void WarnAboutTarget(const FoundName& target, ReportLine line, bool explained, CheckReport& report) {
+void WarnAboutTarget(const FoundName& target, ReportLine line, bool explained,
+                     CheckReport& report) {
   if (!explained) WarnMissingFile(line, report);
   WarnNotAFile(target, line, report);
   WarnOpensAnotherLauncher(target, line, report);
 }
-

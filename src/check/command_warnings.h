@@ -20,8 +20,7 @@ bool WarnAboutCommand(CheckedFolder& folder, const std::string& value, ReportLin
 /// After the launch is known: warns when its file is not in the folder
 /// (unless a warning about the command has `explained` why), or is another
 /// copy of the launcher (a chain).
-void WarnAboutTarget(const FoundName& target, ReportLine line, bool explained,
-                     CheckReport& report);
+void WarnAboutTarget(const FoundName& target, ReportLine line, bool explained, CheckReport& report);
 
 /// Warns when no file in the folder has the launcher's name, `launcher_name`,
 /// and names the copies of the launcher that are there under other names.

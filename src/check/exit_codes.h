@@ -6,8 +6,8 @@
 #include "console.h"
 
 enum CheckExitCode {
-  kExitLaunches = 0,               // an existing file, nothing warned
-  kExitLaunchesWithWarnings = 1,   // a missing file among them
+  kExitLaunches = 0,              // an existing file, nothing warned
+  kExitLaunchesWithWarnings = 1,  // a missing file among them
   kExitLaunchesNothing = 2,
   kExitFatalReport = 3,
   kExitNotAFolder = 4,

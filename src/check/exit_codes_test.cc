@@ -28,8 +28,9 @@ std::vector<std::vector<std::string>> Plain(std::vector<std::vector<std::string>
 }
 
 TEST(CheckExitCodesTest, TheReadmeTellsEachAsTheTableDoes) {
-  EXPECT_EQ(Plain(TableUnder(FileText(LAUNCH_README), "Exit codes, for scripts (also in `--help`):")),
-            Table());
+  EXPECT_EQ(
+      Plain(TableUnder(FileText(LAUNCH_README), "Exit codes, for scripts (also in `--help`):")),
+      Table());
 }
 
 TEST(CheckExitCodesTest, TheJsonDocumentTellsEachAsTheTableDoes) {

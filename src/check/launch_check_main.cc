@@ -41,7 +41,8 @@ int Check(const std::vector<std::string>& arguments) {
   CheckOptions options = ParseCheckOptions(WithPlatformHabits(arguments));
   switch (options.action) {
     case CheckOptions::kHelp:
-      return WriteText(OutputStream::kStandardOutput, CheckUsage()) ? kExitLaunches : kExitWriteFailed;
+      return WriteText(OutputStream::kStandardOutput, CheckUsage()) ? kExitLaunches
+                                                                    : kExitWriteFailed;
     case CheckOptions::kVersion:
       return WriteText(OutputStream::kStandardOutput, "launch-check " LAUNCH_VERSION "\n")
                  ? kExitLaunches

@@ -97,7 +97,8 @@ bool HasLaunchingEntry(const std::string& text) {
     size_t equals = line.find('=');
     if (!in_autorun || equals == std::string::npos) continue;
     std::string key = Trim(line.substr(0, equals));
-    if ((EqualsIgnoringAsciiCase(key, kOpenKey) || EqualsIgnoringAsciiCase(key, kShellExecuteKey)) &&
+    if ((EqualsIgnoringAsciiCase(key, kOpenKey) ||
+         EqualsIgnoringAsciiCase(key, kShellExecuteKey)) &&
         !Trim(line.substr(equals + 1)).empty()) {
       return true;
     }
@@ -139,9 +140,9 @@ bool WarnWideEncoding(const Text& head, CheckReport& report) {
 // among other bytes, or has more after its "]". Returns true for such a line,
 // which says nothing more.
 bool WarnLookAlikeHeader(const LineView& line, CheckReport& report) {
-  bool looks = !line.trimmed.empty() && line.trimmed[0] == '[' &&
-               AsciiStrToUpper(line.trimmed).find(AsciiStrToUpper(kAutorunSection)) !=
-                   std::string::npos;
+  bool looks =
+      !line.trimmed.empty() && line.trimmed[0] == '[' &&
+      AsciiStrToUpper(line.trimmed).find(AsciiStrToUpper(kAutorunSection)) != std::string::npos;
   if (!looks || line.verdict() == LineVerdict::kWantedHeader) return false;
   bool header = line.verdict() == LineVerdict::kOtherHeader;
   WarnWithFixLine(report, line.number(), WarningKind::kLookAlikeHeader,
@@ -195,10 +196,10 @@ void WarnSpacedKey(CheckedFolder& folder, const LineView& line, CheckReport& rep
   if (line.trimmed.size() > line.key.size()) {
     fix = OpenLineFor(folder, line.trimmed.substr(line.key.size() + 1), line.number());
   }
-  WarnWithFixLine(report, line.number(), WarningKind::kSpacedKey, message,
-                  "drop the spaces around \"=\": write line " + std::to_string(line.number()) +
-                      " as",
-                  fix, std::string("write the key as ") + kOpenKey + ", without spaces around \"=\"");
+  WarnWithFixLine(
+      report, line.number(), WarningKind::kSpacedKey, message,
+      "drop the spaces around \"=\": write line " + std::to_string(line.number()) + " as", fix,
+      std::string("write the key as ") + kOpenKey + ", without spaces around \"=\"");
 }
 
 // A line in [autorun] without "=": the launcher sees no entry in it. A
@@ -255,9 +256,9 @@ void WarnShellExecuteWithoutOpen(CheckedFolder& folder, const LinesSoFar& before
   FixLine fix = OpenLineFor(folder, before.shellexecute_value, before.shellexecute_line);
   // Kept for Windows' own AutoRun, where it still works: the line is added.
   fix.adds = true;
-  WarnWithFixLine(report, before.shellexecute_line, WarningKind::kShellExecuteWithoutOpen,
-                  message, "add this line after line " + std::to_string(before.shellexecute_line),
-                  fix, "add an open= line that names the file to open");
+  WarnWithFixLine(report, before.shellexecute_line, WarningKind::kShellExecuteWithoutOpen, message,
+                  "add this line after line " + std::to_string(before.shellexecute_line), fix,
+                  "add an open= line that names the file to open");
 }
 
 void WarnCtrlZEndsText(SettingsLines& lines, CheckReport& report) {

@@ -80,13 +80,14 @@ nlohmann::ordered_json WarningsJson(const CheckReport& report) {
     const FixLine& line = warning.fix_line;
     nlohmann::ordered_json fix_line = nullptr;
     if (!line.text.empty()) {
-      fix_line = {{"text", Decoded(report, line.text)},
-                  {"line", line.line},
-                  {"replaces", !line.adds},
-                  {"rename", line.rename_from.empty()
-                                 ? nlohmann::ordered_json(nullptr)
-                                 : nlohmann::ordered_json{{"from", Decoded(report, line.rename_from)},
-                                                          {"to", Decoded(report, line.rename_to)}}}};
+      fix_line = {
+          {"text", Decoded(report, line.text)},
+          {"line", line.line},
+          {"replaces", !line.adds},
+          {"rename", line.rename_from.empty()
+                         ? nlohmann::ordered_json(nullptr)
+                         : nlohmann::ordered_json{{"from", Decoded(report, line.rename_from)},
+                                                  {"to", Decoded(report, line.rename_to)}}}};
     }
     warnings.push_back({{"line", warning.line == 0 ? nlohmann::ordered_json(nullptr)
                                                    : nlohmann::ordered_json(warning.line)},
@@ -178,8 +179,9 @@ std::string ReportJson(const std::string& folder, const std::string& launcher_na
                       {"working_folder", report.working_folder},
                       {"file_exists", report.file_exists}};
     bool meant = !report.meant_file.empty() && report.meant_file != report.file;
-    json["launch"]["meant_file"] = meant ? nlohmann::ordered_json(Decoded(report, report.meant_file))
-                                         : nlohmann::ordered_json(nullptr);
+    json["launch"]["meant_file"] = meant
+                                       ? nlohmann::ordered_json(Decoded(report, report.meant_file))
+                                       : nlohmann::ordered_json(nullptr);
     json["launch"]["meant_file_exists"] =
         meant ? nlohmann::ordered_json(report.meant_file_exists) : nlohmann::ordered_json(nullptr);
   } else {

@@ -32,8 +32,7 @@ TEST(WarningKindsTest, TheJsonDocumentDescribesEveryKindAsTheTableDoes) {
     }
     EXPECT_EQ(row->second[1], SeverityName(kind.severity)) << kind.name;
     EXPECT_EQ(WithoutBackticks(row->second[2]).rfind(kind.meaning, 0), 0u)
-        << kind.name << ": the document's words begin otherwise than \"" << kind.meaning
-        << "\"";
+        << kind.name << ": the document's words begin otherwise than \"" << kind.meaning << "\"";
   }
   for (const auto& [name, row] : described) {
     EXPECT_TRUE(named.count(name)) << name << " is in the document, and no kind of the table";

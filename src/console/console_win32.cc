@@ -76,8 +76,8 @@ bool ConsoleIsItsOwn() {
   // read it, say) changes nothing of how this one was started.
   static const bool own = [] {
     DWORD processes[2];
-    return GetConsoleProcessList(processes, 2) == 1 &&
-           IsConsole(GetStdHandle(STD_OUTPUT_HANDLE)) && IsConsole(GetStdHandle(STD_INPUT_HANDLE));
+    return GetConsoleProcessList(processes, 2) == 1 && IsConsole(GetStdHandle(STD_OUTPUT_HANDLE)) &&
+           IsConsole(GetStdHandle(STD_INPUT_HANDLE));
   }();
   return own;
 }

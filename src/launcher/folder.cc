@@ -7,7 +7,3 @@ size_t FindLastDelimiter(const Text& delimiters, const Text& s) {
 Text FolderOfPath(const Text& path) {
   return LeadingBytes(path, FindLastDelimiter(Text("\\:"), path));
 }
-
-void EndWithBackslash(Text& folder) {
-  if (NeedsBackslash(folder.Bytes(), folder.Length())) folder.AppendByte('\\');
-}

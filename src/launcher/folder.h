@@ -34,7 +34,3 @@ bool NeedsBackslash(const Unit* folder, size_t length) {
 /// Returns `path` up to and including its last backslash or colon; empty when
 /// it holds neither.
 Text FolderOfPath(const Text& path);
-
-/// Makes a folder that is not empty end with a backslash, so that a name can
-/// be put after it: "C:" becomes "C:\", "" stays "".
-void EndWithBackslash(Text& folder);

@@ -18,8 +18,7 @@ LaunchPlan PlanForEntry(const FolderName& app_folder, IniLookup entry, const WCH
   plan.launch = ShellLaunchForCommand(app_folder.ansi, entry.value);
   // Starting itself, the launcher would start itself again, without end.
   FileIdentity own;
-  bool itself =
-      IdentityOfFile(own_program, own) && OpensProgram(app_folder, plan.launch.file, own);
+  bool itself = IdentityOfFile(own_program, own) && OpensProgram(app_folder, plan.launch.file, own);
   plan.action = itself ? LaunchPlan::kItself : LaunchPlan::kLaunch;
   return plan;
 }

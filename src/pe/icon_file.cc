@@ -2,17 +2,9 @@
 
 #include <utility>
 
+#include "little_endian.h"
+
 namespace {
-
-uint32_t Read(const std::string& bytes, size_t at, size_t size) {
-  uint32_t value = 0;
-  for (size_t i = size; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-  return value;
-}
-
-void Append(std::string& bytes, uint32_t value, size_t size) {
-  for (size_t i = 0; i < size; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
-}
 
 uint32_t ReadBigEndian(const std::string& bytes, size_t at) {
   uint32_t value = 0;
@@ -50,11 +42,11 @@ std::string PngProblem(const std::string& png, uint32_t width, uint32_t height) 
 // entry's sizes and the bytes there are: the pixels and the mask, twice the
 // height, fit. Empty when it is whole and agrees.
 std::string BitmapProblem(const std::string& image, uint32_t width, uint32_t height) {
-  uint32_t header = Read(image, 0, 4);
-  int32_t bitmap_width = static_cast<int32_t>(Read(image, 4, 4));
-  int32_t bitmap_height = static_cast<int32_t>(Read(image, 8, 4));
-  uint32_t planes = Read(image, 12, 2), bits = Read(image, 14, 2),
-           colours_used = Read(image, 32, 4);
+  LittleEndianBytes in(image);
+  uint32_t header = in.U32(0);
+  int32_t bitmap_width = static_cast<int32_t>(in.U32(4));
+  int32_t bitmap_height = static_cast<int32_t>(in.U32(8));
+  uint32_t planes = in.U16(12), bits = in.U16(14), colours_used = in.U32(32);
   if (header < 40 || header > image.size()) return "its bitmap's header is cut short";
   if (bitmap_width != static_cast<int32_t>(width) ||
       bitmap_height != 2 * static_cast<int32_t>(height)) {
@@ -83,11 +75,12 @@ std::string BitmapProblem(const std::string& image, uint32_t width, uint32_t hei
 
 bool ParseIconFile(const std::string& file, std::vector<IconImage>& images, std::string& error) {
   images.clear();
-  if (file.size() < kHeaderSize || Read(file, 0, 2) != 0 || Read(file, 2, 2) != 1) {
+  LittleEndianBytes in(file);
+  if (file.size() < kHeaderSize || in.U16(0) != 0 || in.U16(2) != 1) {
     error = "it does not begin as an .ico file does";
     return false;
   }
-  size_t count = Read(file, 4, 2);
+  size_t count = in.U16(4);
   if (count == 0) {
     error = "it holds no image";
     return false;
@@ -103,20 +96,20 @@ bool ParseIconFile(const std::string& file, std::vector<IconImage>& images, std:
   }
   for (size_t i = 0; i < count; ++i) {
     size_t at = kHeaderSize + i * kEntrySize;
-    uint32_t size = Read(file, at + 8, 4);
-    uint32_t offset = Read(file, at + 12, 4);
+    uint32_t size = in.U32(at + 8);
+    uint32_t offset = in.U32(at + 12);
     if (size == 0 || offset > file.size() || size > file.size() - offset) {
       error = "image " + std::to_string(i + 1) + " lies outside the file";
       return false;
     }
     IconImage image{file.substr(at, 12), file.substr(offset, size)};
     // The entry's sizes: 0 stands for 256.
-    uint32_t width = Read(file, at, 1), height = Read(file, at + 1, 1);
+    uint32_t width = in.Number(at, 1), height = in.Number(at + 1, 1);
     width = width == 0 ? kLargestSide : width;
     height = height == 0 ? kLargestSide : height;
     bool png = image.bytes.compare(0, 8, kPngSignature, 8) == 0;
-    bool bitmap =
-        image.bytes.size() >= 40 && Read(image.bytes, 0, 4) >= 40 && Read(image.bytes, 0, 4) <= 124;
+    uint32_t bitmap_header = LittleEndianBytes(image.bytes).U32(0);
+    bool bitmap = image.bytes.size() >= 40 && bitmap_header >= 40 && bitmap_header <= 124;
     std::string problem = png      ? PngProblem(image.bytes, width, height)
                           : bitmap ? BitmapProblem(image.bytes, width, height)
                                    : "it is neither a bitmap nor a PNG";
@@ -131,12 +124,12 @@ bool ParseIconFile(const std::string& file, std::vector<IconImage>& images, std:
 
 std::string GroupIconResource(const std::vector<IconImage>& images, uint16_t first_id) {
   std::string group;
-  Append(group, 0, 2);
-  Append(group, 1, 2);
-  Append(group, static_cast<uint32_t>(images.size()), 2);
+  AppendLittleEndian(group, 0, 2);
+  AppendLittleEndian(group, 1, 2);
+  AppendLittleEndian(group, static_cast<uint32_t>(images.size()), 2);
   for (size_t i = 0; i < images.size(); ++i) {
     group += images[i].entry;  // width, height, colours, reserved, planes, bits, byte count
-    Append(group, static_cast<uint32_t>(first_id + i), 2);
+    AppendLittleEndian(group, static_cast<uint32_t>(first_id + i), 2);
   }
   return group;
 }

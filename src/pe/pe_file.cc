@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "little_endian.h"
+
 namespace {
 
 constexpr uint16_t kMachineI386 = 0x14C;
@@ -14,32 +16,12 @@ constexpr size_t kCertificateDirectory = 4;
 constexpr size_t kMostSections = 96;      // Windows loads no more
 constexpr size_t kMostResources = 65536;  // far more than any program has
 
-// Little-endian numbers, read only where `bytes` holds them.
-class Reader {
- public:
-  explicit Reader(const std::string& bytes) : bytes_(bytes) {}
-  bool Has(size_t at, size_t length) const {
-    return at <= bytes_.size() && length <= bytes_.size() - at;
-  }
-  uint32_t Number(size_t at, size_t length) const {
-    uint32_t value = 0;
-    for (size_t i = length; i-- > 0;)
-      value = value << 8 | static_cast<unsigned char>(bytes_[at + i]);
-    return value;
-  }
-  uint16_t U16(size_t at) const { return static_cast<uint16_t>(Number(at, 2)); }
-  uint32_t U32(size_t at) const { return Number(at, 4); }
-  const std::string& bytes() const { return bytes_; }
-
- private:
-  const std::string& bytes_;
-};
-
 // The resources as the directory lays them out: three levels (type, name,
 // language) of directories, each a header and its entries, then data entries.
 class ResourceTree {
  public:
-  ResourceTree(const Reader& file, const PeFile& pe, const PeSection& section, uint32_t root)
+  ResourceTree(const LittleEndianBytes& file, const PeFile& pe, const PeSection& section,
+               uint32_t root)
       : file_(file), pe_(pe), section_(section), root_(root) {}
 
   bool Read(std::vector<PeResource>& resources, std::string& why) {
@@ -134,7 +116,7 @@ class ResourceTree {
     return false;
   }
 
-  const Reader& file_;
+  const LittleEndianBytes& file_;
   const PeFile& pe_;
   const PeSection& section_;
   uint32_t root_;
@@ -149,7 +131,8 @@ struct HeaderPlaces {
 };
 
 // The DOS, PE and optional headers, into `pe` and `places`.
-bool ReadHeaders(const Reader& file, PeFile& pe, HeaderPlaces& places, std::string& why) {
+bool ReadHeaders(const LittleEndianBytes& file, PeFile& pe, HeaderPlaces& places,
+                 std::string& why) {
   if (!file.Has(0, 64) || file.U16(0) != 0x5A4D) {  // "MZ"
     why = "it does not begin as a Windows program does";
     return false;
@@ -187,8 +170,8 @@ bool ReadHeaders(const Reader& file, PeFile& pe, HeaderPlaces& places, std::stri
 }
 
 // Data directory `index`: its address and size, 0 when the headers have none.
-void ReadDirectory(const Reader& file, const HeaderPlaces& places, size_t index, uint32_t& rva,
-                   uint32_t& size) {
+void ReadDirectory(const LittleEndianBytes& file, const HeaderPlaces& places, size_t index,
+                   uint32_t& rva, uint32_t& size) {
   rva = size = 0;
   if (index >= places.directory_count) return;
   size_t at = places.optional + places.directories_at + 8 * index;
@@ -197,7 +180,8 @@ void ReadDirectory(const Reader& file, const HeaderPlaces& places, size_t index,
 }
 
 // The section table, every section within the file.
-bool ReadSections(const Reader& file, const HeaderPlaces& places, PeFile& pe, std::string& why) {
+bool ReadSections(const LittleEndianBytes& file, const HeaderPlaces& places, PeFile& pe,
+                  std::string& why) {
   if (places.section_count > kMostSections) {
     why = "it has more sections than Windows loads";
     return false;
@@ -229,7 +213,7 @@ bool ReadSections(const Reader& file, const HeaderPlaces& places, PeFile& pe, st
 
 bool ReadPeFile(const std::string& bytes, PeFile& pe, std::string& why) {
   pe = PeFile();
-  Reader file(bytes);
+  LittleEndianBytes file(bytes);
   HeaderPlaces places;
   if (!ReadHeaders(file, pe, places, why) || !ReadSections(file, places, pe, why)) return false;
 

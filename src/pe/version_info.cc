@@ -1,26 +1,11 @@
 #include "version_info.h"
 
-#include <cstring>
+#include "little_endian.h"
 
 namespace {
 
 constexpr uint32_t kFixedSignature = 0xFEEF04BD;
 constexpr size_t kFixedSize = 52;  // VS_FIXEDFILEINFO
-
-uint16_t Word(const std::string& bytes, size_t at) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                               static_cast<unsigned char>(bytes[at + 1]) << 8);
-}
-
-void PutWord(std::string& bytes, size_t at, uint16_t word) {
-  bytes[at] = static_cast<char>(word & 0xFF);
-  bytes[at + 1] = static_cast<char>(word >> 8);
-}
-
-void AppendWord(std::string& bytes, uint16_t word) {
-  bytes += static_cast<char>(word & 0xFF);
-  bytes += static_cast<char>(word >> 8);
-}
 
 size_t Aligned(size_t at) { return (at + 3) & ~static_cast<size_t>(3); }
 
@@ -31,15 +16,16 @@ constexpr int kDeepest = 8;
 bool ParseBlock(const std::string& bytes, size_t at, size_t end, VersionBlock& block,
                 size_t& length, int depth) {
   if (at + 6 > end || depth > kDeepest) return false;
-  length = Word(bytes, at);
-  block.value_length = Word(bytes, at + 2);
-  block.type = Word(bytes, at + 4);
+  LittleEndianBytes in(bytes);
+  length = in.U16(at);
+  block.value_length = in.U16(at + 2);
+  block.type = in.U16(at + 4);
   if (length < 6 || at + length > end) return false;
   size_t block_end = at + length;
   size_t key_at = at + 6;
   for (;; key_at += 2) {
     if (key_at + 2 > block_end) return false;
-    char16_t unit = Word(bytes, key_at);
+    char16_t unit = in.U16(key_at);
     if (unit == 0) break;
     block.key += unit;
   }
@@ -66,11 +52,11 @@ bool ParseBlock(const std::string& bytes, size_t at, size_t end, VersionBlock& b
 // Writes a block; false when it is longer than its 16-bit length can say.
 bool SerializeBlock(const VersionBlock& block, std::string& out) {
   size_t start = out.size();
-  AppendWord(out, 0);  // the length, set below
-  AppendWord(out, block.value_length);
-  AppendWord(out, block.type);
-  for (char16_t unit : block.key) AppendWord(out, unit);
-  AppendWord(out, 0);
+  AppendLittleEndian(out, 0, 2);  // the length, set below
+  AppendLittleEndian(out, block.value_length, 2);
+  AppendLittleEndian(out, block.type, 2);
+  for (char16_t unit : block.key) AppendLittleEndian(out, unit, 2);
+  AppendLittleEndian(out, 0, 2);
   out.resize(start + Aligned(out.size() - start), '\0');
   out += block.value;
   for (const VersionBlock& child : block.children) {
@@ -78,21 +64,21 @@ bool SerializeBlock(const VersionBlock& block, std::string& out) {
     if (!SerializeBlock(child, out)) return false;
   }
   if (out.size() - start > kLargestVersionBlock) return false;
-  PutWord(out, start, static_cast<uint16_t>(out.size() - start));
+  PutLittleEndian(out, start, static_cast<uint16_t>(out.size() - start), 2);
   return true;
 }
 
 std::string Utf16Bytes(const std::u16string& text) {
   std::string bytes;
-  for (char16_t unit : text) AppendWord(bytes, unit);
-  AppendWord(bytes, 0);
+  for (char16_t unit : text) AppendLittleEndian(bytes, unit, 2);
+  AppendLittleEndian(bytes, 0, 2);
   return bytes;
 }
 
 std::u16string TextOfValue(const std::string& value) {
   std::u16string text;
   for (size_t at = 0; at + 1 < value.size(); at += 2) {
-    char16_t unit = Word(value, at);
+    char16_t unit = LittleEndianBytes(value).U16(at);
     if (unit == 0) break;
     text += unit;
   }
@@ -174,15 +160,13 @@ bool SetVersionString(VersionBlock& root, const std::u16string& key, const std::
 
 bool SetFixedVersion(VersionBlock& root, const uint16_t (&numbers)[4]) {
   if (root.value.size() < kFixedSize) return false;
-  uint32_t signature;
-  std::memcpy(&signature, root.value.data(), 4);  // little-endian, as on Windows
-  if (signature != kFixedSignature) return false;
+  if (LittleEndianBytes(root.value).U32(0) != kFixedSignature) return false;
   // dwFileVersionMS, LS, dwProductVersionMS, LS: 8, 12, 16, 20.
   for (size_t field : {size_t{8}, size_t{16}}) {
-    PutWord(root.value, field, numbers[1]);
-    PutWord(root.value, field + 2, numbers[0]);
-    PutWord(root.value, field + 4, numbers[3]);
-    PutWord(root.value, field + 6, numbers[2]);
+    PutLittleEndian(root.value, field, numbers[1], 2);
+    PutLittleEndian(root.value, field + 2, numbers[0], 2);
+    PutLittleEndian(root.value, field + 4, numbers[3], 2);
+    PutLittleEndian(root.value, field + 6, numbers[2], 2);
   }
   return true;
 }

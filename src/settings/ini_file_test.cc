@@ -1,5 +1,4 @@
 #include "ini_file.h"
-#include "read_ini_value.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,7 @@
 #include <tuple>
 
 #include "lookup_cases.h"
+#include "read_ini_value.h"
 #include "test_folder.h"
 
 namespace {

@@ -23,14 +23,14 @@ constexpr size_t kSettingsLineKept = 1024;
 /// the file by. Told of every line, those past the entry too, where the
 /// launcher has stopped reading: as its scan would go on.
 enum class LineVerdict {
-  kBlank,            // empty once trimmed: passed by
-  kWantedHeader,     // a header that names the section looked for, which it opens
-  kOtherHeader,      // a header of another section
-  kEntry,            // the entry the lookup takes
-  kWantedKeyAgain,   // the key looked for, in its section, after the entry: never reached
-  kOtherKey,         // another key, in the section looked for: passed by
-  kNoEquals,         // neither a header nor an entry, in the section looked for: passed by
-  kOutsideSection,   // no header, outside the section looked for: passed by
+  kBlank,           // empty once trimmed: passed by
+  kWantedHeader,    // a header that names the section looked for, which it opens
+  kOtherHeader,     // a header of another section
+  kEntry,           // the entry the lookup takes
+  kWantedKeyAgain,  // the key looked for, in its section, after the entry: never reached
+  kOtherKey,        // another key, in the section looked for: passed by
+  kNoEquals,        // neither a header nor an entry, in the section looked for: passed by
+  kOutsideSection,  // no header, outside the section looked for: passed by
 };
 
 /// One line of a settings file as the launcher reads it.

@@ -35,7 +35,7 @@ struct SettingsReader {
   size_t next = 0;  // the next unread byte in the buffer
   size_t end = 0;   // how many bytes the last read gave
   bool at_end_of_file = false;
-  uint64_t piece_start = 0;  // where in the file the buffer's bytes begin
+  uint64_t piece_start = 0;    // where in the file the buffer's bytes begin
   LineNumber lines_ended = 0;  // lines ended so far: the line being read is one more
   /// Where a Ctrl-Z ended the text, when one did: its offset in the file and
   /// the number of its line. Line 0: the end of the file ended it, or a failure.

@@ -16,6 +16,11 @@
 
 namespace {
 
+// Says what went wrong, on standard error.
+void Complain(const std::string& message) {
+  WriteText(OutputStream::kStandardError, "launch-stamp: " + message + "\n");
+}
+
 // The changes to the version information that the options ask for; false
 // when the version is no version.
 bool ChangesOf(const StampOptions& options, VersionChanges& changes) {
@@ -42,19 +47,12 @@ int ReadIcon(const std::string& path, std::vector<IconImage>& icons) {
 
 // The option of the longest text, to name when the names are too long.
 std::string LongestOption(const StampOptions& options) {
-  static const std::pair<const char16_t*, const char*> kOptionOfKey[] = {
-      {u"CompanyName", "--company"},
-      {u"ProductName", "--product"},
-      {u"FileDescription", "--description"},
-      {u"LegalCopyright", "--copyright"}};
   std::string longest = "--file-version";
   size_t length = options.version.size();
   for (const auto& [key, text] : options.strings) {
     if (text.size() < length) continue;
     length = text.size();
-    for (const auto& [option_key, option] : kOptionOfKey) {
-      if (key == option_key) longest = option;
-    }
+    if (const char* option = OptionSettingKey(key)) longest = option;
   }
   return longest;
 }
@@ -156,14 +154,16 @@ int Stamp(const StampOptions& options) {
     return kUsageError;
   }
   const PeResource& old_version = *FindPeResource(pe, kResourceVersion, 1);
-  int result =
+  StampWritten written =
       WriteStampedCopy(options.input, options.output, is_signed,
                        StampedResources(pe, old_version, stamped, icons), pe.checksum_offset);
-  if (result == kStamped) {
-    WriteText(OutputStream::kStandardOutput,
-              "launch-stamp: " + WhatWasWritten(options, icons) + "\n");
+  if (written.code != kStamped) {
+    Complain(written.failure);
+    return written.code;
   }
-  return result;
+  WriteText(OutputStream::kStandardOutput,
+            "launch-stamp: " + WhatWasWritten(options, icons) + "\n");
+  return kStamped;
 }
 
 int Run(const std::vector<std::string>& arguments) {

@@ -7,10 +7,6 @@
 #include "console.h"
 #include "file_identity.h"
 
-void Complain(const std::string& message) {
-  WriteText(OutputStream::kStandardError, "launch-stamp: " + message + "\n");
-}
-
 std::string LastErrorText() {
   DWORD error = GetLastError();
   wchar_t text[512] = L"";
@@ -184,26 +180,22 @@ LPCWSTR IdOf(const PeResourceId& id) {
 // The stamp, on the temporary copy `path`: all its resources go, and those
 // wanted are written (deleting one resource at a time is not done alike by
 // every implementation).
-int UpdateResources(const std::wstring& path, const std::vector<PeResource>& resources) {
+StampWritten UpdateResources(const std::wstring& path, const std::vector<PeResource>& resources) {
   HANDLE update = BeginUpdateResourceW(path.c_str(), TRUE);
-  if (update == nullptr) {
-    Complain("cannot update the temporary copy: " + LastErrorText());
-    return kFailed;
-  }
+  if (update == nullptr) return {kFailed, "cannot update the temporary copy: " + LastErrorText()};
   for (const PeResource& resource : resources) {
     if (!UpdateResourceW(update, IdOf(resource.type), IdOf(resource.name), resource.language,
                          const_cast<char*>(resource.bytes.data()),
                          static_cast<DWORD>(resource.bytes.size()))) {
-      Complain("cannot update the resources: " + LastErrorText());
+      StampWritten failed{kFailed, "cannot update the resources: " + LastErrorText()};
       EndUpdateResourceW(update, TRUE);
-      return kFailed;
+      return failed;
     }
   }
   if (!EndUpdateResourceW(update, FALSE)) {
-    Complain("cannot write the resources: " + LastErrorText());
-    return kFailed;
+    return {kFailed, "cannot write the resources: " + LastErrorText()};
   }
-  return kStamped;
+  return {};
 }
 
 // The PE checksum of the file at `path`, computed afresh and written where
@@ -224,37 +216,35 @@ bool WriteChecksum(const std::wstring& path, size_t offset) {
 
 }  // namespace
 
-int WriteStampedCopy(const std::string& input, const std::string& output, bool drop_signature,
-                     const std::vector<PeResource>& resources, size_t checksum_offset) {
+StampWritten WriteStampedCopy(const std::string& input, const std::string& output,
+                              bool drop_signature, const std::vector<PeResource>& resources,
+                              size_t checksum_offset) {
   std::wstring target = WideOfUtf8(output);
   Interruption& interruption = TheInterruption();
   SetConsoleCtrlHandler(OnInterruption, TRUE);
   std::wstring temporary = MakeTemporaryBeside(target, interruption);
   if (temporary.empty()) {
-    Complain("cannot make a temporary file beside " + output + ": " + LastErrorText());
-    return kFailed;
+    return {kFailed, "cannot make a temporary file beside " + output + ": " + LastErrorText()};
   }
   // Each step, unless an interruption came before it.
   auto go_on = [&interruption] { return !interruption.Asked(); };
-  int result = kFailed;
+  StampWritten written{kFailed, ""};
   if (go_on() && !CopyFileW(WideOfUtf8(input).c_str(), temporary.c_str(), FALSE)) {
-    Complain("cannot copy " + input + ": " + LastErrorText());
+    written.failure = "cannot copy " + input + ": " + LastErrorText();
   } else if (go_on() && drop_signature && !DropSignature(temporary)) {
-    Complain("cannot take the signature off: " + LastErrorText());
-  } else if (go_on() && (result = UpdateResources(temporary, resources)) == kStamped && go_on() &&
-             !WriteChecksum(temporary, checksum_offset)) {
-    Complain("cannot write the checksum: " + LastErrorText());
-    result = kFailed;
+    written.failure = "cannot take the signature off: " + LastErrorText();
+  } else if (go_on() && (written = UpdateResources(temporary, resources)).code == kStamped &&
+             go_on() && !WriteChecksum(temporary, checksum_offset)) {
+    written = {kFailed, "cannot write the checksum: " + LastErrorText()};
   }
   if (!go_on()) {
     interruption.Gone(true);
     ExitProcess(STATUS_CONTROL_C_EXIT);
   }
-  if (result == kStamped && !MoveFileExW(temporary.c_str(), target.c_str(),
-                                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    Complain("cannot write " + output + ": " + LastErrorText());
-    result = kFailed;
+  if (written.code == kStamped && !MoveFileExW(temporary.c_str(), target.c_str(),
+                                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    written = {kFailed, "cannot write " + output + ": " + LastErrorText()};
   }
-  interruption.Gone(result != kStamped);
-  return result;
+  interruption.Gone(written.code != kStamped);
+  return written;
 }

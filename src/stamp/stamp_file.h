@@ -14,9 +14,6 @@ constexpr int kFailed = 2;   // a Windows call or a file failed
 constexpr int kUsageError = 64;
 // 70 and 71, kUnforeseenFailure and kMemoryRanOut, as for every tool (console.h).
 
-/// Says what went wrong, on standard error.
-void Complain(const std::string& message);
-
 /// What GetLastError's number means, in the system's words, and the number.
 std::string LastErrorText();
 
@@ -33,10 +30,18 @@ int KindOfPath(const std::string& path);
 /// True when both paths (UTF-8) name one file, by any spelling.
 bool SameFile(const std::string& a, const std::string& b);
 
+/// What writing a stamped copy came to: kStamped, or the exit code and what
+/// went wrong, in words, for the program's edge to say.
+struct StampWritten {
+  int code = kStamped;
+  std::string failure;
+};
+
 /// Writes OUTPUT: a copy of INPUT (without its signature, when
 /// `drop_signature`) whose resources are `resources`, its checksum computed
 /// afresh and written at `checksum_offset`, through a temporary file beside
 /// OUTPUT that takes its place only when all went well, and that goes when
-/// the console is closed or interrupted meanwhile. Returns the exit code.
-int WriteStampedCopy(const std::string& input, const std::string& output, bool drop_signature,
-                     const std::vector<PeResource>& resources, size_t checksum_offset);
+/// the console is closed or interrupted meanwhile.
+StampWritten WriteStampedCopy(const std::string& input, const std::string& output,
+                              bool drop_signature, const std::vector<PeResource>& resources,
+                              size_t checksum_offset);

@@ -60,20 +60,25 @@ const std::vector<OptionRule> kOptions = {
     {"version", 0, false, kVersion},
 };
 
-// The version information's string that each option sets.
+// The options that set a string of the version information, and its key.
+struct StringOption {
+  OptionId id;
+  const char* option;
+  const char16_t* key;
+};
+const StringOption kStringOptions[] = {
+    {kCompany, "--company", u"CompanyName"},
+    {kProduct, "--product", u"ProductName"},
+    {kDescription, "--description", u"FileDescription"},
+    {kCopyright, "--copyright", u"LegalCopyright"},
+};
+
+// The version information's string that the option sets; null for none.
 const char16_t* StringKeyOf(int id) {
-  switch (id) {
-    case kCompany:
-      return u"CompanyName";
-    case kProduct:
-      return u"ProductName";
-    case kDescription:
-      return u"FileDescription";
-    case kCopyright:
-      return u"LegalCopyright";
-    default:
-      return nullptr;
+  for (const StringOption& string : kStringOptions) {
+    if (string.id == id) return string.key;
   }
+  return nullptr;
 }
 
 StampOptions UsageError(std::string error) {
@@ -84,6 +89,13 @@ StampOptions UsageError(std::string error) {
 }
 
 }  // namespace
+
+const char* OptionSettingKey(const std::u16string& key) {
+  for (const StringOption& string : kStringOptions) {
+    if (key == string.key) return string.option;
+  }
+  return nullptr;
+}
 
 StampOptions ParseStampOptions(const std::vector<std::string>& arguments) {
   ParsedCommandLine parsed = ParseCommandLine(arguments, kOptions);

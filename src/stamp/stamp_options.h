@@ -25,5 +25,9 @@ struct StampOptions {
 /// --in-place INPUT. An option that takes a value may not take an empty one.
 StampOptions ParseStampOptions(const std::vector<std::string>& arguments);
 
+/// The option that sets the version information's string `key`:
+/// "--company" for u"CompanyName"; null for a key no option sets.
+const char* OptionSettingKey(const std::u16string& key);
+
 /// The --help text.
 extern const char kStampUsage[];

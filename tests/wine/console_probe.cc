@@ -39,8 +39,9 @@ DWORD ProcessNamed(const wchar_t* program) {
 
 // What the console attached to shows, row by row, up to its cursor.
 std::wstring ScreenText() {
-  HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE screen =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   CONSOLE_SCREEN_BUFFER_INFO info;
   std::wstring text;
   if (screen == INVALID_HANDLE_VALUE) return text;
@@ -95,8 +96,8 @@ bool ShowsSomething(HWND window) {
   HDC screen = GetDC(window);
   HDC copy = CreateCompatibleDC(screen);
   BITMAPINFO info{};
-  info.bmiHeader = {sizeof info.bmiHeader, inside.right, -inside.bottom, 1, 32, BI_RGB, 0, 0, 0,
-                    0, 0};
+  info.bmiHeader = {
+      sizeof info.bmiHeader, inside.right, -inside.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
   HBITMAP picture = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   bool something = false;
@@ -117,8 +118,9 @@ bool ShowsSomething(HWND window) {
 // Enter, pressed and let go, as the keyboard puts it into the input of the
 // console attached to.
 bool PressEnter() {
-  HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE input =
+      CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   if (input == INVALID_HANDLE_VALUE) return false;
   INPUT_RECORD keys[2]{};
   for (int i = 0; i < 2; ++i) {
@@ -186,7 +188,7 @@ int wmain(int argc, wchar_t** argv) {
     if (!shown) Sleep(50);
   }
   if (!shown) {
-    const char* why = !running()        ? "it ended without it"
+    const char* why = !running()          ? "it ended without it"
                       : window == nullptr ? "its window was never shown"
                                           : "the text never came";
     return WriteResult(result, why, screen) ? 1 : 3;
