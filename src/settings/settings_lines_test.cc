@@ -23,13 +23,13 @@ void ReadAll(SettingsLines& lines) {
   SettingsLine line;
   while (lines.Next(line)) {
   }
-  size_t ignored;
+  LineNumber ignored;
   lines.TextAfterEnd(ignored);
   lines.Close();
 }
 
 struct SeenLine {
-  size_t number;
+  LineNumber number;
   std::string trimmed;
   bool cut;
   bool operator==(const SeenLine& other) const {
@@ -46,7 +46,7 @@ struct LinesCase {
   const char* name;
   std::string content;
   std::vector<SeenLine> lines;
-  size_t text_after_end_line;  // 0: nothing stands after the end of the text
+  LineNumber text_after_end_line;  // 0: nothing stands after the end of the text
 };
 
 void PrintTo(const LinesCase& c, std::ostream* out) { *out << c.name; }
@@ -66,7 +66,7 @@ TEST_P(SettingsLinesTest, ReadsLinesByTheLaunchersRules) {
     seen.push_back({line.number, ToString(line.Trimmed()), line.cut_by_ctrl_z});
   }
   EXPECT_EQ(seen, c.lines);
-  size_t after = 0;
+  LineNumber after = 0;
   EXPECT_EQ(lines.TextAfterEnd(after), c.text_after_end_line != 0);
   if (c.text_after_end_line != 0) {
     EXPECT_EQ(after, c.text_after_end_line);
@@ -94,6 +94,90 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"CtrlZThenEndOfFile", "a\x1A b", {{1, "a", true}}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- What the lookup makes of each line ----
+
+struct Judged {
+  LineVerdict verdict;
+  bool names_wanted_key;
+  LineNumber section_line;
+  bool operator==(const Judged& other) const {
+    return verdict == other.verdict && names_wanted_key == other.names_wanted_key &&
+           section_line == other.section_line;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const Judged& line) {
+  return out << "verdict " << static_cast<int>(line.verdict)
+             << (line.names_wanted_key ? ", the key" : "") << ", section of line "
+             << line.section_line;
+}
+
+struct VerdictCase {
+  const char* name;
+  std::string content;
+  std::vector<Judged> lines;
+};
+
+void PrintTo(const VerdictCase& c, std::ostream* out) { *out << c.name; }
+
+class LineVerdictTest : public HostPlatformTest, public ::testing::WithParamInterface<VerdictCase> {};
+
+// Each line as the lookup's own scan takes it, past its entry too: what the
+// tools tell of a line is this, never a reading of their own.
+TEST_P(LineVerdictTest, TellsWhatTheScanMakesOfEachLine) {
+  const VerdictCase& c = GetParam();
+  folder_.Write("autorun.inf", c.content);
+  AutorunLines lines;
+  std::vector<Judged> judged;
+  SettingsLine line;
+  while (lines.Next(line)) judged.push_back({line.verdict, line.names_wanted_key, line.section_line});
+  lines.Close();
+  EXPECT_EQ(judged, c.lines);
+}
+
+using V = LineVerdict;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineVerdictTest,
+    ::testing::Values(
+        VerdictCase{"TheEntryAndWhatFollows",
+                    "[autorun]\nopen=a\nOPEN=b\nicon=x\n",
+                    {{V::kWantedHeader, false, 1},
+                     {V::kEntry, true, 1},
+                     {V::kWantedKeyAgain, true, 1},
+                     {V::kOtherKey, false, 1}}},
+        VerdictCase{"SectionsOpenedAndClosed",
+                    "open=a\n[other]\nopen=b\n[AutoRun]\n\nno equals\nopen=\n",
+                    {{V::kOutsideSection, true, 0},
+                     {V::kOtherHeader, false, 2},
+                     {V::kOutsideSection, true, 2},
+                     {V::kWantedHeader, false, 4},
+                     {V::kBlank, false, 4},
+                     {V::kNoEquals, false, 4},
+                     {V::kEntry, true, 4}}},
+        VerdictCase{"KeysByTheLetter",
+                    "  [autorun]  \nOPEN =x\n Open=y \nOPE=z\nopenx=w\n=v\n",
+                    {{V::kWantedHeader, false, 1},
+                     {V::kOtherKey, false, 1},
+                     {V::kEntry, true, 1},
+                     {V::kOtherKey, false, 1},
+                     {V::kOtherKey, false, 1},
+                     {V::kOtherKey, false, 1}}},
+        VerdictCase{"HeadersByTheLetter",
+                    "[autorunx]\n[autoru]\n[ autorun ]\n[autorun] ; x\n[]\n[\n",
+                    {{V::kOtherHeader, false, 1},
+                     {V::kOtherHeader, false, 2},
+                     {V::kOtherHeader, false, 3},
+                     {V::kOutsideSection, false, 3},
+                     {V::kOtherHeader, false, 5},
+                     {V::kOutsideSection, false, 5}}},
+        VerdictCase{"ALongKeyIsNoOpen",
+                    "[autorun]\n" + std::string(3000, 'k') + "=v\nopen" + std::string(2000, ' ') +
+                        "=v\n",
+                    {{V::kWantedHeader, false, 1},
+                     {V::kOtherKey, false, 1},
+                     {V::kOtherKey, false, 1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 using SettingsLinesFileTest = HostPlatformTest;
 
 // Reads that give fewer bytes than asked, as a pipe's do: where the text
@@ -106,7 +190,7 @@ TEST_F(SettingsLinesFileTest, ShortReadsEndTheTextInTheSamePlace) {
   size_t count = 0;
   while (lines.Next(line)) ++count;
   EXPECT_EQ(count, 2u);
-  size_t after = 0;
+  LineNumber after = 0;
   EXPECT_TRUE(lines.TextAfterEnd(after));
   EXPECT_EQ(after, 3u);
   lines.Close();
