@@ -202,8 +202,9 @@ struct AdviceCase {
   std::string settings;
   std::vector<std::string> files;  // beside it, in the folder
   std::vector<std::string> kinds;
-  std::string fix_line;  // of the first warning; empty: none
-  bool note;             // the first warning is a note
+  std::string fix_line;   // of the first warning; empty: none
+  bool note;              // the first warning is a note
+  std::string says = "";  // words the first warning's message holds
 };
 
 void PrintTo(const AdviceCase& c, std::ostream* out) { *out << c.name; }
@@ -222,6 +223,7 @@ TEST_P(CheckAdviceTest, OneWarningACauseAndALineToWrite) {
   EXPECT_EQ(first.fix_line.text, c.fix_line);
   EXPECT_EQ(first.note, c.note);
   EXPECT_FALSE(first.fix.empty());
+  EXPECT_NE(first.message.find(c.says), std::string::npos) << first.message;
 }
 
 std::string Utf16(const std::string& ascii, bool big_endian) {
@@ -267,6 +269,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"windows-program"},
                    "open=a.txt",
                    false},
+        AdviceCase{"AtItsWindowsPathWithSlashes",
+                   "[autorun]\r\nopen=C:/Windows/notepad.exe a.txt\r\n",
+                   {"a.txt"},
+                   {"windows-program"},
+                   "open=a.txt",
+                   false},
         // A program of that name on the disc is the disc's own.
         AdviceCase{"OnTheDisc",
                    "[autorun]\r\nopen=explorer.exe\r\nopen=x\r\n",
@@ -293,6 +301,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"quoted-name"},
                    "",
                    false},
+        AdviceCase{"SpacedNameWithParameters",
+                   "[autorun]\r\nopen=my setup.exe /q\r\n",
+                   {"my setup.exe"},
+                   {"name-with-space"},
+                   "open=my_setup.exe /q",
+                   false},
         AdviceCase{"DriveAndBackslash",
                    "[autorun]\r\nopen=E:\\bin\\go.exe -x\r\n",
                    {"bin/go.exe"},
@@ -301,6 +315,32 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         AdviceCase{
             "PlainMissing", "[autorun]\r\nopen=setup.exe\r\n", {}, {"missing-file"}, "", false},
+        // Sixteen of the bytes outside ASCII are shown, and the rest counted.
+        AdviceCase{
+            "ManyBytesOutsideAscii",
+            "[autorun]\r\nopen=" + std::string(17, '\xE9') + ".exe\r\n",
+            {},
+            {"bytes-outside-ascii", "missing-file"},
+            "",
+            false,
+            "(0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 "
+            "and 1 more)"},
+        // A byte-order mark hides only a header: before another line it is
+        // part of that line.
+        AdviceCase{"MarkBeforeALineThatIsNoHeader",
+                   "\xEF\xBB\xBFlabel=x\r\n[autorun]\r\nopen=setup.exe\r\n",
+                   {},
+                   {"missing-file"},
+                   "",
+                   false},
+        // A comment in [autorun] is no line without "=", to Windows' own
+        // AutoRun either.
+        AdviceCase{"ACommentInAutorun",
+                   "[autorun]\r\n; the installer\r\nopen=setup.exe\r\n",
+                   {},
+                   {"missing-file"},
+                   "",
+                   false},
         AdviceCase{"SpacedKeyQuotedValue",
                    "[autorun]\r\nopen = \"setup.exe\"\r\n",
                    {"setup.exe"},
@@ -343,6 +383,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {"no-equals"},
                    "",
+                   false},
+        // The first shellexecute= is the one Windows' own AutoRun takes.
+        AdviceCase{"TwoShellExecutes",
+                   "[autorun]\r\nshellexecute=a.exe\r\nshellexecute=b.exe\r\n",
+                   {"a.exe", "b.exe"},
+                   {"shellexecute-without-open"},
+                   "open=a.exe",
                    false},
         AdviceCase{"ShellExecuteSpacedAndQuoted",
                    "[autorun]\r\nshellexecute = \"a b.exe\" /x\r\n",
@@ -393,6 +440,40 @@ TEST_F(CheckFolderTest, ANoteIsNoWarning) {
   EXPECT_NE(text.find("Verdict: nothing will be launched.\n"), std::string::npos) << text;
   EXPECT_NE(ReportJson("disc", "launch.exe", report).find("\"severity\": \"note\""),
             std::string::npos);
+}
+
+// What the author meant is told only where it is not what is launched.
+TEST_F(CheckFolderTest, TheFileMeantIsToldOnlyWhereItDiffers) {
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("autorun.inf", "[autorun]\r\nopen=setup:exe\r\n");
+  CheckReport report = Check();
+  EXPECT_EQ(KindsOf(report), std::vector<std::string>{"drive-in-path"});
+  EXPECT_EQ(report.meant_file, report.file);
+  std::string text = ReportText("disc", "launch.exe", report);
+  EXPECT_EQ(text.find("The file meant"), std::string::npos) << text;
+  EXPECT_NE(ReportJson("disc", "launch.exe", report).find("\"meant_file\": null"),
+            std::string::npos);
+}
+
+// The copies of the launcher under other names are named in the order of
+// their names, the same on every run and every machine.
+TEST_F(CheckFolderTest, TheCopiesOfTheLauncherAreNamedInOrder) {
+  folder_.Write("autorun.inf", "[autorun]\r\nopen=setup.exe\r\n");
+  folder_.Write("setup.exe", "MZ");
+  const std::vector<std::string> names = {"k.exe", "c.exe", "x.exe", "a.exe", "q.exe", "f.exe",
+                                          "m.exe", "b.exe", "z.exe", "h.exe", "d.exe", "s.exe"};
+  for (const std::string& name : names) folder_.Write(name, LauncherBytes());
+  CheckReport report = Check();
+  ASSERT_EQ(KindsOf(report), std::vector<std::string>{"no-launcher"});
+  const std::string& message = report.warnings[0].message;
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  size_t at = 0;
+  for (const std::string& name : sorted) {
+    size_t found = message.find(name, at);
+    ASSERT_NE(found, std::string::npos) << name << " in order in: " << message;
+    at = found + name.size();
+  }
 }
 
 // A fix line stands alone on its line of the report, with nothing after it.

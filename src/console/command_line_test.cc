@@ -58,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{{"-hh"}, {}, {}, {}, "unknown option '-hh'"},
         // What a terminal would act on is shown, not sent.
         LineCase{{"--x\x02y"}, {}, {}, {}, "unknown option '--x\\x02y'"},
-        LineCase{{"-\x1b"}, {}, {}, {}, "unknown option '-\\x1B'"}));
+        LineCase{{"-\x1b"}, {}, {}, {}, "unknown option '-\\x1B'"},
+        LineCase{{"--x\x7Fy"}, {}, {}, {}, "unknown option '--x\\x7Fy'"}));
 
 }  // namespace

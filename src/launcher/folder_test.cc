@@ -26,7 +26,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DelimiterCase{"\\:", "", 0}, DelimiterCase{"\\:", "launch.exe", 0},
                       DelimiterCase{"\\:", "E:\\launch.exe", 3},
                       DelimiterCase{"\\:", "C:name.exe", 2}, DelimiterCase{"\\:", "a\\b\\", 4},
-                      DelimiterCase{"\\:", "a:b\\c:d", 6},
+                      DelimiterCase{"\\:", "a:b\\c:d", 6}, DelimiterCase{"\\:", "\\x", 1},
+                      DelimiterCase{"\\:", ":", 1},
                       // A NUL is never a delimiter, not even one in the set.
                       DelimiterCase{std::string("\\\0", 2), std::string("a\\b\0", 4), 2},
                       DelimiterCase{std::string("\0", 1), std::string("\0\0", 2), 0},
@@ -51,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"a\\b", "a\\"}, FolderCase{"E:\\launch.exe", "E:\\"},
                       FolderCase{"D:\\media\\disc1\\launch.exe", "D:\\media\\disc1\\"},
                       FolderCase{"C:name.exe", "C:"}, FolderCase{"launch.exe", ""},
+                      FolderCase{"\\launch.exe", "\\"}, FolderCase{":launch.exe", ":"},
                       FolderCase{"\\\\server\\share\\launch.exe", "\\\\server\\share\\"}));
 
 }  // namespace

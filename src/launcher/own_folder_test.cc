@@ -157,6 +157,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"E:\\" + std::string(100, 'a'), "E:\\AAAAAA~1"}},
                    "",
                    ERROR_FILENAME_EXCED_RANGE},
+        // A short form the code page cannot spell, in a path too long for UTF-16:
+        // that it cannot be spelt is what is told.
+        FolderCase{"ShortFormUnspeltAndTooLong",
+                   1252,
+                   Wide(DeepFolder(400) + "launch.exe"),
+                   {{"E:\\" + std::string(100, 'a'),
+                     "E:\\\xD0\x94"
+                     "AAAAA~1"}},
+                   "",
+                   ERROR_NO_UNICODE_TRANSLATION},
         FolderCase{"NoFolder", 1252, u"launch.exe", {}, "", 0},
         FolderCase{"DriveAndColon", 1252, u"C:launch.exe", {}, "C:\\", 0}),
     [](const auto& info) { return std::string(info.param.name); });

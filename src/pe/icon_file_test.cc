@@ -59,6 +59,7 @@ TEST(IconFileTest, TakesEveryImageAndListsThemInTheGroup) {
 struct BadIconCase {
   std::string name;
   std::string file;
+  std::string why = "";  // the start of the reason, when it says what the image is
 };
 
 void PrintTo(const BadIconCase& c, std::ostream* out) { *out << c.name; }
@@ -70,6 +71,7 @@ TEST_P(BadIconTest, IsRefusedWithAReason) {
   std::string error;
   EXPECT_FALSE(ParseIconFile(GetParam().file, images, error));
   EXPECT_FALSE(error.empty());
+  EXPECT_EQ(error.rfind(GetParam().why, 0), 0u) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,6 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadIconCase{"a bitmap claiming 65535x65535", Icon({Bitmap(65535, 131070)})},
                       BadIconCase{"a bitmap without its mask's height", Icon({Bitmap(32, 32)})},
                       BadIconCase{"a bitmap cut short", Icon({Bitmap().substr(0, 2000)})},
+                      // Its header alone: a bitmap that lacks its pixels.
+                      BadIconCase{"a bitmap's header alone", Icon({Bitmap().substr(0, 40)}),
+                                  "image 1: its bitmap needs"},
+                      BadIconCase{"39 bytes of a bitmap's header", Icon({Bitmap().substr(0, 39)}),
+                                  "image 1: it is neither a bitmap nor a PNG"},
                       BadIconCase{"a bitmap of 7 bits a pixel", Icon({Bitmap(32, 64, 7)})},
                       BadIconCase{"65 images", Icon(std::vector<std::string>(65, Png()))}));
 

@@ -36,6 +36,15 @@ const PeSection& ResourceSection(const PeFile& pe) {
   throw std::runtime_error("no .rsrc");
 }
 
+// The offset, from the resource directory's start, of the data entry of the
+// first resource: the first entry of each of the three levels.
+uint32_t FirstDataEntry(const std::string& bytes, const PeFile& pe) {
+  size_t root = ResourceSection(pe).raw_offset;
+  uint32_t offset = 0;
+  for (int level = 0; level < 3; ++level) offset = At(bytes, root + offset + 20) & 0x7FFFFFFF;
+  return offset;
+}
+
 TEST(PeFileTest, ReadsARealLauncher) {
   PeFile pe;
   std::string why;
@@ -91,6 +100,22 @@ std::vector<DamageCase> DamageCases() {
       {"ResourceDataWhereADirectoryIs",
        [](std::string& b, const PeFile& pe) { Put(b, ResourceSection(pe).raw_offset + 20, 0x10); },
        false, false},
+      // A whole data entry, but where the first level wants a directory.
+      {"ResourceDataEntryAtTheFirstLevel",
+       [](std::string& b, const PeFile& pe) {
+         Put(b, ResourceSection(pe).raw_offset + 20, FirstDataEntry(b, pe));
+       },
+       false, false},
+      // Past its section's end, where more bytes of the file follow: an
+      // empty directory there, in bytes added after the last section.
+      {"ResourceDirectoryPastItsSection",
+       [](std::string& b, const PeFile& pe) {
+         const PeSection& section = ResourceSection(pe);
+         uint32_t past = static_cast<uint32_t>(b.size() - section.raw_offset) + 64;
+         b.resize(b.size() + 4096, '\0');
+         Put(b, section.raw_offset + 20, 0x80000000u | past);
+       },
+       false, false},
       {"ResourceBytesBeyondTheEnd",
        [](std::string& b, const PeFile& pe) {
          // Type, name, language: the first of each, then its data entry.
@@ -98,6 +123,11 @@ std::vector<DamageCase> DamageCases() {
          size_t at = root;
          for (int level = 0; level < 3; ++level) at = root + (At(b, at + 20) & 0x7FFFFFFF);
          Put(b, at + 4, 0x7FFFFFF0);
+       },
+       false, false},
+      {"ResourceNameOutsideItsSection",
+       [](std::string& b, const PeFile& pe) {
+         Put(b, ResourceSection(pe).raw_offset + 16, 0x80000000u | 0x7FFFFFF0u);
        },
        false, false},
       {"ResourceEntriesPastTheirSection",
@@ -149,5 +179,23 @@ TEST_P(PeFileDamageTest, RefusesWhatIsNotWholeWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PeFileDamageTest, ::testing::ValuesIn(DamageCases()),
                          [](const auto& info) { return info.param.name; });
+
+// A resource may reach to the very end of its section's bytes, and no further.
+TEST(PeFileTest, AResourceMayEndWhereItsSectionEnds) {
+  std::string bytes = LauncherBytes();
+  PeFile pe;
+  std::string why;
+  ASSERT_TRUE(ReadPeFile(bytes, pe, why)) << why;
+  const PeSection& section = ResourceSection(pe);
+  size_t entry = section.raw_offset + FirstDataEntry(bytes, pe);
+  uint32_t rva = At(bytes, entry);
+  uint32_t to_the_end = section.virtual_address + section.raw_size - rva;
+  Put(bytes, entry + 4, to_the_end);
+  ASSERT_TRUE(ReadPeFile(bytes, pe, why)) << why;
+  EXPECT_EQ(pe.resources.front().bytes.size(), to_the_end);
+  Put(bytes, entry + 4, to_the_end + 1);
+  EXPECT_FALSE(ReadPeFile(bytes, pe, why));
+  EXPECT_EQ(why, "a resource's bytes lie outside the file");
+}
 
 }  // namespace

@@ -147,6 +147,17 @@ TEST(VersionInfoTest, RefusesWhatIsNoVersionInformation) {
   std::string too_long = Resource();
   too_long.replace(0, 2, Le16(static_cast<uint16_t>(too_long.size() + 8)));
   EXPECT_FALSE(ParseVersionInfo(too_long, root));
+  // Bytes, unlike text, are never counted loosely: a binary value longer than
+  // its block is no value at all.
+  std::string var = Block(400, 0, u"Translation", std::string("\x09\x04\xB0\x04", 4), {});
+  std::string vars = Block(0, 1, u"VarFileInfo", "", {var});
+  EXPECT_FALSE(ParseVersionInfo(Block(52, 0, u"VS_VERSION_INFO", Fixed(), {vars}), root));
+  // Deeper than any version information nests: refused, not followed down.
+  std::string deep = Block(0, 1, u"x", "", {});
+  for (int depth = 0; depth < 9; ++depth) deep = Block(0, 1, u"x", "", {deep});
+  EXPECT_FALSE(ParseVersionInfo(Block(52, 0, u"VS_VERSION_INFO", Fixed(), {deep}), root));
+  EXPECT_TRUE(ParseVersionInfo(
+      Block(52, 0, u"VS_VERSION_INFO", Fixed(), {Block(0, 1, u"x", "", {})}), root));
 }
 
 struct NumbersCase {

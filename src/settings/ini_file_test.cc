@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every case is read through buffers of several sizes, so that each rule also
 // meets a piece boundary: a CR at the end of a piece, a Ctrl-Z at the start;
-// and with lines passed 16 bytes a step and a word a step.
+// and with lines passed 16 bytes a step and a word a step. A buffer asked for
+// with no room at all reads a byte at a time.
 class ReadIniValueTest
     : public HostPlatformTest,
       public ::testing::WithParamInterface<std::tuple<LookupCase, size_t, bool>> {};
@@ -76,7 +77,7 @@ TEST_P(ReadIniValueTest, FindsTheFirstMatchingEntry) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadIniValueTest,
                          ::testing::Combine(::testing::ValuesIn(kLookupCases),
-                                            ::testing::Values(1, 2, 3, 7, 64,
+                                            ::testing::Values(0, 1, 2, 3, 7, 64,
                                                               kSettingsReadBufferSize),
                                             ::testing::Bool()),
                          [](const auto& info) {

@@ -91,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"CtrlZStartsLineOnlyBlanksAfter", "a\n\x1A\r\n \t\n", {{1, "a", false}}, 0},
         LinesCase{"CtrlZThenOneByte", "a\n\x1Ax", {{1, "a", false}}, 2},
         LinesCase{"SecondCtrlZEndsText", "a\x1A b \x1A\nopen=x", {{1, "a", true}}, 1},
+        // What stands right after the second Ctrl-Z is past the end of the text too.
+        LinesCase{"SecondCtrlZThenOneByte", "a\x1A b \x1Ax", {{1, "a", true}}, 1},
         LinesCase{"CtrlZThenEndOfFile", "a\x1A b", {{1, "a", true}}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -120,7 +122,8 @@ struct VerdictCase {
 
 void PrintTo(const VerdictCase& c, std::ostream* out) { *out << c.name; }
 
-class LineVerdictTest : public HostPlatformTest, public ::testing::WithParamInterface<VerdictCase> {};
+class LineVerdictTest : public HostPlatformTest,
+                        public ::testing::WithParamInterface<VerdictCase> {};
 
 // Each line as the lookup's own scan takes it, past its entry too: what the
 // tools tell of a line is this, never a reading of their own.
@@ -130,7 +133,8 @@ TEST_P(LineVerdictTest, TellsWhatTheScanMakesOfEachLine) {
   AutorunLines lines;
   std::vector<Judged> judged;
   SettingsLine line;
-  while (lines.Next(line)) judged.push_back({line.verdict, line.names_wanted_key, line.section_line});
+  while (lines.Next(line))
+    judged.push_back({line.verdict, line.names_wanted_key, line.section_line});
   lines.Close();
   EXPECT_EQ(judged, c.lines);
 }
@@ -170,12 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {V::kOutsideSection, false, 3},
                      {V::kOtherHeader, false, 5},
                      {V::kOutsideSection, false, 5}}},
-        VerdictCase{"ALongKeyIsNoOpen",
-                    "[autorun]\n" + std::string(3000, 'k') + "=v\nopen" + std::string(2000, ' ') +
-                        "=v\n",
-                    {{V::kWantedHeader, false, 1},
-                     {V::kOtherKey, false, 1},
-                     {V::kOtherKey, false, 1}}}),
+        VerdictCase{
+            "ALongKeyIsNoOpen",
+            "[autorun]\n" + std::string(3000, 'k') + "=v\nopen" + std::string(2000, ' ') + "=v\n",
+            {{V::kWantedHeader, false, 1}, {V::kOtherKey, false, 1}, {V::kOtherKey, false, 1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using SettingsLinesFileTest = HostPlatformTest;

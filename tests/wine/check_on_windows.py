@@ -109,7 +109,11 @@ def console_cases(wine, options, work, results, check_disc):
         logs = fresh_folder(os.path.join(work, "console"))
         before, after, seen = (os.path.join(logs, n) for n in ("before.txt", "after.txt",
                                                                "screen.txt"))
+        # And standard error reaches the console in UTF-16 too, while standard
+        # output goes to a file.
+        missing = windows(os.path.join(work, "Пусто"))
         line = (f"chcp > {windows(before)} & {tool} {windows(check_disc)} & "
+                f"{tool} {missing} > {windows(os.path.join(logs, 'out.txt'))} & "
                 f"{windows(options.console_text)} {windows(seen)} & chcp > {windows(after)}")
         started = time.monotonic()
         subprocess.run(["wine", "start", "/wait", "cmd", "/c", line], env=env,
@@ -125,7 +129,12 @@ def console_cases(wine, options, work, results, check_disc):
                 problems.append(f"the window does not show {words!r}: {read(seen)[:300]!r}")
         if "Press Enter" in read(seen):
             problems.append("started from a prompt, it asked for Enter")
-        results.record("from a prompt: the console's code page and the text in the window",
+        # (Its line may wrap at the window's edge.)
+        told = read(seen).replace("\n", "").partition("there is no folder")[2][:300]
+        if "Пусто'" not in told:
+            problems.append(f"standard error, on the console, says {told!r}")
+        results.record("from a prompt: the console's code page, the text in the window, and "
+                       "standard error there",
                        problems, f"{time.monotonic() - started:.1f} s")
 
         # As Explorer starts it: a console of its own, which waits for Enter.
