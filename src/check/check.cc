@@ -9,6 +9,7 @@
 #include "check_platform.h"
 #include "check_strings.h"
 #include "command_warnings.h"
+#include "encoding.h"
 #include "error_words.h"
 #include "exit_codes.h"
 #include "line_warnings.h"
@@ -16,9 +17,10 @@
 
 namespace {
 
-// The longest command Windows can start, in characters: more of the value
-// than this is never kept, and a longer one gets a warning.
-constexpr size_t kLongestCommand = 32767;
+// Of the value, no more is kept than makes more characters than the longest
+// command Windows starts, in any code page (three bytes make a character at
+// most): a value cut so is a command too long.
+constexpr size_t kValueKept = 3 * kLongestCommandLine + 3;
 
 // The launcher's fatal report, in words as well, in place of all else but
 // what is told of the folder itself.
@@ -39,7 +41,7 @@ CheckReport FatalReport(const CheckedFolder& folder, const RuntimeError& failure
                            failure.number == ERROR_ACCESS_DENIED &&
                            !std::filesystem::is_directory(folder.root / kSettingsFileName, error);
   if (report.unreadable_here) {
-    report.unreadable_reason = "autorun.inf in '" + folder.root.u8string() +
+    report.unreadable_reason = "autorun.inf in '" + PathText(folder.root) +
                                "' cannot be read on this machine: access is refused (its "
                                "permissions here?)";
   }
@@ -68,17 +70,17 @@ std::filesystem::path SettingsFileIn(CheckedFolder& folder) {
   std::filesystem::path spelt = folder.root / kSettingsFileName;
   std::error_code error;
   if (std::filesystem::exists(std::filesystem::symlink_status(spelt, error))) return spelt;
-  FoundName found = folder.names.Find({kSettingsFileName});
+  FoundName found = folder.names.Find({WideOf(CP_UTF8, kSettingsFileName)});
   return found.kind == NameKind::kNone ? spelt : found.path;
 }
 
 // No autorun.inf, but autorun.inf.txt: Notepad adds ".txt" to what it saves,
 // and Explorer hides it.
 void HintNamedAsText(CheckedFolder& folder, CheckReport& report) {
-  FoundName text = folder.names.Find({std::string(kSettingsFileName) + ".txt"});
+  FoundName text = folder.names.Find({WideOf(CP_UTF8, std::string(kSettingsFileName) + ".txt")});
   if (text.kind != NameKind::kFile) return;
   report.report_hint =
-      "the file is named " + text.path.filename().u8string() +
+      "the file is named " + PathText(text.path.filename()) +
       ": rename it autorun.inf (Explorer hides the \".txt\" that Notepad added; to see it, "
       "choose View > Show > File name extensions in Windows 11, View > File name extensions "
       "in Windows 10)";
@@ -88,7 +90,7 @@ void HintNamedAsText(CheckedFolder& folder, CheckReport& report) {
 void RecordUnlistedFolder(const CheckedFolder& folder, CheckReport& report) {
   report.unreadable_here = true;
   report.unreadable_reason =
-      "the folder '" + folder.names.FailedFolder().u8string() +
+      "the folder '" + PathText(folder.names.FailedFolder()) +
       "' cannot be listed on this machine: " + folder.names.FailedWith().message() +
       " (its permissions here?)";
 }
@@ -135,7 +137,7 @@ CheckReport CheckFolderUnsorted(const std::string& folder_name, const std::strin
   report.settings_not_a_file = SpecialFileKind(SettingsFileIn(folder));
   if (!report.settings_not_a_file.empty()) return report;
   WidePath settings = WideJoin(app_folder.name.wide, kSettingsFileName, CP_UTF8);
-  SettingsLines lines(settings.units, Text(kAutorunSection), Text(kOpenKey), kLongestCommand + 1);
+  SettingsLines lines(settings.units, Text(kAutorunSection), Text(kOpenKey), kValueKept);
   WarnAboutLines(lines, folder, report);
   const IniLookup& lookup = lines.Lookup();
   report.value = StringOf(lookup.value);
@@ -160,6 +162,7 @@ CheckReport CheckFolderUnsorted(const std::string& folder_name, const std::strin
   // An empty file name leaves the folder itself for the shell to open.
   FoundName target = ShellFinds(folder, report.file);
   bool explained = WarnAboutCommand(folder, report.value, line, target, report);
+  WarnAboutShellLimits(lines.ValueCut(), line, report);
   if (plan.action == LaunchPlan::kItself) {
     Warn(report, line, WarningKind::kOpensLauncher,
          "OPEN names the launcher itself (" + launcher_name +
@@ -169,7 +172,8 @@ CheckReport CheckFolderUnsorted(const std::string& folder_name, const std::strin
     return report;
   }
   report.outcome = CheckReport::kLaunches;
-  report.file_exists = report.file.empty() || target.kind != NameKind::kNone;
+  report.file_exists =
+      report.file.empty() || (target.kind != NameKind::kNone && target.kind != NameKind::kDevice);
   WarnAboutTarget(target, line, explained, report);
   if (!folder.names.Listed()) RecordUnlistedFolder(folder, report);
   return report;
@@ -202,6 +206,14 @@ void WarnWithFixLine(CheckReport& report, ReportLine line, WarningKind kind, std
   CheckWarning* warning = Warn(report, line, kind, std::move(message),
                                has_line ? std::move(fix) : std::move(fix_without_line));
   if (warning != nullptr && has_line) warning->fix_line = std::move(fix_line);
+}
+
+std::string Decoded(const CheckReport& report, const std::string& bytes) {
+  return Utf8FromCodePage(report.folder.codepage, bytes);
+}
+
+std::string Named(const CheckReport& report, const std::string& bytes) {
+  return Quoted(Decoded(report, bytes));
 }
 
 size_t WarningCount(const CheckReport& report) {

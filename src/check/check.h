@@ -28,6 +28,8 @@ struct FixLine {
 
 /// One trap, on one line of autorun.inf; or a note, of something the
 /// launcher reads otherwise than it looks, that changes nothing launched.
+/// Its words are UTF-8, the bytes of autorun.inf in them read in the report's
+/// code page; the fix line is bytes, as it is to stand in the file.
 struct CheckWarning {
   ReportLine line;
   WarningKind kind;
@@ -109,6 +111,13 @@ void WarnWithFixLine(CheckReport& report, ReportLine line, WarningKind kind, std
 
 /// The warnings that are no notes.
 size_t WarningCount(const CheckReport& report);
+
+/// Bytes of autorun.inf (a line, a name, a value) as the report's code page
+/// reads them, in UTF-8: how its words name them.
+std::string Decoded(const CheckReport& report, const std::string& bytes);
+
+/// Those bytes, decoded, in quotation marks.
+std::string Named(const CheckReport& report, const std::string& bytes);
 
 /// Checks the launcher placed in `folder` under the name `launcher_name`,
 /// reading names outside ASCII in `codepage`.

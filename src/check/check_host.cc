@@ -18,6 +18,14 @@ std::basic_string<WCHAR> LauncherPathForCheck(const FolderName& folder,
   return std::u16string(folder.wide.units, folder.wide.length) + HostWide(launcher_name);
 }
 
+WideName WideNameOf(const std::filesystem::path& path) {
+  return HostWideOfBytes(CP_UTF8, path.filename().native());
+}
+
+// The host's names are bytes, as they stand: UTF-8 where they are, and shown
+// escaped where they are not.
+std::string PathText(const std::filesystem::path& path) { return path.native(); }
+
 bool KnowsCodePage(unsigned codepage) { return codepage != CP_ACP && HostKnowsCodePage(codepage); }
 
 unsigned DefaultCodePage() { return 1252; }

@@ -2,12 +2,24 @@
 // check_win32.cc.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "folder_name.h"
 #include "runtime_error.h"
 #include "windows_calls.h"
+
+/// A name as Windows takes it: UTF-16.
+using WideName = std::basic_string<WCHAR>;
+
+/// The name of a listed file or folder (its last part) in UTF-16, as this
+/// machine's file system holds it.
+WideName WideNameOf(const std::filesystem::path& path);
+
+/// A path as the listing spells it, in UTF-8, a surrogate on its own as
+/// WTF-8 writes it; never refused, whatever units it holds.
+std::string PathText(const std::filesystem::path& path);
 
 /// How the launcher would name its folder to Windows, as this machine tells.
 enum class FolderRoute {

@@ -132,12 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-// Control bytes are shown as \xNN in the text report; a tab is shown as it is.
-TEST_F(CheckFolderTest, TheTextReportShowsControlBytesButNotTabs) {
+// Control bytes are shown as \xNN in the text report, a tab among them.
+TEST_F(CheckFolderTest, TheTextReportShowsControlBytesEscaped) {
   folder_.Write("launch.exe", LauncherBytes());
   folder_.Write("autorun.inf", "[autorun]\r\nopen=set\tup.exe \x01x\r\n");
   std::string text = ReportText("disc", "launch.exe", Check());
-  EXPECT_NE(text.find("file:           set\tup.exe"), std::string::npos) << text;
+  EXPECT_NE(text.find("file:           set\\x09up.exe"), std::string::npos) << text;
   EXPECT_NE(text.find("parameters:     \\x01x"), std::string::npos) << text;
 }
 
@@ -189,11 +189,58 @@ TEST_F(CheckFolderTest, AFifoWhereTheFileShouldBeIsNoFile) {
 TEST_F(CheckFolderTest, AValueLongerThanAnyCommandIsCutAndWarned) {
   folder_.Write("launch.exe", LauncherBytes());
   folder_.Write("setup.exe", "MZ");
-  folder_.Write("autorun.inf", "[autorun]\r\nopen=setup.exe " + std::string(40000, 'x') + "\r\n");
+  folder_.Write("autorun.inf", "[autorun]\r\nopen=setup.exe " + std::string(100000, 'x') + "\r\n");
   CheckReport report = Check();
   EXPECT_EQ(KindsOf(report), std::vector<std::string>{"command-too-long"});
-  EXPECT_EQ(report.value.size(), 32768u);
+  EXPECT_EQ(report.value.size(), 98301u);
 }
+
+struct LimitCase {
+  const char* name;
+  std::string value;
+  unsigned codepage;
+  std::vector<std::string> kinds;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
+
+class ShellLimitTest : public CheckFolderTest, public ::testing::WithParamInterface<LimitCase> {};
+
+// What the shell is given, counted as Windows counts it: UTF-16 characters
+// of the command line it builds ("X:\setup.exe" in quotation marks, a space,
+// the parameters) and of the file's path.
+TEST_P(ShellLimitTest, WarnsWhereTheShellCannotGo) {
+  const LimitCase& c = GetParam();
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("setup.exe", "MZ");
+  folder_.Write("autorun.inf", "[autorun]\r\nopen=" + c.value + "\r\n");
+  CheckReport report = CheckFolder(folder_.Path(), "launch.exe", c.codepage);
+  std::vector<std::string> kinds = KindsOf(report);
+  kinds.erase(std::remove(kinds.begin(), kinds.end(), "missing-file"), kinds.end());
+  kinds.erase(std::remove(kinds.begin(), kinds.end(), "bytes-outside-ascii"), kinds.end());
+  EXPECT_EQ(kinds, c.kinds);
+}
+
+// "X:\setup.exe" is 12 characters: in quotation marks and with a space, 15.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShellLimitTest,
+    ::testing::Values(
+        LimitCase{"LongestCommand", "setup.exe " + std::string(32751, 'p'), 1252, {}},
+        LimitCase{"OneMore", "setup.exe " + std::string(32752, 'p'), 1252, {"command-too-long"}},
+        LimitCase{"ValueOf32768Bytes",
+                  "setup.exe " + std::string(32758, 'p'),
+                  1252,
+                  {"command-too-long"}},
+        // Two bytes a character: 40,000 bytes are 20,000 characters.
+        LimitCase{"DoubleBytes", "setup.exe " + std::string(40000, '\x83'), 932, {}},
+        LimitCase{"LongestPath", std::string(256, 'a'), 1252, {}},
+        LimitCase{"PathOf260", std::string(257, 'a'), 1252, {"path-too-long"}},
+        LimitCase{"PathInFolders",
+                  std::string(100, 'a') + "\\" + std::string(100, 'b') + "\\" +
+                      std::string(60, 'c') + ".exe",
+                  1252,
+                  {"path-too-long"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The advice for one settings file: the warnings' kinds, whether each is a
 // note, and the line each fix asks to write.

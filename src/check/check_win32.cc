@@ -4,6 +4,7 @@
 
 #include "check_platform.h"
 #include "folder.h"
+#include "folder_names.h"
 #include "own_folder.h"
 
 namespace {
@@ -45,6 +46,10 @@ std::basic_string<WCHAR> LauncherPathForCheck(const FolderName& folder,
   WidePath path = WideJoin(folder.wide, launcher_name.c_str(), CP_UTF8);
   return std::basic_string<WCHAR>(path.units, path.length);
 }
+
+WideName WideNameOf(const std::filesystem::path& path) { return path.filename().native(); }
+
+std::string PathText(const std::filesystem::path& path) { return TextOfWide(path.native()); }
 
 bool KnowsCodePage(unsigned codepage) { return IsValidCodePage(codepage) != 0; }
 

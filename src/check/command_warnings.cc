@@ -1,7 +1,6 @@
 #include "command_warnings.h"
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -36,8 +35,8 @@ void WarnNulInCommand(const std::string& value, ReportLine line, CheckReport& re
   Warn(report, line, WarningKind::kNulInCommand,
        "a NUL byte (0x00) in the value ends the text that the shell receives: it is asked "
        "to open " +
-           Quoted(report.file) +
-           (report.parameters.empty() ? "" : " with " + Quoted(report.parameters)) +
+           Named(report, report.file) +
+           (report.parameters.empty() ? "" : " with " + Named(report, report.parameters)) +
            ", and nothing after the NUL",
        "remove the NUL byte");
 }
@@ -63,7 +62,7 @@ void WarnBytesOutsideAscii(const std::string& command, unsigned codepage, Report
            "): the launcher passes them to the shell as they are, in the ANSI code page of "
            "the machine it runs on, so the names they spell differ from one machine to another "
            "(code page " +
-           std::to_string(codepage) + " reads them as " + Quoted(command) + ")",
+           std::to_string(codepage) + " reads them as " + Named(report, command) + ")",
        "name the file and its folders in ASCII letters only");
 }
 
@@ -77,8 +76,8 @@ bool WarnSpaceInName(CheckedFolder& folder, const std::string& value, ReportLine
     MeantCommand meant = MeantOf(value);
     RecordMeant(folder, meant.file, report);
     std::string there = report.meant_file_exists
-                            ? Quoted(meant.file) + " is there"
-                            : Quoted(meant.file) + " is not in the folder either";
+                            ? Named(report, meant.file) + " is there"
+                            : Named(report, meant.file) + " is not in the folder either";
     FixLine fix = OpenLine(folder, meant, line);
     WarnWithFixLine(report, line, WarningKind::kQuotedName,
                     "quotation marks mean nothing here: the command is split at its first "
@@ -86,7 +85,7 @@ bool WarnSpaceInName(CheckedFolder& folder, const std::string& value, ReportLine
                         there,
                     fix.rename_from.empty()
                         ? "drop the quotation marks: write line " + std::to_string(line) + " as"
-                        : RenameWords(fix),
+                        : RenameWords(report, fix),
                     fix,
                     "drop the quotation marks, and name a file of the folder whose name has no "
                     "spaces");
@@ -108,9 +107,9 @@ bool WarnSpaceInName(CheckedFolder& folder, const std::string& value, ReportLine
       MeantCommand meant{longer, end == std::string::npos ? "" : Trim(shown.substr(end))};
       FixLine fix = OpenLine(folder, meant, line);
       WarnWithFixLine(report, line, WarningKind::kNameWithSpace,
-                      Quoted(longer) + " has a space: the launcher opens " + Quoted(command) +
-                          " and passes the rest as parameters",
-                      RenameWords(fix), fix, "rename the file without spaces");
+                      Named(report, longer) + " has a space: the launcher opens " +
+                          Named(report, command) + " and passes the rest as parameters",
+                      RenameWords(report, fix), fix, "rename the file without spaces");
       return true;
     }
   }
@@ -126,7 +125,7 @@ bool WarnTabInCommand(CheckedFolder& folder, const std::string& value, ReportLin
   WarnWithFixLine(report, line, WarningKind::kTabInCommand,
                   "a tab does not divide the file from its parameters: both are taken as the "
                   "file; " +
-                      Quoted(meant.file) +
+                      Named(report, meant.file) +
                       (report.meant_file_exists ? " is there" : " is not in the folder either"),
                   "put a single space between the file and its parameters: write line " +
                       std::to_string(line) + " as",
@@ -139,7 +138,7 @@ bool WarnTabInCommand(CheckedFolder& folder, const std::string& value, ReportLin
 bool WarnPathLeavesFolder(CheckedFolder& folder, const std::string& value, ReportLine line,
                           CheckReport& report) {
   const std::string& command = report.file;
-  std::vector<std::string> parts;
+  std::vector<WideName> parts;
   if (command.find(':') != std::string::npos) {
     MeantCommand meant = MeantOf(value);
     RecordMeant(folder, meant.file, report);
@@ -147,18 +146,20 @@ bool WarnPathLeavesFolder(CheckedFolder& folder, const std::string& value, Repor
         report, line, WarningKind::kDriveInPath,
         "the command names a drive, but it is always taken under the launcher's folder" +
             std::string(report.meant_file_exists
-                            ? ", where " + Quoted(meant.file) + " is"
-                            : "; " + Quoted(meant.file) + " is not in the folder either"),
+                            ? ", where " + Named(report, meant.file) + " is"
+                            : "; " + Named(report, meant.file) + " is not in the folder either"),
         "name the file relative to the launcher's folder, without a drive letter: write line " +
             std::to_string(line) + " as",
         OpenLine(folder, meant, line),
         "name the file relative to the launcher's folder, without a drive letter");
     return true;
   }
-  if (!NormalParts(command, parts)) {
+  if (!NormalParts(WideOf(folder.codepage, command), parts)) {
     Warn(report, line, WarningKind::kPathAboveFolder,
-         "the command climbs above the launcher's folder, and the launcher opens only what "
-         "is in it",
+         "the command climbs above the launcher's folder: where the launcher stands at the "
+         "root of a drive, \"..\" stays at the root, but from any folder deeper on a disc or "
+         "a stick it reaches outside the folder, to whatever that machine holds there (a "
+         "program of Windows, even)",
          "put the file in the launcher's folder (or one under it), and name it from there");
     return true;
   }
@@ -201,9 +202,10 @@ bool WarnWindowsProgram(CheckedFolder& folder, const FoundName& target, ReportLi
     if (ShellFinds(folder, MeantOf(word).file).kind != NameKind::kNone) document = word;
     break;
   }
-  std::string message = Quoted(report.file) +
-                        " is a program of Windows: the launcher opens files in its own "
-                        "folder only, never from Windows' folders or PATH";
+  std::string message = Named(report, report.file) +
+                        " is a program of Windows: the launcher names files from its own "
+                        "folder, and does not look for them on PATH or in Windows' folders as "
+                        "Windows' own AutoRun does";
   FixLine fix;
   if (!document.empty()) fix = OpenLine(folder, MeantOf(document), line);
   WarnWithFixLine(report, line, WarningKind::kWindowsProgram, message,
@@ -220,12 +222,13 @@ bool WarnWindowsProgram(CheckedFolder& folder, const FoundName& target, ReportLi
 void WarnMissingFile(ReportLine line, CheckReport& report) {
   if (report.file_exists) return;
   Warn(report, line, WarningKind::kMissingFile,
-       Quoted(report.file) + " is not in the folder" +
+       Named(report, report.file) + " is not in the folder" +
            (report.folder.codepage == 1252
                 ? ""
                 : " (its name read in code page " + std::to_string(report.folder.codepage) + ")") +
            ": the shell can start nothing, and shows its own error message",
-       "put " + report.file + " in the folder, or write its name in OPEN as it stands there");
+       "put " + Decoded(report, report.file) +
+           " in the folder, or write its name in OPEN as it stands there");
 }
 
 // The file to open is there, but is no file the shell can open: a FIFO, a
@@ -233,32 +236,33 @@ void WarnMissingFile(ReportLine line, CheckReport& report) {
 void WarnNotAFile(const FoundName& target, ReportLine line, CheckReport& report) {
   if (target.kind != NameKind::kOther) return;
   Warn(report, line, WarningKind::kNotAFile,
-       Quoted(report.file) +
+       Named(report, report.file) +
            " is no file but a FIFO, a socket or a device: the shell cannot open "
            "it as a program or a document",
        "put the program to start in the folder under this name");
 }
 
-// At most this much of a file is read to tell whether it is a launcher.
-constexpr std::uintmax_t kLongestLauncher = 16 << 20;
-
-// The bytes of a regular file (as FolderNames found it: nothing here waits
-// on a FIFO), when it is no longer than kLongestLauncher.
-bool ReadProgramFile(const FoundName& found, std::string& bytes) {
-  std::error_code error;
-  std::uintmax_t size = std::filesystem::file_size(found.path, error);
-  if (found.kind != NameKind::kFile || error || size > kLongestLauncher) return false;
-  std::ifstream in(found.path, std::ios::binary);
-  bytes.assign(static_cast<size_t>(size), '\0');
-  return static_cast<bool>(in.read(bytes.data(), static_cast<std::streamsize>(size)));
+// The name is a device of DOS, which Windows opens whatever the folder
+// holds: the shell can start nothing there.
+void WarnDeviceName(const FoundName& target, ReportLine line, CheckReport& report) {
+  if (target.kind != NameKind::kDevice) return;
+  std::vector<WideName> parts;
+  std::string device;
+  NormalParts(WideOf(report.folder.codepage, report.file), parts);
+  IsDosDeviceName(parts.empty() ? WideName() : parts.back(), device);
+  Warn(report, line, WarningKind::kDeviceName,
+       Named(report, report.file) + " names " + device +
+           ", a device of DOS, whatever its extension: Windows opens the device, not a file, "
+           "and the shell starts nothing",
+       "rename the file, so that its name before the first dot is none of CON, PRN, AUX, NUL, "
+       "COM1 to COM9 and LPT1 to LPT9, and write that name in OPEN");
 }
 
 // A chain: the file to open, found at `target`, is another copy of the launcher.
 void WarnOpensAnotherLauncher(const FoundName& target, ReportLine line, CheckReport& report) {
-  std::string bytes;
-  if (!ReadProgramFile(target, bytes) || !IsLauncherFile(bytes)) return;
+  if (target.kind != NameKind::kFile || !IsLauncherAt(target.path)) return;
   Warn(report, line, WarningKind::kOpensAnotherLauncher,
-       Quoted(report.file) +
+       Named(report, report.file) +
            " is another copy of the launcher, which reads the autorun.inf of its own folder "
            "in turn: a chain of launchers is rarely meant, and should they open each other, "
            "the launchers' chain guard ends the loop only after " +
@@ -266,19 +270,16 @@ void WarnOpensAnotherLauncher(const FoundName& target, ReportLine line, CheckRep
        "name the program to start, not a launcher");
 }
 
-// At most this many programs of the folder are read to find launchers.
-constexpr size_t kMostProgramsRead = 64;
-
 }  // namespace
 
 void WarnAboutLauncher(CheckedFolder& folder, const std::string& launcher_name,
                        CheckReport& report) {
   if (folder.names.Named(launcher_name).kind == NameKind::kFile) return;
+  // Every copy, however many programs stand before it.
   std::vector<std::string> copies;
-  for (const FoundName& program : folder.names.EndingWith(".EXE", kMostProgramsRead)) {
-    std::string bytes;
-    if (ReadProgramFile(program, bytes) && IsLauncherFile(bytes)) {
-      copies.push_back(program.path.filename().u8string());
+  for (const FoundName& program : folder.names.EndingWith(".EXE")) {
+    if (program.kind == NameKind::kFile && IsLauncherAt(program.path)) {
+      copies.push_back(PathText(program.path.filename()));
     }
   }
   std::string message = "there is no " + launcher_name + " in the folder";
@@ -310,9 +311,40 @@ bool WarnAboutCommand(CheckedFolder& folder, const std::string& value, ReportLin
   return explained;
 }
 
+void WarnAboutShellLimits(bool value_cut, ReportLine line, CheckReport& report) {
+  // "X:\\", the shortest folder a launcher has.
+  constexpr size_t kRoot = 3;
+  size_t path = kRoot + WideOf(report.folder.codepage, report.file).size();
+  size_t parameters = WideOf(report.folder.codepage, report.parameters).size();
+  size_t command = 2 + path + (report.parameters.empty() ? 0 : 1 + parameters);
+  if (value_cut || command > kLongestCommandLine) {
+    Warn(report, line, WarningKind::kCommandTooLong,
+         "the command line the shell builds of it, the file's path in quotation marks and its "
+         "parameters, is " +
+             (value_cut ? std::string("far more") : std::to_string(command)) +
+             " characters even with the launcher at the root of a drive: longer than the " +
+             std::to_string(kLongestCommandLine) +
+             " of the longest command Windows starts, so the program does not start, or "
+             "receives its parameters cut short" +
+             (value_cut ? " (only the start of the value is shown here)" : ""),
+         "shorten the value");
+  }
+  if (!report.file.empty() && path > kLongestProgramPath) {
+    Warn(report, line, WarningKind::kPathTooLong,
+         "the file's path is " + std::to_string(path) +
+             " characters even with the launcher at the root of a drive, and the shell starts "
+             "nothing whose path is " +
+             std::to_string(kLongestProgramPath + 1) +
+             " characters or more (the launcher's manifest declares long paths, but the "
+             "shell does not take them)",
+         "move the file nearer the launcher's folder, or give it and its folders shorter names");
+  }
+}
+
 void WarnAboutTarget(const FoundName& target, ReportLine line, bool explained,
                      CheckReport& report) {
-  if (!explained) WarnMissingFile(line, report);
+  if (!explained && target.kind != NameKind::kDevice) WarnMissingFile(line, report);
+  WarnDeviceName(target, line, report);
   WarnNotAFile(target, line, report);
   WarnOpensAnotherLauncher(target, line, report);
 }

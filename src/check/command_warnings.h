@@ -17,6 +17,19 @@
 bool WarnAboutCommand(CheckedFolder& folder, const std::string& value, ReportLine line,
                       const FoundName& target, CheckReport& report);
 
+/// The longest command line Windows starts (CreateProcess's 32,767 with its
+/// NUL), in UTF-16 units.
+constexpr size_t kLongestCommandLine = 32766;
+/// The longest path of a program the shell starts (MAX_PATH's 260 with its NUL).
+constexpr size_t kLongestProgramPath = 259;
+
+/// Warns when what the shell is asked passes its limits, even with the
+/// launcher at the root of a drive: the command line it builds (the file's
+/// path in quotation marks, a space, the parameters) longer than
+/// kLongestCommandLine, or more of the value than was kept (`value_cut`);
+/// the file's path longer than kLongestProgramPath.
+void WarnAboutShellLimits(bool value_cut, ReportLine line, CheckReport& report);
+
 /// After the launch is known: warns when its file is not in the folder
 /// (unless a warning about the command has `explained` why), or is another
 /// copy of the launcher (a chain).

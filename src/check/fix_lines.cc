@@ -51,7 +51,7 @@ FixLine HeaderLine(ReportLine line) {
   return fix;
 }
 
-std::string RenameWords(const FixLine& fix) {
-  return "rename " + Quoted(fix.rename_from) + " as " + fix.rename_to + ", and write line " +
-         std::to_string(fix.line) + " as";
+std::string RenameWords(const CheckReport& report, const FixLine& fix) {
+  return "rename " + Named(report, fix.rename_from) + " as " + Decoded(report, fix.rename_to) +
+         ", and write line " + std::to_string(fix.line) + " as";
 }

@@ -5,7 +5,6 @@
 
 #include "ascii.h"
 #include "check_strings.h"
-#include "encoding.h"
 #include "shell_launch.h"
 
 namespace {
@@ -19,9 +18,108 @@ NameKind KindOf(const std::filesystem::path& path) {
   return NameKind::kOther;
 }
 
+bool IsBlankOrDot(WCHAR unit) { return unit == ' ' || unit == '.'; }
+
 }  // namespace
 
-std::string FoldedName(const std::string& name) { return AsciiStrToUpper(name); }
+WideName FoldedName(const WideName& name) {
+  if (name.empty()) return name;
+  WideName folded(name.size(), 0);
+  int length = static_cast<int>(name.size());
+  if (LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, name.data(), length, folded.data(), length) !=
+      length) {
+    return name;
+  }
+  return folded;
+}
+
+bool NormalParts(const WideName& relative, std::vector<WideName>& parts) {
+  parts.clear();
+  WideName part;
+  for (size_t i = 0; i <= relative.size(); ++i) {
+    WCHAR unit = i < relative.size() ? relative[i] : '\\';
+    if (unit != '\\' && unit != '/') {
+      part += unit;
+      continue;
+    }
+    static const WideName kHere(1, '.'), kUp(2, '.');
+    if (part == kUp) {
+      if (parts.empty()) return false;
+      parts.pop_back();
+    } else if (part != kHere) {
+      // Windows drops a part's trailing dots and spaces: "setup.exe." is
+      // setup.exe, and a part of dots alone is none.
+      while (!part.empty() && IsBlankOrDot(part.back())) part.pop_back();
+      if (!part.empty()) parts.push_back(part);
+    }
+    part.clear();
+  }
+  return true;
+}
+
+bool IsDosDeviceName(const WideName& part, std::string& device) {
+  // The name before its first dot, without the blanks that end it.
+  std::string base;
+  for (WCHAR unit : part) {
+    if (unit == '.') break;
+    if (unit > 0x7F) return false;
+    base += static_cast<char>(unit);
+  }
+  while (!base.empty() && (base.back() == ' ' || base.back() == ':')) base.pop_back();
+  base = AsciiStrToUpper(base);
+  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL"};
+  for (const char* name : kDevices) {
+    if (base == name) {
+      device = base;
+      return true;
+    }
+  }
+  if (base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+      base[3] >= '1' && base[3] <= '9') {
+    device = base;
+    return true;
+  }
+  return false;
+}
+
+WideName WideOf(unsigned codepage, const std::string& bytes) {
+  if (bytes.empty()) return WideName();
+  int count = static_cast<int>(bytes.size());
+  int length = MultiByteToWideChar(codepage, 0, bytes.data(), count, nullptr, 0);
+  WideName wide(static_cast<size_t>(length > 0 ? length : 0), 0);
+  if (length > 0) MultiByteToWideChar(codepage, 0, bytes.data(), count, wide.data(), length);
+  return wide;
+}
+
+std::string TextOfWide(const WideName& name) {
+  // A pair of surrogates is one character; one alone is written as the
+  // three bytes UTF-8 would give its number, which words show escaped.
+  std::string text;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char32_t code = static_cast<char16_t>(name[i]);
+    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < name.size() &&
+        static_cast<char16_t>(name[i + 1]) >= 0xDC00 &&
+        static_cast<char16_t>(name[i + 1]) <= 0xDFFF) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<char16_t>(name[++i]) - 0xDC00);
+    }
+    if (code < 0x80) {
+      text += static_cast<char>(code);
+    } else if (code < 0x800) {
+      text += static_cast<char>(0xC0 | (code >> 6));
+      text += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      text += static_cast<char>(0xE0 | (code >> 12));
+      text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      text += static_cast<char>(0xF0 | (code >> 18));
+      text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return text;
+}
 
 FolderNames::FolderNames(std::filesystem::path root) : root_(std::move(root)) {}
 
@@ -32,8 +130,7 @@ const FolderNames::Listing& FolderNames::ListingOf(const std::filesystem::path& 
   std::error_code error;
   std::filesystem::directory_iterator entry(folder, error), end;
   for (; !error && entry != end; entry.increment(error)) {
-    std::string name = entry->path().filename().u8string();
-    listing.emplace(FoldedName(name), std::move(name));
+    listing.emplace(FoldedName(WideNameOf(entry->path())), entry->path());
   }
   if (error && failed_.empty()) {
     failed_ = folder;
@@ -42,21 +139,19 @@ const FolderNames::Listing& FolderNames::ListingOf(const std::filesystem::path& 
   return listing;
 }
 
-std::vector<FoundName> FolderNames::EndingWith(const std::string& ending, size_t most) {
-  std::vector<std::string> names;
-  for (const auto& [folded, name] : ListingOf(root_)) {
-    if (folded.size() >= ending.size() &&
-        folded.compare(folded.size() - ending.size(), ending.size(), ending) == 0) {
-      names.push_back(name);
+std::vector<FoundName> FolderNames::EndingWith(const std::string& ending) {
+  WideName folded_ending = FoldedName(WideOf(CP_UTF8, ending));
+  std::vector<std::filesystem::path> paths;
+  for (const auto& [folded, path] : ListingOf(root_)) {
+    if (folded.size() >= folded_ending.size() &&
+        folded.compare(folded.size() - folded_ending.size(), folded_ending.size(), folded_ending) ==
+            0) {
+      paths.push_back(path);
     }
   }
-  std::sort(names.begin(), names.end());
-  if (names.size() > most) names.resize(most);
+  std::sort(paths.begin(), paths.end());
   std::vector<FoundName> found;
-  for (const std::string& name : names) {
-    std::filesystem::path path = root_ / std::filesystem::u8path(name);
-    found.push_back(FoundName{KindOf(path), path});
-  }
+  for (const std::filesystem::path& path : paths) found.push_back(FoundName{KindOf(path), path});
   return found;
 }
 
@@ -64,47 +159,31 @@ FoundName FolderNames::Named(const std::string& name) {
   std::filesystem::path spelt = root_ / std::filesystem::u8path(name);
   NameKind kind = KindOf(spelt);
   if (kind != NameKind::kNone) return FoundName{kind, spelt};
-  return Find({name});
+  return Find({WideOf(CP_UTF8, name)});
 }
 
-FoundName FolderNames::Find(const std::vector<std::string>& parts) {
+FoundName FolderNames::Find(const std::vector<WideName>& parts) {
   FoundName found{NameKind::kFolder, root_};
-  for (const std::string& part : parts) {
+  for (const WideName& part : parts) {
     if (found.kind != NameKind::kFolder) return FoundName();
     const Listing& listing = ListingOf(found.path);
     auto entry = listing.find(FoldedName(part));
     if (entry == listing.end()) return FoundName();
-    std::filesystem::path path = found.path / std::filesystem::u8path(entry->second);
-    found = FoundName{KindOf(path), path};
+    found = FoundName{KindOf(entry->second), entry->second};
   }
   return found;
-}
-
-bool NormalParts(const std::string& relative, std::vector<std::string>& parts) {
-  parts.clear();
-  std::string part;
-  for (char c : relative + "\\") {
-    if (c != '\\' && c != '/') {
-      part += c;
-      continue;
-    }
-    if (part == "..") {
-      if (parts.empty()) return false;
-      parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    part.clear();
-  }
-  return true;
 }
 
 FoundName ShellFinds(CheckedFolder& folder, const std::string& relative) {
   Text file = TextOf(relative);
   for (size_t i = 0; i < ShellNameCount(file); ++i) {
-    std::vector<std::string> parts;
-    std::string name = Utf8FromCodePage(folder.codepage, StringOf(ShellName(file, i)));
-    if (!NormalParts(name, parts) || parts.empty()) return FoundName();
+    std::vector<WideName> parts;
+    if (!NormalParts(WideOf(folder.codepage, StringOf(ShellName(file, i))), parts) ||
+        parts.empty()) {
+      return FoundName();
+    }
+    std::string device;
+    if (IsDosDeviceName(parts.back(), device)) return FoundName{NameKind::kDevice, {}};
     FoundName found = folder.names.Find(parts);
     if (found.kind != NameKind::kNone) return found;
   }

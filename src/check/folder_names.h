@@ -1,7 +1,9 @@
-// The names in the folder being checked, and in its folders, as the shell
-// finds them: compared without regard to the case of a to z, as Windows
-// compares. Each folder is listed at most once, into a map from the name
-// with its letters folded, so that looking up a name costs no listing.
+// The names in the folder being checked, and in its folders, as Windows
+// finds them: compared without regard to the case of any letter, as its file
+// systems compare, each part of a path without its trailing dots and spaces,
+// and the DOS device names (CON, NUL, COM1, ...) told as the devices they
+// name. Each folder is listed at most once, into a map from the name with
+// its letters made capital, so that looking up a name costs no listing.
 #pragma once
 
 #include <filesystem>
@@ -11,8 +13,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "check_platform.h"
+
 /// What a name stands for in its folder.
-enum class NameKind { kNone, kFile, kFolder, kOther };  // kOther: a FIFO, a socket, a device
+enum class NameKind {
+  kNone,
+  kFile,
+  kFolder,
+  kOther,   // a FIFO, a socket, a device of this machine's file system
+  kDevice,  // a DOS device name, whatever the folder holds
+};
 
 /// What FolderNames finds for a path.
 struct FoundName {
@@ -24,16 +34,17 @@ class FolderNames {
  public:
   explicit FolderNames(std::filesystem::path root);
 
-  /// What `parts` (UTF-8 names, folders first, relative to the root) name.
-  /// kNone, too, when a folder on the way cannot be listed: Listed() tells.
-  FoundName Find(const std::vector<std::string>& parts);
+  /// What `parts` (folders first, relative to the root, as NormalParts gives
+  /// them) name. kNone, too, when a folder on the way cannot be listed:
+  /// Listed() tells.
+  FoundName Find(const std::vector<WideName>& parts);
 
-  /// The files and folders of the root whose names, a to z folded, end with
-  /// `ending` (a to z capital), in order of their names: at most `most`.
-  std::vector<FoundName> EndingWith(const std::string& ending, size_t most);
+  /// The files and folders of the root whose names end with `ending` (ASCII,
+  /// any letter case), in order of their names.
+  std::vector<FoundName> EndingWith(const std::string& ending);
 
-  /// What `name` names in the root, asked of the name as it is spelt first:
-  /// the root is listed only when that is not there.
+  /// What the UTF-8 `name` names in the root, asked of the name as it is
+  /// spelt first: the root is listed only when that is not there.
   FoundName Named(const std::string& name);
 
   /// False once a folder could not be listed (its permissions), with its
@@ -43,10 +54,10 @@ class FolderNames {
   const std::error_code& FailedWith() const { return error_; }
 
  private:
-  // The names there, by the name with a to z folded. What each stands for is
-  // asked only of a name that is looked for: a listing of a crowded folder
-  // costs no call a name.
-  using Listing = std::unordered_map<std::string, std::string>;
+  // The names there, by the name with its letters made capital, each with
+  // its path. What each stands for is asked only of a name that is looked
+  // for: a listing of a crowded folder costs no call a name.
+  using Listing = std::unordered_map<WideName, std::filesystem::path>;
   const Listing& ListingOf(const std::filesystem::path& folder);
 
   std::filesystem::path root_;
@@ -55,12 +66,26 @@ class FolderNames {
   std::error_code error_;
 };
 
-/// `name` with a to z made capital: how the shell tells names apart here.
-std::string FoldedName(const std::string& name);
+/// `name` with every letter made capital, as Windows' file systems tell
+/// names apart.
+WideName FoldedName(const WideName& name);
 
 /// The parts of a path relative to the folder (backslashes or slashes between
-/// them), with "." and ".." worked out; false when it climbs above the folder.
-bool NormalParts(const std::string& relative, std::vector<std::string>& parts);
+/// them), as Windows takes them: "." and ".." worked out, and trailing dots
+/// and spaces dropped from each part; false when it climbs above the folder.
+bool NormalParts(const WideName& relative, std::vector<WideName>& parts);
+
+/// True when `part`, the last of a path, names a DOS device: CON, PRN, AUX,
+/// NUL, COM1 to COM9 or LPT1 to LPT9, in any letter case, with any extension
+/// (and blanks before it). The device name it holds goes into `device`.
+bool IsDosDeviceName(const WideName& part, std::string& device);
+
+/// UTF-8 (or bytes of a code page) as a WideName, as Windows reads them.
+WideName WideOf(unsigned codepage, const std::string& bytes);
+
+/// A WideName as UTF-8, a surrogate on its own as WTF-8 writes it, for words
+/// that name it (which show such a unit escaped).
+std::string TextOfWide(const WideName& name);
 
 /// The folder being checked, and the code page its names are read in.
 struct CheckedFolder {
@@ -71,6 +96,6 @@ struct CheckedFolder {
 
 /// What the shell would find for `relative` (bytes, as the launcher passes
 /// them): the first of the names it tries that exists there, the name read in
-/// the folder's code page; kNone when none does, or when it climbs above the
-/// folder.
+/// the folder's code page; kDevice for a DOS device name; kNone when none
+/// does, or when it climbs above the folder.
 FoundName ShellFinds(CheckedFolder& folder, const std::string& relative);

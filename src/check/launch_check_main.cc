@@ -14,11 +14,13 @@
 #include "exit_codes.h"
 #include "memory.h"
 #include "options.h"
+#include "visible_text.h"
 
 namespace {
 
+// What went wrong, in one line; the names in it shown as text, never acted on.
 void Complain(const std::string& message) {
-  WriteText(OutputStream::kStandardError, "launch-check: " + message + "\n");
+  WriteText(OutputStream::kStandardError, "launch-check: " + VisibleText(message) + "\n");
 }
 
 // The folder must be one: a typo, or a file given, is not a broken disc.

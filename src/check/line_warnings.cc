@@ -146,7 +146,7 @@ bool WarnLookAlikeHeader(const LineView& line, CheckReport& report) {
   if (!looks || line.verdict() == LineVerdict::kWantedHeader) return false;
   bool header = line.verdict() == LineVerdict::kOtherHeader;
   WarnWithFixLine(report, line.number(), WarningKind::kLookAlikeHeader,
-                  Quoted(line.trimmed) + " is not the [autorun] header" +
+                  Named(report, line.trimmed) + " is not the [autorun] header" +
                       (header ? " (the name inside the brackets counts every byte)"
                               : " (nothing may follow the \"]\")"),
                   "write line " + std::to_string(line.number()) + " as", HeaderLine(line.number()),
@@ -189,7 +189,7 @@ void WarnSpacedKey(CheckedFolder& folder, const LineView& line, CheckReport& rep
       !EqualsIgnoringAsciiCase(Trim(line.key), kOpenKey)) {
     return;
   }
-  std::string message = "the key is " + Quoted(line.key) + ", not \"" + kOpenKey +
+  std::string message = "the key is " + Named(report, line.key) + ", not \"" + kOpenKey +
                         "\": the launcher reads no spaces around \"=\" and does not see this line";
   // The value is known when the line's start that is kept goes past the "=".
   FixLine fix;
@@ -280,15 +280,6 @@ void WarnUnreadRest(const SettingsLines& lines, CheckReport& report) {
        "copy the files onto the disc again, or check the disc");
 }
 
-// More of the value than any command Windows starts.
-void WarnCommandTooLong(const SettingsLines& lines, CheckReport& report) {
-  if (!lines.ValueCut()) return;
-  Warn(report, report.entry_line, WarningKind::kCommandTooLong,
-       "the value is longer than 32767 characters, the longest command that Windows can "
-       "start: the shell cannot take it, and only its start is shown here",
-       "shorten the value");
-}
-
 }  // namespace
 
 void WarnAboutLines(SettingsLines& lines, CheckedFolder& folder, CheckReport& report) {
@@ -320,5 +311,4 @@ void WarnAboutLines(SettingsLines& lines, CheckedFolder& folder, CheckReport& re
   }
   lines.Close();
   WarnUnreadRest(lines, report);
-  WarnCommandTooLong(lines, report);
 }

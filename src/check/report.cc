@@ -5,6 +5,7 @@
 
 #include "check.h"
 #include "encoding.h"
+#include "visible_text.h"
 
 namespace {
 
@@ -20,30 +21,39 @@ const char* OutcomeName(CheckReport::Outcome outcome) {
   return "nothing";
 }
 
-// Bytes of autorun.inf as the text its code page reads in them.
-std::string Decoded(const CheckReport& report, const std::string& bytes) {
-  return Utf8FromCodePage(report.folder.codepage, bytes);
-}
-
-// For the text report: control bytes but the tab shown as \xNN, so that a NUL
-// or a Ctrl-Z in a line is seen, not swallowed by the terminal.
-std::string Visible(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 || c == '\t') {
-      out += c;
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    }
-  }
-  return out;
-}
+// For the text report: what came from a file or a name, with nothing in it
+// that a terminal acts on (a NUL or a Ctrl-Z in a line is seen, not
+// swallowed; no escape sequence paints the screen).
+std::string Visible(const std::string& utf8) { return VisibleText(utf8); }
 
 std::string Shown(const CheckReport& report, const std::string& relative) {
   return relative.empty() ? "." : Visible(Decoded(report, relative));
+}
+
+// For the JSON report: the characters a terminal acts on, which JSON writers
+// put into strings as they are from DEL on, escaped as \uNNNN like those
+// below 0x20. (Nothing else in the document is one.)
+std::string EscapedForTerminals(const std::string& json) {
+  std::string out;
+  out.reserve(json.size());
+  for (size_t at = 0; at < json.size();) {
+    unsigned char first = static_cast<unsigned char>(json[at]);
+    size_t length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+    if (at + length > json.size()) length = json.size() - at;
+    char32_t character = first < 0x80 ? first : first & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+      character = character << 6 | (static_cast<unsigned char>(json[at + i]) & 0x3F);
+    }
+    if (character >= 0x7F && character < 0x10000 && IsActedOn(character)) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(character));
+      out += escaped;
+    } else {
+      out.append(json, at, length);
+    }
+    at += length;
+  }
+  return out;
 }
 
 // A warning's place: its line, or the folder as a whole.
@@ -93,8 +103,8 @@ nlohmann::ordered_json WarningsJson(const CheckReport& report) {
                                                    : nlohmann::ordered_json(warning.line)},
                         {"kind", InfoOf(warning.kind).name},
                         {"severity", warning.note ? "note" : "warning"},
-                        {"message", Decoded(report, warning.message)},
-                        {"fix", Decoded(report, warning.fix)},
+                        {"message", warning.message},
+                        {"fix", warning.fix},
                         {"fix_line", fix_line}});
   }
   return warnings;
@@ -105,8 +115,8 @@ nlohmann::ordered_json WarningsJson(const CheckReport& report) {
 std::string ReportText(const std::string& folder, const std::string& launcher_name,
                        const CheckReport& report) {
   std::ostringstream out;
-  out << "launch-check: " << launcher_name << " in " << folder << " (names read in code page "
-      << report.folder.codepage << ")\n";
+  out << "launch-check: " << Visible(launcher_name) << " in " << Visible(folder)
+      << " (names read in code page " << report.folder.codepage << ")\n";
   if (!report.folder.route_note.empty()) out << "Folder: " << report.folder.route_note << ".\n";
   if (report.entry_line != 0) {
     out << "Entry: autorun.inf line " << report.entry_line << ": "
@@ -132,7 +142,7 @@ std::string ReportText(const std::string& folder, const std::string& launcher_na
       out << "The launcher would show its error message \"" << report.report
           << "\" and end with exit code " << report.launcher_exit_code << ":\n  "
           << report.report_meaning << ".\n";
-      if (!report.report_hint.empty()) out << "  Here " << report.report_hint << ".\n";
+      if (!report.report_hint.empty()) out << "  Here " << Visible(report.report_hint) << ".\n";
       break;
   }
   for (bool notes : {false, true}) {
@@ -141,11 +151,11 @@ std::string ReportText(const std::string& folder, const std::string& launcher_na
       if (warning.note != notes) continue;
       if (!headed) out << (notes ? "Notes:\n" : "Warnings:\n");
       headed = true;
-      out << "  " << WhereOf(warning) << ": " << Visible(Decoded(report, warning.message)) << ".\n";
+      out << "  " << WhereOf(warning) << ": " << Visible(warning.message) << ".\n";
       if (notes) continue;
       // A line to write stands alone, as it is to stand in the file: nothing
       // after it to be copied along.
-      out << "    Fix: " << Visible(Decoded(report, warning.fix))
+      out << "    Fix: " << Visible(warning.fix)
           << (warning.fix_line.text.empty()
                   ? ".\n"
                   : ":\n      " + Visible(Decoded(report, warning.fix_line.text)) + "\n");
@@ -201,5 +211,7 @@ std::string ReportJson(const std::string& folder, const std::string& launcher_na
           : nlohmann::ordered_json(nullptr);
   json["warnings"] = WarningsJson(report);
   // The folder's and the launcher's names are as given, not always UTF-8.
-  return json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+  return EscapedForTerminals(
+             json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)) +
+         "\n";
 }

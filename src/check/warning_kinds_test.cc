@@ -44,6 +44,7 @@ const std::map<std::string, std::string> kUnitCaseOf = {
     {"unread-rest", "CheckFolderTest.AReadErrorPastTheEntryIsAWarningOfItsOwn"},
     {"not-a-file", "CheckFolderTest.AFifoWhereTheFileShouldBeIsNoFile"},
     {"command-too-long", "CheckFolderTest.AValueLongerThanAnyCommandIsCutAndWarned"},
+    {"path-too-long", "Cases/ShellLimitTest.WarnsWhereTheShellCannotGo"},
     {"more-warnings", "CheckFolderTest.AFloodOfOneWarningLeavesRoomForTheOthers"},
 };
 

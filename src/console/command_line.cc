@@ -1,23 +1,11 @@
 #include "command_line.h"
 
+#include "visible_text.h"
+
 namespace {
 
-// Control bytes in what was typed are shown as \xNN, never sent to a terminal.
-std::string Shown(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F) {
-      out += c;
-      continue;
-    }
-    static const char kHex[] = "0123456789ABCDEF";
-    out += "\\x";
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0xF];
-  }
-  return out;
-}
+// What was typed is shown as text: nothing in it reaches a terminal to act on.
+std::string Shown(const std::string& text) { return VisibleText(text); }
 
 // The option of that name, or of the one name that begins so; null when
 // there is none, and `ambiguous` when more than one name begins so.

@@ -4,6 +4,8 @@
 // tells chains of launchers by it, launch-stamp what it may stamp.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "pe_file.h"
@@ -18,3 +20,12 @@ bool IsLauncherProgram(const PeFile& pe, VersionBlock& version, std::string& why
 
 /// IsLauncherProgram for a file's bytes; a file that is no whole program is none.
 bool IsLauncherFile(const std::string& bytes);
+
+/// The largest a launcher can be: a stamp with many large icons grows one
+/// (64 images of 1 MiB make 67 MB), and no launcher is larger than this.
+constexpr uint64_t kLargestLauncher = 128u << 20;
+
+/// IsLauncherFile for the regular file at `path`, reading only what tells:
+/// its headers, then, for a 32-bit program for the Windows GUI, the section
+/// of its resources. A file larger than kLargestLauncher is none.
+bool IsLauncherAt(const std::filesystem::path& path);

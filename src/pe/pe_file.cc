@@ -179,9 +179,14 @@ void ReadDirectory(const LittleEndianBytes& file, const HeaderPlaces& places, si
   size = file.U32(at + 4);
 }
 
-// The section table, every section within the file.
-bool ReadSections(const LittleEndianBytes& file, const HeaderPlaces& places, PeFile& pe,
-                  std::string& why) {
+// True when `length` bytes from `at` lie within a file of `size` bytes.
+bool Within(uint64_t size, uint64_t at, uint64_t length) {
+  return at <= size && length <= size - at;
+}
+
+// The section table, every section within a file of `file_size` bytes.
+bool ReadSections(const LittleEndianBytes& file, uint64_t file_size, const HeaderPlaces& places,
+                  PeFile& pe, std::string& why) {
   if (places.section_count > kMostSections) {
     why = "it has more sections than Windows loads";
     return false;
@@ -200,7 +205,7 @@ bool ReadSections(const LittleEndianBytes& file, const HeaderPlaces& places, PeF
     section.virtual_address = file.U32(at + 12);
     section.raw_size = file.U32(at + 16);
     section.raw_offset = file.U32(at + 20);
-    if (section.raw_size != 0 && !file.Has(section.raw_offset, section.raw_size)) {
+    if (section.raw_size != 0 && !Within(file_size, section.raw_offset, section.raw_size)) {
       why = "its section " + section.name + " lies beyond the end of the file";
       return false;
     }
@@ -211,32 +216,61 @@ bool ReadSections(const LittleEndianBytes& file, const HeaderPlaces& places, PeF
 
 }  // namespace
 
-bool ReadPeFile(const std::string& bytes, PeFile& pe, std::string& why) {
+bool ReadPeLayout(const std::string& head, uint64_t file_size, PeFile& pe, std::string& why) {
   pe = PeFile();
-  LittleEndianBytes file(bytes);
+  LittleEndianBytes file(head);
   HeaderPlaces places;
-  if (!ReadHeaders(file, pe, places, why) || !ReadSections(file, places, pe, why)) return false;
-
+  if (!ReadHeaders(file, pe, places, why) || !ReadSections(file, file_size, places, pe, why)) {
+    return false;
+  }
   uint32_t certificates = 0, certificates_size = 0;
   ReadDirectory(file, places, kCertificateDirectory, certificates, certificates_size);
   pe.certificate_offset = places.optional + places.directories_at + 8 * kCertificateDirectory;
   pe.certificate_size = certificates_size;
-  if (certificates_size != 0 && !file.Has(certificates, certificates_size)) {
+  if (certificates_size != 0 && !Within(file_size, certificates, certificates_size)) {
     why = "its signature lies beyond the end of the file";
     return false;
   }
+  uint32_t resources_size = 0;
+  ReadDirectory(file, places, kResourceDirectory, pe.resource_directory, resources_size);
+  if (pe.resource_directory != 0 && ResourceSectionOf(pe) == nullptr) {
+    why = "its resource directory lies in no section";
+    return false;
+  }
+  return true;
+}
 
-  uint32_t resources = 0, resources_size = 0;
-  ReadDirectory(file, places, kResourceDirectory, resources, resources_size);
-  if (resources == 0) return true;
+const PeSection* ResourceSectionOf(const PeFile& pe) {
   for (const PeSection& section : pe.sections) {
-    if (resources >= section.virtual_address &&
-        resources - section.virtual_address < section.raw_size) {
-      return ResourceTree(file, pe, section, resources).Read(pe.resources, why);
+    if (pe.resource_directory >= section.virtual_address &&
+        pe.resource_directory - section.virtual_address < section.raw_size) {
+      return &section;
     }
   }
-  why = "its resource directory lies in no section";
-  return false;
+  return nullptr;
+}
+
+bool ReadPeResourcesOfSection(PeFile& pe, const std::string& section_bytes, std::string& why) {
+  const PeSection* section = ResourceSectionOf(pe);
+  if (section == nullptr || section_bytes.size() != section->raw_size) {
+    why = "its resource directory lies in no section";
+    return false;
+  }
+  // The section on its own, its bytes from the start.
+  PeFile alone;
+  alone.sections = {*section};
+  alone.sections[0].raw_offset = 0;
+  LittleEndianBytes bytes(section_bytes);
+  return ResourceTree(bytes, alone, alone.sections[0], pe.resource_directory)
+      .Read(pe.resources, why);
+}
+
+bool ReadPeFile(const std::string& bytes, PeFile& pe, std::string& why) {
+  if (!ReadPeLayout(bytes, bytes.size(), pe, why)) return false;
+  const PeSection* section = ResourceSectionOf(pe);
+  if (section == nullptr) return true;  // no resources
+  return ResourceTree(LittleEndianBytes(bytes), pe, *section, pe.resource_directory)
+      .Read(pe.resources, why);
 }
 
 bool IsWindowsGuiProgram(const PeFile& pe, std::string& why) {

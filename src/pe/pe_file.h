@@ -42,13 +42,14 @@ constexpr uint32_t kResourceManifest = 24;   // RT_MANIFEST
 
 /// What is known of a program once it has been read.
 struct PeFile {
-  uint16_t machine = 0;           // 0x14C: i386
-  uint16_t characteristics = 0;   // of the file header: 0x2000 is a DLL
-  uint16_t magic = 0;             // 0x10B: a 32-bit program, 0x20B: a 64-bit one
-  uint16_t subsystem = 0;         // 2: the Windows GUI, 3: a console
-  size_t checksum_offset = 0;     // where the header's CheckSum is in the file
-  size_t certificate_offset = 0;  // the certificate table's entry, for a signature
-  uint32_t certificate_size = 0;  // its size; 0: no signature
+  uint16_t machine = 0;             // 0x14C: i386
+  uint16_t characteristics = 0;     // of the file header: 0x2000 is a DLL
+  uint16_t magic = 0;               // 0x10B: a 32-bit program, 0x20B: a 64-bit one
+  uint16_t subsystem = 0;           // 2: the Windows GUI, 3: a console
+  size_t checksum_offset = 0;       // where the header's CheckSum is in the file
+  size_t certificate_offset = 0;    // the certificate table's entry, for a signature
+  uint32_t certificate_size = 0;    // its size; 0: no signature
+  uint32_t resource_directory = 0;  // its address in memory; 0: no resources
   std::vector<PeSection> sections;
   std::vector<PeResource> resources;
 };
@@ -58,6 +59,19 @@ struct PeFile {
 /// file's end, a resource directory outside its section, one that leads back
 /// into itself or deeper than three levels, or a resource beyond the file.
 bool ReadPeFile(const std::string& bytes, PeFile& pe, std::string& why);
+
+/// Reads what the headers of a program of `file_size` bytes say, from its
+/// first bytes `head` (which hold its headers and section table), checking
+/// the sections against the size: all but its resources.
+bool ReadPeLayout(const std::string& head, uint64_t file_size, PeFile& pe, std::string& why);
+
+/// The section that holds the resource directory; null when there is none.
+const PeSection* ResourceSectionOf(const PeFile& pe);
+
+/// Reads the resources of `pe` (read by ReadPeLayout) from `section_bytes`,
+/// the bytes of its resource section (ResourceSectionOf) alone: what lies
+/// in that section, as all of a launcher's resources do.
+bool ReadPeResourcesOfSection(PeFile& pe, const std::string& section_bytes, std::string& why);
 
 /// True for a 32-bit (i386) program for the Windows GUI, not a DLL; else
 /// false, with what it is instead in `why`.

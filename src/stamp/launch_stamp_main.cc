@@ -13,12 +13,14 @@
 #include "stamp_file.h"
 #include "stamp_options.h"
 #include "stamp_resources.h"
+#include "visible_text.h"
 
 namespace {
 
-// Says what went wrong, on standard error.
+// Says what went wrong, on standard error, in one line; the names in it
+// shown as text, never acted on.
 void Complain(const std::string& message) {
-  WriteText(OutputStream::kStandardError, "launch-stamp: " + message + "\n");
+  WriteText(OutputStream::kStandardError, "launch-stamp: " + VisibleText(message) + "\n");
 }
 
 // The changes to the version information that the options ask for; false
@@ -162,7 +164,7 @@ int Stamp(const StampOptions& options) {
     return written.code;
   }
   WriteText(OutputStream::kStandardOutput,
-            "launch-stamp: " + WhatWasWritten(options, icons) + "\n");
+            "launch-stamp: " + VisibleText(WhatWasWritten(options, icons)) + "\n");
   return kStamped;
 }
 

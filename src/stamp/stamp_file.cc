@@ -241,8 +241,9 @@ StampWritten WriteStampedCopy(const std::string& input, const std::string& outpu
     interruption.Gone(true);
     ExitProcess(STATUS_CONTROL_C_EXIT);
   }
-  if (written.code == kStamped && !MoveFileExW(temporary.c_str(), target.c_str(),
-                                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (written.code == kStamped &&
+      !MoveFileExW(temporary.c_str(), target.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     written = {kFailed, "cannot write " + output + ": " + LastErrorText()};
   }
   interruption.Gone(written.code != kStamped);

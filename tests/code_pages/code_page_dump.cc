@@ -1,8 +1,10 @@
 // How MultiByteToWideChar reads a code page: each byte alone, and each pair
 // of a byte from 0x80 up and any byte after it; one line each, the UTF-16
-// units in hex, or "fails" with the error number. Built for Windows, it
-// prints Windows' reading; built on the host, the host's. The two must agree.
-//   code_page_dump CODE-PAGE OUTPUT-FILE
+// units in hex, or "fails" with the error number. Or, given "upper", the
+// capital LCMapStringW makes of every unit that has one. Built for Windows,
+// it prints Windows' reading; built on the host, the host's. The two must
+// agree.
+//   code_page_dump CODE-PAGE|upper OUTPUT-FILE
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -11,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -26,12 +29,28 @@ void Print(FILE* out, UINT code_page, const char* bytes, int length) {
 
 }  // namespace
 
+// Every unit that LCMapStringW makes another: the unit and its capital.
+void PrintCapitals(FILE* out) {
+  for (unsigned unit = 0; unit < 0x10000; ++unit) {
+    WCHAR letter = static_cast<WCHAR>(unit), capital = 0;
+    if (LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, &letter, 1, &capital, 1) != 1) {
+      std::fprintf(out, "%04x: fails %lu\n", unit, static_cast<unsigned long>(GetLastError()));
+    } else if (capital != letter) {
+      std::fprintf(out, "%04x: %04x\n", unit, static_cast<unsigned>(capital));
+    }
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
-  UINT code_page = static_cast<UINT>(std::atoi(argv[1]));
   // A file, not standard output: under Wine, a pipe would be held open.
   FILE* out = std::fopen(argv[2], "w");
   if (out == nullptr) return 1;
+  if (std::strcmp(argv[1], "upper") == 0) {
+    PrintCapitals(out);
+    return std::fclose(out) == 0 ? 0 : 1;
+  }
+  UINT code_page = static_cast<UINT>(std::atoi(argv[1]));
   for (int byte = 0; byte < 256; ++byte) {
     char one[1] = {static_cast<char>(byte)};
     Print(out, code_page, one, 1);

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The host's reading of every code page it offers, against Windows' own:
+"""The host's reading of every code page it offers, and its capitals of letters,
+against Windows' own:
 code_page_dump built for Windows and run under Wine, and built on the host,
 each print MultiByteToWideChar's reading of every byte alone and every pair
 of a byte from 0x80 up with any byte after it. The two must agree line for
@@ -19,12 +20,18 @@ from wine_run import Wine, fresh_folder  # noqa: E402
 
 CODE_PAGES = (874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258,
               65001)
+# And the capitals of letters, as file names compare them: "upper".
+DUMPS = CODE_PAGES + ("upper",)
 
 
 def compared(code_page, line):
     """False for the lines of UTF-8 that Wine reads unlike Windows."""
     bytes_, _ = line.split(":", 1)
     return not (code_page == 65001 and len(bytes_) == 4 and int(bytes_[:2], 16) >= 0xE0)
+
+
+def named(dump):
+    return "letter case" if dump == "upper" else f"code page {dump}"
 
 
 def main():
@@ -38,14 +45,14 @@ def main():
     wine.map_drive("t", work)
     results = CaseResults()
     try:
-        for code_page in CODE_PAGES:
+        for code_page in DUMPS:
             windows_file = os.path.join(work, f"windows-{code_page}.txt")
             host_file = os.path.join(work, f"host-{code_page}.txt")
             code, _ = wine.run([options.windows_dump, str(code_page),
                                 f"T:\\windows-{code_page}.txt"])
             host_code = subprocess.run([options.host_dump, str(code_page), host_file]).returncode
             if code != 0 or host_code != 0 or not os.path.exists(windows_file):
-                results.record(f"code page {code_page}",
+                results.record(named(code_page),
                                [f"the dumps ended with {code} (Windows), {host_code} (host)"])
                 continue
             windows = [line for line in open(windows_file).read().splitlines()
@@ -55,7 +62,7 @@ def main():
             differing = [f"Windows {w!r}, host {h!r}" for w, h in zip(windows, host) if w != h]
             if len(windows) != len(host):
                 differing.insert(0, f"{len(windows)} lines from Windows, {len(host)} from the host")
-            results.record(f"code page {code_page}", differing[:8] + (
+            results.record(named(code_page), differing[:8] + (
                 [f"and {len(differing) - 8} more"] if len(differing) > 8 else []),
                 f"{len(windows)} readings")
     finally:

@@ -27,6 +27,9 @@ WESTERN, JAPANESE = "en_US", "ja_JP"
 CODE_PAGES = {WESTERN: "cp1252", JAPANESE: "cp932"}
 SHORT = "{short}"  # in an expected path: the short form of the launcher's folder
 DEEP = "a" * 120 + "/" + "b" * 120 + "/" + "c" * 20  # E:\DEEP\autorun.inf: 266 characters
+# A program whose path, E:\ and the name, is `length` characters.
+def program_of_length(length):
+    return "p" * 120 + "/" + "q" * (length - 3 - 121 - 1 - len(WELCOME)) + "/" + WELCOME
 
 
 class Case:
@@ -128,6 +131,17 @@ CASES = [
     Case("a folder under the name is what the shell opens", plain(b"open=docs"),
          launcher="docs.exe", extra=[("docs/readme.txt", b"hello")],
          launch=("E:\\docs", "", "E:\\"), leaves_programs=True),
+    # The shell's limits, as launch-check tells them: a program's path of 259
+    # characters starts, and one of 260 nothing.
+    Case("a program's path of 259 characters starts",
+         plain(b"open=" + program_of_length(259).replace("/", "\\").encode()),
+         welcome=(program_of_length(259),),
+         launch=("E:\\" + program_of_length(259).replace("/", "\\"), "", "E:\\"),
+         started=program_of_length(259)),
+    Case("a program's path of 260 characters starts nothing",
+         plain(b"open=" + program_of_length(260).replace("/", "\\").encode()),
+         welcome=(program_of_length(260),),
+         launch=("E:\\" + program_of_length(260).replace("/", "\\"), "", "E:\\")),
     # Chains of launchers: two and three work; a loop ends at the limit.
     Case("chain of two launchers", plain(b"open=sub\\launch.exe"), welcome=("sub/welcome.exe",),
          extra=[("sub/launch.exe", "launcher"), ("sub/autorun.inf", plain(b"open=welcome.exe 2"))],

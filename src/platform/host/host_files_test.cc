@@ -67,10 +67,23 @@ TEST_F(HostFilesTest, ReadsAFileToItsEnd) {
 
 TEST_F(HostFilesTest, NamesDifferingOnlyInLetterCaseAreOneName) {
   folder_.Write("Disc/Setup.EXE", "x");
+  folder_.Write("\u00DCber/\u0434\u0438\u0441\u043A.exe", "x");
   EXPECT_EQ(GetFileAttributesW(HostWide("E:\\DISC\\setup.exe").c_str()), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(GetFileAttributesA("E:\\disc"), FILE_ATTRIBUTE_DIRECTORY);
   EXPECT_EQ(GetFileAttributesA("E:\\disc\\setup.com"), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  // Every letter, not a to z alone.
+  EXPECT_EQ(GetFileAttributesW(HostWide("E:\\\u00FCBER\\\u0414\u0418\u0421\u041A.EXE").c_str()),
+            FILE_ATTRIBUTE_NORMAL);
+}
+
+// As Windows takes a path: each part without its trailing dots and spaces.
+TEST_F(HostFilesTest, TrailingDotsAndSpacesAreNoPartOfAName) {
+  folder_.Write("sub/setup.exe", "x");
+  EXPECT_EQ(GetFileAttributesA("E:\\sub\\setup.exe."), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(GetFileAttributesA("E:\\sub.\\setup.exe"), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(GetFileAttributesA("E:\\sub \\setup.exe . "), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(GetFileAttributesA("E:\\sub\\.\\setup.exe"), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(HostFilesTest, TellsWhichFileAPathNamesWithoutReadingIt) {

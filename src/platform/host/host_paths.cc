@@ -5,8 +5,8 @@
 
 #include <map>
 
-#include "ascii.h"
 #include "host_code_pages.h"
+#include "host_letter_case.h"
 
 namespace {
 
@@ -33,6 +33,37 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
+// True when two names are one to Windows' file systems: the same once every
+// letter is made capital.
+bool SameName(const char* a, const std::string& b) {
+  std::u16string x = HostWideOfBytes(CP_UTF8, a), y = HostWideOfBytes(CP_UTF8, b);
+  if (x.size() != y.size()) return false;
+  for (size_t i = 0; i < x.size(); ++i) {
+    if (HostCapitalOf(x[i]) != HostCapitalOf(y[i])) return false;
+  }
+  return true;
+}
+
+// A Windows path's parts as Windows takes them, each without its trailing
+// dots and spaces ("setup.exe." is setup.exe), slashes between them.
+std::string WithoutTrailingDots(const std::string& path) {
+  std::string out, part;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    char c = i < path.size() ? path[i] : '\\';
+    if (c != '\\' && c != '/') {
+      part += c;
+      continue;
+    }
+    if (part != "." && part != "..") {
+      while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.pop_back();
+    }
+    out += part;
+    if (i < path.size()) out += '/';
+    part.clear();
+  }
+  return out;
+}
+
 // `path` with each name that is not there as it stands replaced by the first
 // one in its folder that differs only in letter case. A name not there at all
 // stays as it is, and so does the rest after it.
@@ -55,7 +86,7 @@ std::string WithNamesAsTheyStand(const std::string& path) {
       while (folder != nullptr && !matched) {
         dirent* entry = readdir(folder);
         if (entry == nullptr) break;
-        if (EqualsIgnoringAsciiCase(entry->d_name, name)) {
+        if (SameName(entry->d_name, name)) {
           candidate = found + entry->d_name;
           matched = true;
         }
@@ -108,7 +139,7 @@ bool HostPathOf(const std::string& windows, std::string& path) {
   if (windows.size() >= 2 && windows[1] == ':') {
     auto drive = Drives().find(static_cast<char>(windows[0] | 0x20));
     if (drive == Drives().end()) return false;
-    path = drive->second + "/" + windows.substr(2);
+    path = drive->second + "/" + WithoutTrailingDots(windows.substr(2));
   } else {
     path = windows;
   }

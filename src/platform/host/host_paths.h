@@ -18,8 +18,9 @@ void MapHostDrive(char letter, const std::string& folder);
 void ForgetHostDrives();
 
 /// The host path of a Windows path (UTF-8): a mapped drive's folder in place
-/// of its letter, slashes for backslashes, and each name that is not there
-/// as it stands the first one there that differs only in the case of a to z,
-/// as Windows finds names. False for a drive that is not mapped, a path that
-/// then names nothing.
+/// of its letter, slashes for backslashes, the trailing dots and spaces of
+/// each name under the drive dropped, and each name that is not there as it
+/// stands the first one there that differs only in the case of its letters
+/// (any letter, host_letter_case.h), as Windows finds names. False for a
+/// drive that is not mapped.
 bool HostPathOf(const std::string& windows_path, std::string& host_path);

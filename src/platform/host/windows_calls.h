@@ -32,6 +32,7 @@ typedef void* LPSECURITY_ATTRIBUTES;
 typedef void* LPOVERLAPPED;
 typedef std::int32_t HRESULT;
 typedef std::intptr_t (*FARPROC)();
+typedef DWORD LCID;
 
 /// What GetFileInformationByHandle tells; the programs use only the file's identity.
 struct BY_HANDLE_FILE_INFORMATION {
@@ -60,6 +61,8 @@ constexpr DWORD WC_ERR_INVALID_CHARS = 0x80;
 constexpr DWORD WC_NO_BEST_FIT_CHARS = 0x400;
 constexpr UINT MB_OK = 0x0;
 constexpr int SW_SHOWNORMAL = 1;
+constexpr LCID LOCALE_INVARIANT = 0x007F;
+constexpr DWORD LCMAP_UPPERCASE = 0x200;
 
 constexpr DWORD LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x800;
 constexpr DWORD PF_XMMI64_INSTRUCTIONS_AVAILABLE = 10;  // SSE2
@@ -87,6 +90,7 @@ constexpr DWORD ERROR_BROKEN_PIPE = 109;
 constexpr DWORD ERROR_DISK_FULL = 112;
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 constexpr DWORD ERROR_INVALID_NAME = 123;
+constexpr DWORD ERROR_INVALID_FLAGS = 1004;
 constexpr DWORD ERROR_BUSY = 170;
 constexpr DWORD ERROR_ENVVAR_NOT_FOUND = 203;
 constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
@@ -112,6 +116,12 @@ int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR bytes, int length, L
                         int size);
 int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int wide_length, LPSTR bytes,
                         int size, LPCSTR default_char, LPBOOL used_default);
+/// `length` units of `source` (-1: up to and including its NUL) with every
+/// letter made capital as Windows does (host_letter_case.h), into
+/// `destination`; the locale changes nothing. LCMAP_UPPERCASE is the one
+/// flag taken. Returns the count, or with a `size` of 0 the count needed.
+int LCMapStringW(LCID locale, DWORD flags, LPCWSTR source, int length, LPWSTR destination,
+                 int size);
 /// The short (8.3) form of a path. The host's volumes have no short names,
 /// so it is the path as it stands, as on such a volume of Windows. Returns
 /// the length, or the size needed.
