@@ -1,5 +1,6 @@
 #include "self_guard.h"
 
+#include "memory.h"
 #include "shell_launch.h"
 
 bool OpensProgram(const FolderName& folder, const Text& file, const FileIdentity& program) {
@@ -25,16 +26,29 @@ bool OpensProgram(const FolderName& folder, const Text& file, const FileIdentity
   return false;
 }
 
-unsigned LaunchersBefore() {
-  char value[12];
-  DWORD length = GetEnvironmentVariableA(kChainVariable, value, sizeof value);
-  if (length >= sizeof value) return kChainLimit;  // more digits than any count
+namespace {
+
+// The count that `length` bytes at `value` begin with; kChainLimit at most.
+unsigned CountOf(const char* value, DWORD length) {
   unsigned count = 0;
   for (DWORD i = 0; i < length && value[i] >= '0' && value[i] <= '9'; ++i) {
     count = count * 10 + static_cast<unsigned>(value[i] - '0');
     if (count >= kChainLimit) return kChainLimit;
   }
   return count;
+}
+
+}  // namespace
+
+unsigned LaunchersBefore() {
+  char value[12];
+  DWORD length = GetEnvironmentVariableA(kChainVariable, value, sizeof value);
+  if (length < sizeof value) return CountOf(value, length);
+  // Longer than any count a launcher writes, but zeros may stand before its
+  // digits: read whole (`length` is the room it needs).
+  MemoryBlock whole(length);
+  DWORD got = GetEnvironmentVariableA(kChainVariable, whole.bytes, length);
+  return got < length ? CountOf(whole.bytes, got) : kChainLimit;
 }
 
 static_assert(kChainLimit <= 8, "the count is written as one digit");

@@ -137,7 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ChainCase{"AboveTheLimit", "17", false, nullptr},
                       ChainCase{"HugeNumber", "99999999999999999999", false, nullptr},
                       ChainCase{"EveryDigitCounts", "9", false, nullptr},
-                      ChainCase{"NoNumber", "x", true, "1"}, ChainCase{"Empty", "", true, "1"}),
+                      ChainCase{"NoNumber", "x", true, "1"}, ChainCase{"Empty", "", true, "1"},
+                      // Zeros before the digits are no digits of the number.
+                      ChainCase{"LeadingZeros", "0000000000003", true, "4"},
+                      ChainCase{"ManyLeadingZeros", "000000000000000000000000000000002", true, "3"},
+                      ChainCase{"LeadingZerosAtTheLimit", "0000000000004", false, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -174,17 +174,17 @@ bool SetFixedVersion(VersionBlock& root, const uint16_t (&numbers)[4]) {
 bool ParseVersionNumbers(const std::string& text, uint16_t (&numbers)[4]) {
   size_t count = 0;
   unsigned long number = 0;
-  bool digits = false;
+  size_t digits = 0;
   for (size_t i = 0; i <= text.size(); ++i) {
     if (i == text.size() || text[i] == '.') {
-      if (!digits || count == 4) return false;
+      if (digits == 0 || count == 4) return false;
       numbers[count++] = static_cast<uint16_t>(number);
       number = 0;
-      digits = false;
+      digits = 0;
     } else if (text[i] >= '0' && text[i] <= '9') {
       number = number * 10 + static_cast<unsigned long>(text[i] - '0');
-      if (number > 65535) return false;
-      digits = true;
+      // No more digits than 65535 has: the text is stored as typed.
+      if (number > 65535 || ++digits > 5) return false;
     } else {
       return false;
     }

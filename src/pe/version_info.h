@@ -44,5 +44,6 @@ bool SetVersionString(VersionBlock& root, const std::u16string& key, const std::
 /// them). False when the fixed part is missing.
 bool SetFixedVersion(VersionBlock& root, const uint16_t (&numbers)[4]);
 
-/// Reads "1.2.3.4" (one to four numbers up to 65535; missing ones are 0).
+/// Reads "1.2.3.4" (one to four numbers up to 65535, of five digits at most;
+/// missing ones are 0).
 bool ParseVersionNumbers(const std::string& text, uint16_t (&numbers)[4]);

@@ -183,6 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumbersCase{"1.65536", false, {}}, NumbersCase{"1.2.3.4.5", false, {}},
                       NumbersCase{"", false, {}}, NumbersCase{"1..2", false, {}},
                       NumbersCase{"1.2.", false, {}}, NumbersCase{"v1", false, {}},
-                      NumbersCase{"1.-2", false, {}}));
+                      NumbersCase{"1.-2", false, {}}, NumbersCase{"00001.2", true, {1, 2, 0, 0}},
+                      NumbersCase{"000001.2", false, {}},
+                      NumbersCase{"1.00000000000000000002", false, {}}));
 
 }  // namespace

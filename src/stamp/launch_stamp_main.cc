@@ -92,17 +92,29 @@ int CheckOutput(const StampOptions& options) {
   if (options.in_place || options.force) return kStamped;
   int kind = KindOfPath(options.output);
   if (kind == 0) return kStamped;
+  // One larger than any launcher is none, and is not read to tell.
   std::string bytes;
-  if (kind == 1 && ReadFileBytes(options.output, bytes) && IsLauncherFile(bytes)) return kStamped;
+  uint64_t size = 0;
+  if (kind == 1 && SizeOfFile(options.output, size) && size <= kLargestLauncher &&
+      ReadFileBytes(options.output, bytes) && IsLauncherFile(bytes)) {
+    return kStamped;
+  }
   Complain(options.output + (kind == 2 ? " is a folder" : " is there, and is no launcher") +
            ": nothing is written over it; give another OUTPUT, or --force to replace it");
   return kRefused;
 }
 
-// INPUT, when it is a whole launcher that a stamp can write on: its program
-// and its version information; else the exit code, with the reason said.
-int ReadInput(const StampOptions& options, PeFile& pe, VersionBlock& version) {
-  std::string bytes, why;
+// INPUT, when it is a whole launcher that a stamp can write on: its bytes,
+// its program and its version information; else the exit code, with the
+// reason said. What is stamped is these bytes, never INPUT read again.
+int ReadInput(const StampOptions& options, std::string& bytes, PeFile& pe, VersionBlock& version) {
+  std::string why;
+  uint64_t size = 0;
+  if (SizeOfFile(options.input, size) && size > kLargestLauncher) {
+    Complain(options.input + " is " + std::to_string(size) +
+             " bytes, more than any launcher: it is not the launcher, and nothing of it is read");
+    return kRefused;
+  }
   if (!ReadFileBytes(options.input, bytes)) {
     Complain("cannot read " + options.input + ": " + LastErrorText());
     return kFailed;
@@ -139,9 +151,10 @@ int Stamp(const StampOptions& options) {
   }
   std::vector<IconImage> icons;
   if (int read = ReadIcon(options.icon, icons); read != kStamped) return read;
+  std::string input;
   PeFile pe;
   VersionBlock version;
-  if (int read = ReadInput(options, pe, version); read != kStamped) return read;
+  if (int read = ReadInput(options, input, pe, version); read != kStamped) return read;
   bool is_signed = pe.certificate_size != 0;
   if (!options.in_place && SameFile(options.input, options.output)) {
     Complain("OUTPUT is INPUT: give --in-place to write over it");
@@ -157,7 +170,7 @@ int Stamp(const StampOptions& options) {
   }
   const PeResource& old_version = *FindPeResource(pe, kResourceVersion, 1);
   StampWritten written =
-      WriteStampedCopy(options.input, options.output, is_signed,
+      WriteStampedCopy(input, options.output, is_signed,
                        StampedResources(pe, old_version, stamped, icons), pe.checksum_offset);
   if (written.code != kStamped) {
     Complain(written.failure);

@@ -7,8 +7,9 @@
 #include "console.h"
 #include "file_identity.h"
 
-std::string LastErrorText() {
-  DWORD error = GetLastError();
+std::string LastErrorText() { return ErrorText(GetLastError()); }
+
+std::string ErrorText(DWORD error) {
   wchar_t text[512] = L"";
   FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
                  text, 512, nullptr);
@@ -39,6 +40,13 @@ bool ReadFileBytes(const std::string& path, std::string& bytes) {
   CloseHandle(file);
   SetLastError(error);
   return read;
+}
+
+bool SizeOfFile(const std::string& path, uint64_t& size) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(WideOfUtf8(path).c_str(), GetFileExInfoStandard, &data)) return false;
+  size = static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+  return true;
 }
 
 int KindOfPath(const std::string& path) {
@@ -177,6 +185,41 @@ LPCWSTR IdOf(const PeResourceId& id) {
   return id.text.empty() ? MAKEINTRESOURCEW(id.number) : reinterpret_cast<LPCWSTR>(id.text.c_str());
 }
 
+// True when the disk of `path` has room for the file and `resources` once more.
+bool RoomFor(const std::wstring& path, const std::vector<PeResource>& resources) {
+  size_t cut = path.find_last_of(L"\\/:");
+  std::wstring folder = cut == std::wstring::npos ? L"." : path.substr(0, cut + 1);
+  ULARGE_INTEGER free{};
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetDiskFreeSpaceExW(folder.c_str(), &free, nullptr, nullptr) ||
+      !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+    return true;  // nothing known against it
+  }
+  uint64_t needed = static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+  for (const PeResource& resource : resources) needed += resource.bytes.size();
+  return free.QuadPart >= needed;
+}
+
+// Writes `bytes` into the file at `path`, which is there and empty.
+bool WriteBytes(const std::wstring& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const char* at = bytes.data();
+  size_t left = bytes.size();
+  bool written = true;
+  while (written && left > 0) {
+    DWORD chunk = left > (1u << 20) ? (1u << 20) : static_cast<DWORD>(left), done = 0;
+    written = WriteFile(file, at, chunk, &done, nullptr) && done == chunk;
+    at += done;
+    left -= done;
+  }
+  DWORD error = GetLastError();
+  bool closed = CloseHandle(file) != 0;
+  if (!written) SetLastError(error);
+  return written && closed;
+}
+
 // The stamp, on the temporary copy `path`: all its resources go, and those
 // wanted are written (deleting one resource at a time is not done alike by
 // every implementation).
@@ -193,7 +236,10 @@ StampWritten UpdateResources(const std::wstring& path, const std::vector<PeResou
     }
   }
   if (!EndUpdateResourceW(update, FALSE)) {
-    return {kFailed, "cannot write the resources: " + LastErrorText()};
+    DWORD error = GetLastError();
+    // Some give no number for a disk that filled up: the disk tells.
+    if (error == ERROR_SUCCESS && !RoomFor(path, resources)) error = ERROR_DISK_FULL;
+    return {kFailed, "cannot write the resources: " + ErrorText(error)};
   }
   return {};
 }
@@ -229,8 +275,8 @@ StampWritten WriteStampedCopy(const std::string& input, const std::string& outpu
   // Each step, unless an interruption came before it.
   auto go_on = [&interruption] { return !interruption.Asked(); };
   StampWritten written{kFailed, ""};
-  if (go_on() && !CopyFileW(WideOfUtf8(input).c_str(), temporary.c_str(), FALSE)) {
-    written.failure = "cannot copy " + input + ": " + LastErrorText();
+  if (go_on() && !WriteBytes(temporary, input)) {
+    written.failure = "cannot write the copy beside " + output + ": " + LastErrorText();
   } else if (go_on() && drop_signature && !DropSignature(temporary)) {
     written.failure = "cannot take the signature off: " + LastErrorText();
   } else if (go_on() && (written = UpdateResources(temporary, resources)).code == kStamped &&

@@ -2,6 +2,9 @@
 // written through a temporary copy by Windows' own resource-update calls.
 #pragma once
 
+#include <windows.h>
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,9 @@ constexpr int kUsageError = 64;
 /// What GetLastError's number means, in the system's words, and the number.
 std::string LastErrorText();
 
+/// What error `number` means, in the system's words, and the number.
+std::string ErrorText(DWORD number);
+
 /// UTF-8 to UTF-16, as the version information holds text.
 std::u16string Utf16(const std::string& utf8);
 
@@ -26,6 +32,10 @@ bool ReadFileBytes(const std::string& path, std::string& bytes);
 
 /// What is at `path` (UTF-8): 0 nothing; 1 a file; 2 a folder.
 int KindOfPath(const std::string& path);
+
+/// The size of the file at `path` (UTF-8), asked of Windows without reading
+/// it; false when it cannot be told, with GetLastError's number kept.
+bool SizeOfFile(const std::string& path, uint64_t& size);
 
 /// True when both paths (UTF-8) name one file, by any spelling.
 bool SameFile(const std::string& a, const std::string& b);
@@ -37,11 +47,12 @@ struct StampWritten {
   std::string failure;
 };
 
-/// Writes OUTPUT: a copy of INPUT (without its signature, when
-/// `drop_signature`) whose resources are `resources`, its checksum computed
-/// afresh and written at `checksum_offset`, through a temporary file beside
-/// OUTPUT that takes its place only when all went well, and that goes when
-/// the console is closed or interrupted meanwhile.
+/// Writes OUTPUT: `input`, the bytes of INPUT as they were read and checked
+/// (without its signature, when `drop_signature`), with the resources
+/// `resources`, its checksum computed afresh and written at
+/// `checksum_offset`; through a temporary file beside OUTPUT that takes its
+/// place only when all went well, and that goes when the console is closed
+/// or interrupted meanwhile.
 StampWritten WriteStampedCopy(const std::string& input, const std::string& output,
                               bool drop_signature, const std::vector<PeResource>& resources,
                               size_t checksum_offset);

@@ -56,6 +56,10 @@ def lay_out_special(work):
                 with open(os.path.join(folder, file), "w", newline="") as f:
                     f.write(CLEAN if file == "autorun.inf" else "a program\n")
         os.mkfifo(os.path.join(folder, fifo))
+    # A file that gives bytes without end while its size says 0.
+    endless = os.path.join(work, "endless")
+    os.makedirs(endless)
+    os.symlink("/proc/self/pagemap", os.path.join(endless, "autorun.inf"))
     # A crowded folder: each name that OPEN's spaces make is looked up among
     # 200,000 others, and none is there.
     crowded = os.path.join(work, "crowded")
@@ -148,7 +152,8 @@ def main():
     else:
         print("skip the cases of permissions (root reads every file)")
     if not options.wine_prefix:
-        # A FIFO keeps no one waiting: each case has 20 s, not the minute of the others.
+        # A FIFO or an endless file keeps no one waiting: each case has 20 s, not the
+        # minute of the others.
         lay_out_special(options.work)
         cases += [
             ("a FIFO as autorun.inf", ["fifo-settings"], 6, [], ["is a FIFO (named pipe)"]),
@@ -158,11 +163,13 @@ def main():
              ["file:           setup.exe", "there is no launch.exe"], []),
             ("70 spaces among 200,000 files", ["crowded"], 1, ["\"my\" is not in the folder"],
              []),
+            ("an endless file as autorun.inf (/proc/self/pagemap)", ["endless"], 2,
+             ["Nothing would be launched"], []),
         ]
     for name, arguments, code, out_words, err_words in cases:
         command = as_user if as_user and name in other_user else prefix
         got, out, err = run(command + arguments, options.work, env,
-                            timeout=20 if name.startswith("a FIFO") else 60)
+                            timeout=20 if name.startswith(("a FIFO", "an endless")) else 60)
         problems = [] if got == code else [f"exit code {got}, wanted {code}"]
         problems += [f"standard output lacks {w!r}" for w in out_words if w not in out]
         problems += [f"standard error lacks {w!r}" for w in err_words if w not in err]

@@ -8,6 +8,7 @@ behind by a refusal or an interruption, and a console of its own that waits
 for Enter. Judged by the project's own reading of the files, by
 python3-pefile and by osslsigncode, readers that no one here wrote."""
 import argparse
+import contextlib
 import json
 import os
 import random
@@ -15,6 +16,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import threading
 import time
 import zlib
 
@@ -139,6 +141,72 @@ def big_icon(path):
     image = image[:-12] + chunk + image[-12:]  # before IEND, a chunk readers pass over
     with open(path, "wb") as f:
         f.write(icon_bytes([(256, 256, 0)] * 64, [image]))
+
+
+def swapped_problems(stamper, options, work, results, runs=20):
+    """INPUT swapped between the launcher and launch-stamp.exe itself (a
+    console program) all the while: each stamp writes a launcher or refuses,
+    and never writes the other program."""
+    folder = fresh_folder(os.path.join(work, "swapped"))
+    launcher, other = os.path.join(folder, "a.bin"), os.path.join(folder, "b.bin")
+    shutil.copy(options.launcher, launcher)
+    shutil.copy(options.stamp, other)
+    target = os.path.join(folder, "input.exe")
+    shutil.copy(launcher, target)
+    swapping = threading.Event()
+    swapping.set()
+
+    def swap():
+        spare = os.path.join(folder, "spare")
+        while swapping.is_set():
+            for source in (other, launcher):
+                with contextlib.suppress(OSError):
+                    os.link(source, spare)
+                    os.replace(spare, target)
+
+    swapper = threading.Thread(target=swap)
+    swapper.start()
+    problems, written = [], 0
+    try:
+        for run in range(runs):
+            output = os.path.join(folder, f"out{run}.exe")
+            code, _, err = stamper.run(["--company=X", "S:\\swapped\\input.exe",
+                                        f"S:\\swapped\\out{run}.exe"])
+            if code == 0:
+                written += 1
+                pe = PeFile(open(output, "rb").read())
+                if pe.subsystem != 2:
+                    problems.append(f"run {run} wrote a program for the console")
+            elif os.path.exists(output):
+                problems.append(f"run {run} ended with {code} and wrote {output}")
+    finally:
+        swapping.clear()
+        swapper.join()
+    results.record("INPUT swapped while stamping: only the bytes checked are written",
+                   problems, f"{written} of {runs} written, the others refused")
+
+
+def full_disk_case(stamper, launcher, work, results):
+    """OUTPUT on a disk too small for it (a tmpfs of 24 KiB, where this
+    machine lets one be mounted): the failure in words, with its number."""
+    disk = fresh_folder(os.path.join(work, "full"))
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=16k", "tmpfs", disk],
+                             capture_output=True).returncode == 0
+    if not mounted:
+        results.record("a full disk", [], "not run: this machine mounts no tmpfs for the tests")
+        return
+    try:
+        code, _, err = stamper.run(["--icon=S:\\two.ico", "S:\\launch.exe",
+                                    "S:\\full\\out.exe"])
+        problems = [] if code == 2 else [f"exit code {code}, wanted 2"]
+        if "(error 0)" in err or "(error 112)" not in err:
+            problems.append(f"standard error does not say the disk is full: {err.strip()!r}")
+        left = leftovers(disk)
+        if left:
+            problems.append(f"left behind: {left}")
+        results.record("a full disk: its number, in words", problems, err.strip()[-120:])
+    finally:
+        subprocess.run(["umount", disk])
 
 
 def console_cases(wine, options, work, results):
@@ -327,6 +395,32 @@ def main():
             if kind == RT_ICON] if os.path.exists(os.path.join(work, "png.exe")) else []
         results.record("the PNG image is kept byte for byte",
                        [] if images[:1] == [png(256, 256)] else ["it is not"])
+
+        # A file too big to be a launcher is refused before it is read, as
+        # INPUT and as an OUTPUT that is there.
+        image = os.path.join(work, "disc.img")
+        with open(image, "wb") as f:
+            f.truncate(3 << 30)  # 3 GiB, sparse
+        refused("a 3 GiB INPUT is refused unread", ["S:\\disc.img", "S:\\image-out.exe"], 1,
+                ["disc.img", "more than any launcher"],
+                unwritten=[os.path.join(work, "image-out.exe")])
+        refused("a 3 GiB OUTPUT is no launcher, and stays", ["S:\\launch.exe", "S:\\disc.img"],
+                1, ["disc.img", "no launcher"])
+        results.record("and the 3 GiB file is as it was",
+                       [] if os.path.getsize(image) == 3 << 30 else ["its size changed"])
+        os.remove(image)
+
+        # A version part of more digits than 65535 has is no version.
+        refused("a version part of 20 digits", ["--file-version=1.00000000000000000002",
+                                                 "S:\\launch.exe", "S:\\digits.exe"], 64,
+                ["--file-version"], unwritten=[os.path.join(work, "digits.exe")])
+
+        # INPUT swapped for another program while the stamp runs: what is
+        # written is always the bytes it checked, never what was read after.
+        swapped_problems(stamper, options, work, results)
+
+        # A disk that fills up: its number, in words.
+        full_disk_case(stamper, launcher, work, results)
 
         # Empty values are errors.
         for option in ("--icon", "--file-version", "--company", "--product", "--description",

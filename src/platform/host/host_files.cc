@@ -101,6 +101,15 @@ BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* informa
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read, LPOVERLAPPED) {
   *read = 0;
+  // A file holds what its size says, as on Windows: a file of /proc, which
+  // says 0 and gives bytes without end, has none.
+  struct stat info;
+  if (fstat(FdOf(file), &info) == 0 && S_ISREG(info.st_mode)) {
+    off_t at = lseek(FdOf(file), 0, SEEK_CUR);
+    off_t left = at < 0 || at >= info.st_size ? 0 : info.st_size - at;
+    if (static_cast<std::uint64_t>(left) < to_read) to_read = static_cast<DWORD>(left);
+    if (to_read == 0) return 1;
+  }
   ssize_t got = ::read(FdOf(file), buffer, to_read);
   if (got < 0) {
     SetLastError(WindowsErrorOf(errno, std::string()));

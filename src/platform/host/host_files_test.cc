@@ -120,6 +120,19 @@ TEST_F(HostFilesTest, AFifoNeverKeepsItWaiting) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << "as Wine answers for one";
 }
 
+// A file that gives bytes without end while its size says 0 (as those of
+// /proc do) is read as what its size says: an empty file.
+TEST_F(HostFilesTest, AFileHoldsWhatItsSizeSays) {
+  ASSERT_EQ(symlink("/proc/self/pagemap", (folder_.Path() + "/autorun.inf").c_str()), 0);
+  HANDLE file = Open("E:\\autorun.inf");
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  char buffer[4096];
+  DWORD got = 7;
+  EXPECT_TRUE(ReadFile(file, buffer, sizeof buffer, &got, nullptr));
+  EXPECT_EQ(got, 0u);
+  CloseHandle(file);
+}
+
 TEST(HostProcessTest, ShortFormsAreThePathsAsTheyStand) {
   WCHAR buffer[16];
   EXPECT_EQ(GetShortPathNameW(u"E:\\P\u0142yta\\", buffer, 16), 9u);

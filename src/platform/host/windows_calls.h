@@ -145,6 +145,8 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTE
                    DWORD disposition, DWORD attributes, HANDLE template_file);
 /// Tells the volume (the host's device) and index (its inode) of an open file.
 BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information);
+/// Reads up to `to_read` bytes; from a regular file, no more than its size
+/// says it holds (a file of /proc that says 0 holds nothing).
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read, LPOVERLAPPED overlapped);
 BOOL CloseHandle(HANDLE handle);
 DWORD GetLastError();
