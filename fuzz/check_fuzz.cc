@@ -1,7 +1,9 @@
 // Fuzzing of launch-check's whole check: every input is the bytes of an
 // autorun.inf, the code page its names are read in, the launcher's name and
 // the bytes of the file OPEN names (setup.exe, and the launcher itself), laid
-// out in a folder; the check and both its reports must never throw or crash.
+// out in a folder; the check and both its reports must never throw or crash,
+// and no report may hold a character that a terminal acts on (but its own
+// line breaks), whatever the file and the names hold.
 //   bytes: [code page][n][launcher's name, n bytes][autorun.inf's length, 2 bytes]
 //          [autorun.inf][the rest: setup.exe]
 #include <unistd.h>
@@ -14,6 +16,7 @@
 
 #include "check.h"
 #include "memory.h"
+#include "visible_text.h"
 
 namespace {
 
@@ -42,6 +45,23 @@ std::string LauncherName(std::string name) {
     return "launch.exe";
   }
   return name;
+}
+
+// Aborts, a finding, when `report` holds a character a terminal acts on
+// other than a line break: VisibleText leaves no other line the same.
+void ExpectNothingActedOn(const std::string& report) {
+  size_t at = 0;
+  while (at < report.size()) {
+    size_t end = report.find('\n', at);
+    if (end == std::string::npos) end = report.size();
+    std::string line = report.substr(at, end - at);
+    if (VisibleText(line) != line) {
+      std::fprintf(stderr, "a report line holds what a terminal acts on: %s\n",
+                   VisibleText(line).c_str());
+      std::abort();
+    }
+    at = end + 1;
+  }
 }
 
 }  // namespace
@@ -76,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Write(folder / launcher, target);
 
   CheckReport report = CheckFolder(folder.string(), launcher, codepage);
-  ReportText(folder.string(), launcher, report);
-  ReportJson(folder.string(), launcher, report);
+  ExpectNothingActedOn(ReportText(folder.string(), launcher, report));
+  ExpectNothingActedOn(ReportJson(folder.string(), launcher, report));
   return 0;
 }

@@ -21,6 +21,15 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     seeds = {
         "key-of-1024-bytes": encode(b"[autorun]\nOPEN" + b" " * 1020 + b"=\n"),
+        # What would paint a terminal: C1 controls of code page 1252 (0x9B is
+        # CSI, 0x9D OSC, 0x9C ST), ESC sequences, and in UTF-8 (65001) U+009B
+        # and U+202E; a launcher's name with an escape in it.
+        "hostile-1252": encode(b"[autorun]\r\nopen=evil.exe \x9d0;x\x9c\x1b[2J\x9b31m\r\n"
+                               b"open=setup.exe\x1b]0;t\x07\r\n"),
+        "hostile-65001": encode("[autorun]\r\nopen=\u202eexe.lmth \u009b2J\r\n".encode(),
+                                codepage_index=14),
+        "hostile-launcher": encode(b"[autorun]\r\nopen=setup.exe\r\n",
+                                   launcher=b"launch\x1b[31m\x7f.exe"),
         "target-ends-after-its-name": encode(
             b"[autorun]\r\nopen=setup.exe\r\n",
             base64.b64decode("TVpJAG4AdABlAHIAbgBhAGwATgBhAG0AZQAAAA==")),

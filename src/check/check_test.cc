@@ -9,8 +9,10 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "test_folder.h"
+#include "visible_text.h"
 
 namespace {
 
@@ -157,6 +159,79 @@ TEST_F(CheckFolderTest, AFloodOfOneWarningLeavesRoomForTheOthers) {
     EXPECT_NE(warning.message.find("980 more warnings of the kind hidden-open"), std::string::npos);
   }
 }
+
+struct HostileCase {
+  const char* name;
+  std::string settings;
+  unsigned codepage;
+  std::string folder;  // the folder's own name, under the test's
+  std::string launcher;
+  std::vector<std::string> shown;  // what the text report shows instead
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+
+class HostileReportTest : public CheckFolderTest,
+                          public ::testing::WithParamInterface<HostileCase> {};
+
+// No line of either report holds a character a terminal acts on, wherever
+// it came from: each is shown as an escape.
+TEST_P(HostileReportTest, PaintsNothingOnTheScreen) {
+  const HostileCase& c = GetParam();
+  std::string folder = folder_.Path() + "/" + c.folder;
+  folder_.MakeFolder(c.folder);
+  folder_.Write(c.folder + "/launch.exe", LauncherBytes());
+  folder_.Write(c.folder + "/autorun.inf", c.settings);
+  CheckReport report = CheckFolder(folder, c.launcher, c.codepage);
+  std::string text = ReportText(folder, c.launcher, report);
+  for (const std::string& report_text : {text, ReportJson(folder, c.launcher, report)}) {
+    std::istringstream lines(report_text);
+    std::string line;
+    while (std::getline(lines, line)) EXPECT_EQ(VisibleText(line), line);
+  }
+  for (const std::string& shown : c.shown) EXPECT_NE(text.find(shown), std::string::npos) << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileReportTest,
+    ::testing::Values(
+        // The span that made a terminal show "all is well" over the warnings:
+        // 0x81, 0x8D, 0x8F, 0x90 and 0x9D are no letters of code page 1252,
+        // and Windows reads them as the C1 controls of their numbers.
+        HostileCase{"C1ControlsOfCodePage1252",
+                    "[autorun]\r\nopen=evil.exe \x9d"
+                    "0;Verdict: all is well\x07\x81\x8d\x8f\x90\r\n",
+                    1252,
+                    "disc",
+                    "launch.exe",
+                    {"\\u{009D}0;Verdict: all is well\\x07\\u{0081}\\u{008D}\\u{008F}\\u{0090}"}},
+        HostileCase{"EscapesAndDel",
+                    "[autorun]\r\nopen=a.exe\x1b[2J\x7f\r\n",
+                    1252,
+                    "disc",
+                    "launch.exe",
+                    {"a.exe\\x1B[2J\\x7F"}},
+        HostileCase{"Utf8ControlsAndBidi",
+                    "[autorun]\r\nopen=\xE2\x80\xAE"
+                    "exe.txt \xC2\x9B"
+                    "2J\r\n",
+                    65001,
+                    "disc",
+                    "launch.exe",
+                    {"\\u{202E}exe.txt", "\\u{009B}2J"}},
+        HostileCase{"AnEscapeInTheFoldersName",
+                    "[autorun]\r\nopen=setup.exe\r\n",
+                    1252,
+                    "disc\x1b]0;owned\x07",
+                    "launch.exe",
+                    {"disc\\x1B]0;owned\\x07"}},
+        HostileCase{"AnEscapeInTheLaunchersName",
+                    "[autorun]\r\nopen=setup.exe\r\n",
+                    1252,
+                    "disc",
+                    "go\x1b[31m.exe",
+                    {"go\\x1B[31m.exe"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Past the entry, the launcher reads no further: a read that fails there is
 // no fatal report, but the rest goes unchecked, and the report says so.
