@@ -14,6 +14,7 @@
 /// A line of autorun.inf, from 1, in 64 bits as the settings reader counts
 /// them; 0: none, or the folder as a whole.
 using ReportLine = uint64_t;
+static_assert(sizeof(ReportLine) == 8, "a line of a file of more than 4 GiB has its number");
 
 /// A line to write into autorun.inf, exactly as it must stand there: in place
 /// of line `line`, or, when `adds`, after it. When `rename_from` is set, the

@@ -598,6 +598,23 @@ TEST_F(CheckFolderTest, TheCopiesOfTheLauncherAreNamedInOrder) {
   }
 }
 
+// Every copy, however many programs stand before it, named as the listing
+// spells it, whatever code page the file's names are read in.
+TEST_F(CheckFolderTest, EveryCopyOfTheLauncherIsFoundAndNamedAsItIs) {
+  folder_.Write("autorun.inf", "[autorun]\r\nopen=setup.exe\r\n");
+  folder_.Write("setup.exe", "MZ");
+  for (int i = 0; i < 70; ++i) folder_.Write("a" + std::to_string(100 + i) + ".exe", "MZ");
+  folder_.Write("\u00DCberblick.exe", LauncherBytes());
+  for (unsigned codepage : {1252u, 1251u, 932u}) {
+    CheckReport report = CheckFolder(folder_.Path(), "launch.exe", codepage);
+    ASSERT_EQ(KindsOf(report), std::vector<std::string>{"no-launcher"}) << codepage;
+    EXPECT_NE(report.warnings[0].message.find("there as \u00DCberblick.exe"), std::string::npos)
+        << report.warnings[0].message;
+    EXPECT_NE(report.warnings[0].fix.find("--launcher=\u00DCberblick.exe"), std::string::npos)
+        << report.warnings[0].fix;
+  }
+}
+
 // A fix line stands alone on its line of the report, with nothing after it.
 TEST_F(CheckFolderTest, AFixLineStandsAlone) {
   folder_.Write("launch.exe", LauncherBytes());

@@ -220,6 +220,15 @@ def main():
         problems += expect([], code, out, err, 0, ["launch-check: Start.exe in"])
         results.record("a renamed launcher, and no launch.exe", problems)
 
+        # Named as the listing spells it, on any code page, and found by that name.
+        for locale, name in ((WESTERN, "Überblick.exe"), (JAPANESE, "Старт.exe")):
+            folder = disc(os.path.join(work, "named-" + locale), launcher=name, source=source)
+            code, out, err = runner.run([windows(folder)], locale=locale)
+            problems = expect([], code, out, err, 1, ["there as " + name, "--launcher=" + name])
+            code, out, err = runner.run([windows(folder), "--launcher=" + name], locale=locale)
+            problems += expect([], code, out, err, 0, ["launch-check: " + name + " in"])
+            results.record(f"a launcher named {name} on {locale}", problems)
+
         if shutil.which("Xvfb"):
             console_cases(wine, options, work, results, cyrillic)
         else:
