@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Write(folder / launcher, target);
 
   CheckReport report = CheckFolder(folder.string(), launcher, codepage);
-  ExpectNothingActedOn(ReportText(folder.string(), launcher, report));
-  ExpectNothingActedOn(ReportJson(folder.string(), launcher, report));
+  ExpectNothingActedOn(ReportText(folder.string(), report));
+  ExpectNothingActedOn(ReportJson(folder.string(), report));
   return 0;
 }

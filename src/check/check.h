@@ -16,14 +16,16 @@
 using ReportLine = uint64_t;
 static_assert(sizeof(ReportLine) == 8, "a line of a file of more than 4 GiB has its number");
 
-/// A line to write into autorun.inf, exactly as it must stand there: in place
-/// of line `line`, or, when `adds`, after it. When `rename_from` is set, the
-/// file of that name (relative to the folder) is to be renamed `rename_to`
-/// first.
+/// A line to write into autorun.inf, exactly as it must stand there (its
+/// bytes, as the file holds them): in place of line `line`, or a line of its
+/// own after it or before it. When `rename_from` is set, the file of that
+/// name (UTF-8, relative to the folder, as the folder spells it) is to be
+/// renamed `rename_to` first.
 struct FixLine {
+  enum Where { kReplaces, kAfter, kBefore };
   std::string text;
   ReportLine line = 0;
-  bool adds = false;
+  Where where = kReplaces;
   std::string rename_from, rename_to;
 };
 
@@ -38,6 +40,9 @@ struct CheckWarning {
   std::string fix;   // in words; when `fix_line` is there, it leads up to it
   FixLine fix_line;  // text empty: none
   bool note = false;
+  /// The fix in words where no line can be written: what `fix` becomes when
+  /// the line would not keep the launch (see CheckFolder).
+  std::string fix_without_line;
 };
 
 /// At most this many warnings of a kind are kept; one more of the kind
@@ -58,6 +63,13 @@ struct CheckReport {
     /// that is the volume's affair, what depends on it, in words.
     std::string route = "as-spelt";
     std::string route_note;
+    /// The folder as given, made whole (E:\, E:\Диск), as an author writes it.
+    std::string path;
+    /// The launcher judged: the name given, or, when none was and no file of
+    /// the name launch.exe is there, the one copy of the launcher that is
+    /// (`found_alone`).
+    std::string launcher;
+    bool found_alone = false;
   } folder;
   ReportLine entry_line = 0;  // 0: no entry
   std::string entry;          // the entry's line as it stands in the file (its start, when long)
@@ -67,8 +79,9 @@ struct CheckReport {
   std::string file, parameters, working_folder;
   bool file_exists = false;
   /// The file the author evidently meant, where the launcher takes another
-  /// (quotation marks, a drive letter, a name cut at its space), relative to
-  /// the folder; and whether it is there.
+  /// (quotation marks, a drive letter, a name cut at its space, bytes of
+  /// another code page), relative to the folder, in UTF-8; and whether it is
+  /// there.
   std::string meant_file;
   bool meant_file_exists = false;
   std::string nothing_reason;
@@ -121,16 +134,19 @@ std::string Decoded(const CheckReport& report, const std::string& bytes);
 std::string Named(const CheckReport& report, const std::string& bytes);
 
 /// Checks the launcher placed in `folder` under the name `launcher_name`,
-/// reading names outside ASCII in `codepage`.
+/// reading names outside ASCII in `codepage`. When the name was not given
+/// (`launcher_given` false) and no file of it is there, the one copy of the
+/// launcher the folder holds is judged, if it holds one. A fix line is given
+/// only where, written as it says, it keeps the launch: the launcher then
+/// opens the file the line means, and, where it opened a file that was there
+/// and was meant, that same file.
 CheckReport CheckFolder(const std::string& folder, const std::string& launcher_name,
-                        unsigned codepage);
+                        unsigned codepage, bool launcher_given = true);
 
 /// The report as text for people, and as one JSON document; both in UTF-8,
 /// with the text of autorun.inf read in the report's code page.
-std::string ReportText(const std::string& folder, const std::string& launcher_name,
-                       const CheckReport& report);
-std::string ReportJson(const std::string& folder, const std::string& launcher_name,
-                       const CheckReport& report);
+std::string ReportText(const std::string& folder, const CheckReport& report);
+std::string ReportJson(const std::string& folder, const CheckReport& report);
 
 /// The version of the JSON document's layout, its "version".
 constexpr int kReportJsonVersion = 1;

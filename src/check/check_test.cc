@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CheckFolderTest, TheTextReportShowsControlBytesEscaped) {
   folder_.Write("launch.exe", LauncherBytes());
   folder_.Write("autorun.inf", "[autorun]\r\nopen=set\tup.exe \x01x\r\n");
-  std::string text = ReportText("disc", "launch.exe", Check());
+  std::string text = ReportText("disc", Check());
   EXPECT_NE(text.find("file:           set\\x09up.exe"), std::string::npos) << text;
   EXPECT_NE(text.find("parameters:     \\x01x"), std::string::npos) << text;
 }
@@ -183,8 +183,8 @@ TEST_P(HostileReportTest, PaintsNothingOnTheScreen) {
   folder_.Write(c.folder + "/launch.exe", LauncherBytes());
   folder_.Write(c.folder + "/autorun.inf", c.settings);
   CheckReport report = CheckFolder(folder, c.launcher, c.codepage);
-  std::string text = ReportText(folder, c.launcher, report);
-  for (const std::string& report_text : {text, ReportJson(folder, c.launcher, report)}) {
+  std::string text = ReportText(folder, report);
+  for (const std::string& report_text : {text, ReportJson(folder, report)}) {
     std::istringstream lines(report_text);
     std::string line;
     while (std::getline(lines, line)) EXPECT_EQ(VisibleText(line), line);
@@ -405,11 +405,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    false},
         // Quotation marks, a drive, a space: the cause, and no missing file.
+        // A line that names what is not there would launch nothing either.
         AdviceCase{"QuotedAndNotThereEither",
                    "[autorun]\r\nopen=\"setup.exe\"\r\n",
                    {},
                    {"quoted-name"},
-                   "open=setup.exe",
+                   "",
                    false},
         AdviceCase{"QuotedWithParameters",
                    "[autorun]\r\nopen=\"setup.exe\" /q\r\n",
@@ -554,13 +555,13 @@ TEST_F(CheckFolderTest, ANoteIsNoWarning) {
   CheckReport report = Check();
   EXPECT_EQ(report.ExitCode(), 2);
   EXPECT_EQ(WarningCount(report), 0u);
-  std::string text = ReportText("disc", "launch.exe", report);
+  std::string text = ReportText("disc", report);
   EXPECT_EQ(text.find("Warnings:"), std::string::npos) << text;
   EXPECT_NE(text.find("Notes:\n  line 1: autorun.inf is saved as UTF-16"), std::string::npos)
       << text;
   EXPECT_EQ(text.find("Fix:"), std::string::npos) << text;
   EXPECT_NE(text.find("Verdict: nothing will be launched.\n"), std::string::npos) << text;
-  EXPECT_NE(ReportJson("disc", "launch.exe", report).find("\"severity\": \"note\""),
+  EXPECT_NE(ReportJson("disc", report).find("\"severity\": \"note\""),
             std::string::npos);
 }
 
@@ -571,9 +572,9 @@ TEST_F(CheckFolderTest, TheFileMeantIsToldOnlyWhereItDiffers) {
   CheckReport report = Check();
   EXPECT_EQ(KindsOf(report), std::vector<std::string>{"drive-in-path"});
   EXPECT_EQ(report.meant_file, report.file);
-  std::string text = ReportText("disc", "launch.exe", report);
+  std::string text = ReportText("disc", report);
   EXPECT_EQ(text.find("The file meant"), std::string::npos) << text;
-  EXPECT_NE(ReportJson("disc", "launch.exe", report).find("\"meant_file\": null"),
+  EXPECT_NE(ReportJson("disc", report).find("\"meant_file\": null"),
             std::string::npos);
 }
 
@@ -620,7 +621,7 @@ TEST_F(CheckFolderTest, AFixLineStandsAlone) {
   folder_.Write("launch.exe", LauncherBytes());
   folder_.Write("setup.exe", "MZ");
   folder_.Write("autorun.inf", "[autorun]\r\nopen=\"setup.exe\" /lang en\r\n");
-  std::string text = ReportText("disc", "launch.exe", Check());
+  std::string text = ReportText("disc", Check());
   EXPECT_NE(text.find("write line 2 as:\n      open=setup.exe /lang en\n"), std::string::npos)
       << text;
 }

@@ -1,5 +1,7 @@
 #include "command_warnings.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "encoding.h"
 #include "fix_lines.h"
 #include "launcher_program.h"
+#include "plan.h"
 #include "self_guard.h"
 #include "shell_launch.h"
 
@@ -16,7 +19,7 @@ namespace {
 
 // The author's meant file, and whether it is there.
 void RecordMeant(CheckedFolder& folder, const std::string& file, CheckReport& report) {
-  report.meant_file = file;
+  report.meant_file = Utf8FromCodePage(folder.codepage, file);
   report.meant_file_exists = !file.empty() && ShellFinds(folder, file).kind != NameKind::kNone;
 }
 
@@ -41,29 +44,200 @@ void WarnNulInCommand(const std::string& value, ReportLine line, CheckReport& re
        "remove the NUL byte");
 }
 
-// Bytes of 0x80 and above, which spell different letters in different code pages.
-void WarnBytesOutsideAscii(const std::string& command, unsigned codepage, ReportLine line,
+// How many bytes from `at` make one character in `codepage`: two in a
+// double-byte code page for a lead byte and its trail byte, up to four in
+// UTF-8, else one.
+size_t CharacterLength(unsigned codepage, const std::string& bytes, size_t at) {
+  for (size_t length = 4; length > 1; --length) {
+    if (at + length > bytes.size()) continue;
+    WideName wide;
+    int count = static_cast<int>(length);
+    int units = MultiByteToWideChar(codepage, MB_ERR_INVALID_CHARS, bytes.data() + at, count,
+                                    nullptr, 0);
+    if (units == 1) return length;
+    if (units == 2) {
+      wide.resize(2);
+      MultiByteToWideChar(codepage, 0, bytes.data() + at, count, wide.data(), 2);
+      if (wide[0] >= 0xD800 && wide[0] <= 0xDBFF && wide[1] >= 0xDC00 && wide[1] <= 0xDFFF) {
+        return length;
+      }
+    }
+  }
+  return 1;
+}
+
+// True when `bytes` read in `codepage` hold no byte that is no character of it.
+bool ReadsWhole(unsigned codepage, const std::string& bytes) {
+  return bytes.empty() ||
+         MultiByteToWideChar(codepage, MB_ERR_INVALID_CHARS, bytes.data(),
+                             static_cast<int>(bytes.size()), nullptr, 0) > 0;
+}
+
+// The code pages that a file's bytes may have been written in, tried for a
+// name that the machine's does not find: UTF-8 (as Notepad saves) first.
+const unsigned kOtherCodePages[] = {65001, 1252, 1250, 1251, 1253, 1254, 1255, 1256,
+                                    1257,  1258, 874,  932,  936,  949,  950};
+
+// The code page, other than the machine's, in which `file` names what the
+// folder holds; 0 when none does.
+unsigned CodePageThatFinds(CheckedFolder& folder, const std::string& file) {
+  for (unsigned codepage : kOtherCodePages) {
+    if (codepage == folder.codepage || !ReadsWhole(codepage, file)) continue;
+    CheckedFolder other{folder.root, codepage, FolderNames(folder.root)};
+    // The listing is the folder's own: asked of it in another code page.
+    std::swap(other.names, folder.names);
+    FoundName found = ShellFinds(other, file);
+    std::swap(other.names, folder.names);
+    if (found.kind == NameKind::kFile || found.kind == NameKind::kFolder) return codepage;
+  }
+  return 0;
+}
+
+// An ASCII name for a file that has letters outside ASCII, and none there
+// yet: its letters of Latin without their marks, and the rest left out (or
+// "start" for a name of no Latin letters), its extension kept.
+std::string AsciiNameFor(CheckedFolder& folder, const std::string& name) {
+  static const struct {
+    const char* letters;
+    const char* ascii;
+  } kPlain[] = {{"ÀÁÂÃÄÅĀĂĄ", "A"}, {"àáâãäåāăą", "a"}, {"ÇĆĈĊČ", "C"}, {"çćĉċč", "c"},
+                {"ĎĐ", "D"},         {"ďđ", "d"},         {"ÈÉÊËĒĔĖĘĚ", "E"}, {"èéêëēĕėęě", "e"},
+                {"ĜĞĠĢ", "G"},       {"ĝğġģ", "g"},       {"ÌÍÎÏĨĪĬĮİ", "I"}, {"ìíîïĩīĭįı", "i"},
+                {"ĹĻĽĿŁ", "L"},      {"ĺļľŀł", "l"},      {"ÑŃŅŇ", "N"},     {"ñńņň", "n"},
+                {"ÒÓÔÕÖØŌŎŐ", "O"},  {"òóôõöøōŏő", "o"},  {"ŔŖŘ", "R"},       {"ŕŗř", "r"},
+                {"ŚŜŞŠ", "S"},       {"śŝşš", "s"},       {"ŢŤŦ", "T"},       {"ţťŧ", "t"},
+                {"ÙÚÛÜŨŪŬŮŰŲ", "U"}, {"ùúûüũūŭůűų", "u"}, {"ÝŸ", "Y"},       {"ýÿ", "y"},
+                {"ŹŻŽ", "Z"},        {"źżž", "z"},        {"ß", "ss"},        {"Æ", "AE"},
+                {"æ", "ae"},         {"Œ", "OE"},         {"œ", "oe"}};
+  size_t dot = name.find_last_of('.');
+  std::string base = name.substr(0, dot), extension = dot == std::string::npos ? "" : name.substr(dot);
+  std::string plain;
+  for (size_t at = 0; at < base.size();) {
+    unsigned char first = static_cast<unsigned char>(base[at]);
+    size_t length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+    std::string letter = base.substr(at, length);
+    at += length;
+    if (length == 1) {
+      if (std::isalnum(first) || first == '-' || first == '_') plain += letter;
+      continue;
+    }
+    for (const auto& row : kPlain) {
+      if (std::string(row.letters).find(letter) != std::string::npos) plain += row.ascii;
+    }
+  }
+  bool ascii_extension = std::all_of(extension.begin(), extension.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii_extension) extension = ".exe";
+  if (plain.empty()) plain = "start";
+  std::string chosen = plain + extension;
+  for (int more = 2; FindNamed(folder, chosen).kind != NameKind::kNone; ++more) {
+    chosen = plain + std::to_string(more) + extension;
+  }
+  return chosen;
+}
+
+// Bytes of 0x80 and above, which spell different letters in different code
+// pages. Where the machine's code page does not find the file but another
+// does (UTF-8, as Notepad saves, or the code page of the machine that wrote
+// autorun.inf), that is said, and the fix renames the file into ASCII.
+// Returns true when it explains why the file is not found.
+bool WarnBytesOutsideAscii(CheckedFolder& folder, const FoundName& target, ReportLine line,
                            CheckReport& report) {
-  // The bytes in the order they stand, as a hex editor shows them.
+  std::string command =
+      report.file + (report.parameters.empty() ? "" : " " + report.parameters);
+  // The bytes in the order they stand, as a hex editor shows them: whole
+  // characters, a lead byte with its trail byte.
   constexpr size_t kBytesShown = 16;
   std::string named;
-  size_t count = 0;
-  for (char c : command) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x80 || ++count > kBytesShown) continue;
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "%s0x%02X", named.empty() ? "" : " ", byte);
-    named += hex;
+  size_t count = 0, shown = 0;
+  for (size_t at = 0; at < command.size();) {
+    size_t length = CharacterLength(folder.codepage, command, at);
+    bool outside = false;
+    for (size_t i = 0; i < length; ++i) outside |= static_cast<unsigned char>(command[at + i]) >= 0x80;
+    if (outside) {
+      count += length;
+      for (size_t i = 0; i < length && shown + length <= kBytesShown; ++i) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%s0x%02X", named.empty() ? "" : " ",
+                      static_cast<unsigned char>(command[at + i]));
+        named += hex;
+      }
+      if (shown + length <= kBytesShown) shown += length;
+    }
+    at += length;
   }
-  if (count == 0) return;
-  if (count > kBytesShown) named += " and " + std::to_string(count - kBytesShown) + " more";
-  Warn(report, line, WarningKind::kBytesOutsideAscii,
-       "the command holds bytes outside ASCII (" + named +
-           "): the launcher passes them to the shell as they are, in the ANSI code page of "
-           "the machine it runs on, so the names they spell differ from one machine to another "
-           "(code page " +
-           std::to_string(codepage) + " reads them as " + Named(report, command) + ")",
-       "name the file and its folders in ASCII letters only");
+  if (count == 0) return false;
+  if (count > shown) named += " and " + std::to_string(count - shown) + " more";
+  std::string reads = "code page " + std::to_string(folder.codepage) + " reads them as " +
+                      Named(report, command);
+  unsigned other = target.kind == NameKind::kNone ? CodePageThatFinds(folder, report.file) : 0;
+  if (other == 0) {
+    Warn(report, line, WarningKind::kBytesOutsideAscii,
+         "the command holds bytes outside ASCII (" + named +
+             "): the launcher passes them to the shell as they are, in the ANSI code page of "
+             "the machine it runs on, so the names they spell differ from one machine to "
+             "another (" +
+             reads + ")",
+         "name the file and its folders in ASCII letters only");
+    return false;
+  }
+  // The file meant is the one the other code page names.
+  std::string meant = Utf8FromCodePage(other, report.file);
+  report.meant_file = meant;
+  report.meant_file_exists = true;
+  std::string written =
+      other == 65001 ? "autorun.inf holds UTF-8 (as Notepad saves it), not this machine's code page"
+                     : "the names of autorun.inf are bytes of code page " + std::to_string(other) +
+                           " (" + Quoted(meant) + ", which is in the folder), not of this machine's";
+  std::string message = written + ": the launcher passes the bytes (" + named +
+                        ") to the shell as they are, and " + reads;
+  // The file, renamed into ASCII; a folder outside ASCII is the author's to rename.
+  FixLine fix;
+  std::vector<WideName> parts;
+  NormalParts(WideOf(CP_UTF8, meant), parts);
+  bool folders_ascii = true;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    for (WCHAR unit : parts[i]) folders_ascii &= unit < 0x80;
+  }
+  std::string parameters = AsCString(report.parameters);
+  if (folders_ascii && !parts.empty() && ReadsWhole(folder.codepage, parameters) &&
+      std::all_of(parameters.begin(), parameters.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::string name = TextOfWide(parts.back());
+    std::string folders;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) folders += TextOfWide(parts[i]) + "\\";
+    fix.rename_from = folders + name;
+    fix.rename_to = folders + AsciiNameFor(folder, name);
+    fix.text = AsciiStrToLower(kOpenKey) + "=" + fix.rename_to +
+               (parameters.empty() ? "" : " " + parameters);
+    fix.line = line;
+  }
+  WarnWithFixLine(report, line, WarningKind::kBytesOutsideAscii, message,
+                  "rename " + Quoted(fix.rename_from) + " as " + fix.rename_to +
+                      ", a name in ASCII that every machine reads alike, and write line " +
+                      std::to_string(line) + " as",
+                  fix, "name the file and its folders in ASCII letters only, and write OPEN so");
+  return true;
+}
+
+// A ";" after the command, as Windows' own AutoRun and INI files elsewhere
+// take for a comment: the launcher passes it and what follows as parameters.
+void WarnCommentInValue(CheckedFolder& folder, const std::string& value, ReportLine line,
+                        CheckReport& report) {
+  std::string command = AsCString(value);
+  size_t at = 1;
+  for (; at < command.size(); ++at) {
+    if (command[at] == ';' && (command[at - 1] == ' ' || command[at - 1] == '\t')) break;
+  }
+  if (at >= command.size()) return;
+  std::string before = Trim(command.substr(0, at)), comment = command.substr(at);
+  if (before.empty()) return;
+  FixLine fix = OpenLineFor(folder, before, line);
+  WarnWithFixLine(report, line, WarningKind::kCommentInValue,
+                  "nothing in autorun.inf is a comment to the launcher: it passes " +
+                      Named(report, comment) + " to the program as parameters",
+                  "end the line before the \";\": write line " + std::to_string(line) + " as",
+                  fix, "end the line before the \";\"");
 }
 
 // Quotation marks, or a file name with a space: a longer piece of the value
@@ -85,7 +259,7 @@ bool WarnSpaceInName(CheckedFolder& folder, const std::string& value, ReportLine
                         there,
                     fix.rename_from.empty()
                         ? "drop the quotation marks: write line " + std::to_string(line) + " as"
-                        : RenameWords(report, fix),
+                        : RenameWords(fix),
                     fix,
                     "drop the quotation marks, and name a file of the folder whose name has no "
                     "spaces");
@@ -109,7 +283,7 @@ bool WarnSpaceInName(CheckedFolder& folder, const std::string& value, ReportLine
       WarnWithFixLine(report, line, WarningKind::kNameWithSpace,
                       Named(report, longer) + " has a space: the launcher opens " +
                           Named(report, command) + " and passes the rest as parameters",
-                      RenameWords(report, fix), fix, "rename the file without spaces");
+                      RenameWords(fix), fix, "rename the file without spaces");
       return true;
     }
   }
@@ -119,19 +293,66 @@ bool WarnSpaceInName(CheckedFolder& folder, const std::string& value, ReportLine
 // Returns true when it explains why the file is not found.
 bool WarnTabInCommand(CheckedFolder& folder, const std::string& value, ReportLine line,
                       CheckReport& report) {
-  if (report.file.find('\t') == std::string::npos) return false;
+  size_t tab = report.file.find('\t');
+  if (tab == std::string::npos) return false;
   MeantCommand meant = MeantOf(value);
   RecordMeant(folder, meant.file, report);
+  std::string there =
+      Named(report, meant.file) +
+      (report.meant_file_exists ? " is there" : " is not in the folder either");
+  // A tab first is part of the name; one after it divides nothing.
+  if (tab == 0) {
+    WarnWithFixLine(report, line, WarningKind::kTabInCommand,
+                    "the value begins with a tab, which the launcher takes as part of the file's "
+                    "name, not as a blank; " +
+                        there,
+                    "remove the tab after \"=\": write line " + std::to_string(line) + " as",
+                    OpenLine(folder, meant, line), "remove the tab after \"=\"");
+    return true;
+  }
   WarnWithFixLine(report, line, WarningKind::kTabInCommand,
                   "a tab does not divide the file from its parameters: both are taken as the "
                   "file; " +
-                      Named(report, meant.file) +
-                      (report.meant_file_exists ? " is there" : " is not in the folder either"),
+                      there,
                   "put a single space between the file and its parameters: write line " +
                       std::to_string(line) + " as",
                   OpenLine(folder, meant, line),
                   "put a single space between the file and its parameters");
   return true;
+}
+
+// `file` (a path from a drive's root, its drive letter dropped) with the
+// parts of `folder` (the launcher's folder, whole) it begins with taken off:
+// the longest run of the folder's last parts that stands at its start. Empty
+// when it begins with none.
+std::string WithinOwnFolder(const std::string& folder, const std::string& file) {
+  auto split = [](const std::string& path) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : path + "\\") {
+      if (c != '\\' && c != '/') {
+        part += c;
+      } else if (!part.empty()) {
+        parts.push_back(part);
+        part.clear();
+      }
+    }
+    return parts;
+  };
+  std::vector<std::string> own = split(folder), parts = split(file);
+  for (size_t taken = std::min(own.size(), parts.size() - (parts.empty() ? 0 : 1)); taken > 0;
+       --taken) {
+    bool same = true;
+    for (size_t i = 0; i < taken; ++i) {
+      same &= FoldedName(WideOf(CP_UTF8, own[own.size() - taken + i])) ==
+              FoldedName(WideOf(CP_UTF8, parts[i]));
+    }
+    if (!same) continue;
+    std::string within;
+    for (size_t i = taken; i < parts.size(); ++i) within += (within.empty() ? "" : "\\") + parts[i];
+    return within;
+  }
+  return "";
 }
 
 // Returns true when it explains why the file is not found.
@@ -141,6 +362,13 @@ bool WarnPathLeavesFolder(CheckedFolder& folder, const std::string& value, Repor
   std::vector<WideName> parts;
   if (command.find(':') != std::string::npos) {
     MeantCommand meant = MeantOf(value);
+    // A path from the drive's root that passes through the launcher's own
+    // folder means the file under it: E:\inf-drive\setup.exe, from
+    // E:\inf-drive, is setup.exe.
+    if (ShellFinds(folder, meant.file).kind == NameKind::kNone) {
+      std::string within = WithinOwnFolder(report.folder.path, meant.file);
+      if (!within.empty() && ShellFinds(folder, within).kind != NameKind::kNone) meant.file = within;
+    }
     RecordMeant(folder, meant.file, report);
     WarnWithFixLine(
         report, line, WarningKind::kDriveInPath,
@@ -227,8 +455,14 @@ void WarnMissingFile(ReportLine line, CheckReport& report) {
                 ? ""
                 : " (its name read in code page " + std::to_string(report.folder.codepage) + ")") +
            ": the shell can start nothing, and shows its own error message",
-       "put " + Decoded(report, report.file) +
-           " in the folder, or write its name in OPEN as it stands there");
+       // Never a name that the code page garbled: one outside ASCII is the
+       // author's to name anew.
+       std::all_of(report.file.begin(), report.file.end(),
+                   [](char c) { return static_cast<unsigned char>(c) < 0x80; })
+           ? "put " + Decoded(report, report.file) +
+                 " in the folder, or write its name in OPEN as it stands there"
+           : std::string("give the file a name in ASCII letters, put it in the folder, and write "
+                         "that name in OPEN"));
 }
 
 // The file to open is there, but is no file the shell can open: a FIFO, a
@@ -272,39 +506,102 @@ void WarnOpensAnotherLauncher(const FoundName& target, ReportLine line, CheckRep
 
 }  // namespace
 
-void WarnAboutLauncher(CheckedFolder& folder, const std::string& launcher_name,
-                       CheckReport& report) {
-  if (folder.names.Named(launcher_name).kind == NameKind::kFile) return;
-  // Every copy, however many programs stand before it.
+namespace {
+
+// Every copy of the launcher in the folder, as the listing spells it, in
+// order of the names.
+std::vector<std::string> LauncherCopies(CheckedFolder& folder) {
   std::vector<std::string> copies;
   for (const FoundName& program : folder.names.EndingWith(".EXE")) {
     if (program.kind == NameKind::kFile && IsLauncherAt(program.path)) {
       copies.push_back(PathText(program.path.filename()));
     }
   }
-  std::string message = "there is no " + launcher_name + " in the folder";
-  std::string fix = "copy " + launcher_name + " into the folder";
-  if (copies.empty()) {
-    message +=
-        ", nor any other copy of the launcher: what is told here is what a launcher "
-        "placed there would do";
-  } else {
-    std::string names;
-    for (const std::string& copy : copies) names += (names.empty() ? "" : ", ") + copy;
-    message += "; the launcher is there as " + names;
-    fix = "check the folder under the launcher's name there: --launcher=" + copies.front();
+  return copies;
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+  std::string listed;
+  for (size_t i = 0; i < names.size(); ++i) {
+    listed += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
   }
-  Warn(report, 0, WarningKind::kNoLauncher, message, fix);
+  return listed;
+}
+
+}  // namespace
+
+std::string JudgeTheLauncher(CheckedFolder& folder, const std::string& launcher_name, bool given,
+                             CheckReport& report) {
+  std::vector<std::string> copies = LauncherCopies(folder);
+  std::string judged = launcher_name;
+  bool there = folder.names.Named(launcher_name).kind == NameKind::kFile;
+  if (!there && !given && copies.size() == 1) {
+    judged = copies.front();
+    report.folder.found_alone = true;
+    there = true;
+  }
+  report.folder.launcher = judged;
+  if (!there) {
+    std::string message = "there is no " + launcher_name + " in the folder";
+    std::string fix = "copy " + launcher_name + " into the folder";
+    if (copies.empty()) {
+      message +=
+          ", nor any other copy of the launcher: what is told here is what a launcher "
+          "placed there would do";
+    } else {
+      message += "; the launcher is there as " + Listed(copies);
+      fix = copies.size() == 1
+                ? "check the folder under the launcher's name there: --launcher=" + copies.front()
+                : "keep one launcher, and check the folder under its name: --launcher=" +
+                      copies.front();
+    }
+    Warn(report, 0, WarningKind::kNoLauncher, message, fix);
+  } else if (copies.size() > 1) {
+    Warn(report, 0, WarningKind::kSeveralLaunchers,
+         "the folder holds " + std::to_string(copies.size()) + " launchers, " + Listed(copies) +
+             ": each reads this autorun.inf, and a person does not know which to start",
+         "keep one launcher, " + judged + ", and remove the others");
+  }
+  return judged;
+}
+
+void WarnEmptyOpen(CheckedFolder& folder, ReportLine line, const std::string& hidden,
+                   CheckReport& report) {
+  // The programs that could be meant: no launcher, and nothing else to start.
+  std::vector<std::string> candidates;
+  for (const char* ending : {".EXE", ".COM", ".BAT", ".CMD", ".MSI"}) {
+    for (const FoundName& program : folder.names.EndingWith(ending)) {
+      if (program.kind != NameKind::kFile || IsLauncherAt(program.path)) continue;
+      candidates.push_back(PathText(program.path.filename()));
+    }
+  }
+  FixLine fix;
+  if (!hidden.empty()) {
+    fix.text = hidden;
+    fix.line = line;
+  } else if (candidates.size() == 1 && std::all_of(candidates[0].begin(), candidates[0].end(), [](char c) {
+                 return c > ' ' && static_cast<unsigned char>(c) < 0x80;
+               })) {
+    // Only a name in ASCII is written so: it reads the same in every code page.
+    fix.text = AsciiStrToLower(kOpenKey) + "=" + candidates[0];
+    fix.line = line;
+  }
+  WarnWithFixLine(report, line, WarningKind::kEmptyOpen,
+                  "the OPEN entry is empty, and the launcher launches nothing (the first OPEN "
+                  "wins, even an empty one)",
+                  "write line " + std::to_string(line) + " as", fix,
+                  "write the line as open=, then the file to open as the folder names it (in "
+                  "ASCII, without spaces), then its parameters");
 }
 
 bool WarnAboutCommand(CheckedFolder& folder, const std::string& value, ReportLine line,
                       const FoundName& target, CheckReport& report) {
   WarnValueStartsWithSpace(folder, value, line, report);
   WarnNulInCommand(value, line, report);
-  WarnBytesOutsideAscii(report.file + (report.parameters.empty() ? "" : " " + report.parameters),
-                        folder.codepage, line, report);
+  WarnCommentInValue(folder, value, line, report);
   // One warning a cause: a Windows program is the cause, whatever its path.
-  bool explained = WarnWindowsProgram(folder, target, line, report);
+  bool explained = WarnBytesOutsideAscii(folder, target, line, report);
+  explained = WarnWindowsProgram(folder, target, line, report) || explained;
   explained = WarnSpaceInName(folder, value, line, report) || explained;
   explained = WarnTabInCommand(folder, value, line, report) || explained;
   if (!explained) explained = WarnPathLeavesFolder(folder, value, line, report);

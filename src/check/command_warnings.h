@@ -35,7 +35,16 @@ void WarnAboutShellLimits(bool value_cut, ReportLine line, CheckReport& report);
 /// copy of the launcher (a chain).
 void WarnAboutTarget(const FoundName& target, ReportLine line, bool explained, CheckReport& report);
 
-/// Warns when no file in the folder has the launcher's name, `launcher_name`,
-/// and names the copies of the launcher that are there under other names.
-void WarnAboutLauncher(CheckedFolder& folder, const std::string& launcher_name,
-                       CheckReport& report);
+/// The launcher to judge in the folder: `launcher_name` when a file of that
+/// name is there, or when it was `given`; else the one copy of the launcher
+/// the folder holds, when it holds one (told in `report.folder`). Warns when
+/// no file of the name judged is there, naming the copies there are, and
+/// when the folder holds more than one launcher.
+std::string JudgeTheLauncher(CheckedFolder& folder, const std::string& launcher_name, bool given,
+                             CheckReport& report);
+
+/// Warns of the empty OPEN on `line`, with the line to write: the first OPEN
+/// line after it (`hidden`, its text), or, when there is none, the one
+/// program to start that the folder holds, when it holds no other.
+void WarnEmptyOpen(CheckedFolder& folder, ReportLine line, const std::string& hidden,
+                   CheckReport& report);

@@ -13,6 +13,7 @@ enum CheckExitCode {
   kExitNotAFolder = 4,
   kExitUnreadableHere = 5,
   kExitSettingsNotAFile = 6,
+  kExitFixFailed = 7,
   kExitUsageError = 64,
   kExitUnforeseen = kUnforeseenFailure,
   kExitMemoryRanOut = kMemoryRanOut,
@@ -36,6 +37,9 @@ inline constexpr CheckExitCodeMeaning kCheckExitCodes[] = {
      "permissions): nothing is checked"},
     {kExitSettingsNotAFile,
      "autorun.inf is a FIFO, a socket or a device, not a file: nothing is checked"},
+    {kExitFixFailed,
+     "--fix could not write in FOLDER (a disc that cannot be written, its permissions, a full "
+     "disk): the message says why, and what it could not do is not done"},
     {kExitUsageError, "the command line is wrong (the message names the option)"},
     {kExitUnforeseen, "a failure that nothing foresaw (the message says what)"},
     {kExitMemoryRanOut, "memory ran out"},

@@ -2,6 +2,7 @@
 
 #include "ascii.h"
 #include "check_strings.h"
+#include "encoding.h"
 #include "plan.h"
 
 MeantCommand MeantOf(const std::string& value) {
@@ -31,8 +32,8 @@ FixLine OpenLine(CheckedFolder& folder, const MeantCommand& meant, ReportLine li
     for (char& c : file) c = c == ' ' ? '_' : c;
     // The file as it stands, to be renamed: only when it is there.
     if (ShellFinds(folder, meant.file).kind == NameKind::kNone) return fix;
-    fix.rename_from = meant.file;
-    fix.rename_to = file;
+    fix.rename_from = Utf8FromCodePage(folder.codepage, meant.file);
+    fix.rename_to = Utf8FromCodePage(folder.codepage, file);
   }
   fix.text = AsciiStrToLower(kOpenKey) + "=" + file +
              (meant.parameters.empty() ? "" : " " + meant.parameters);
@@ -51,7 +52,7 @@ FixLine HeaderLine(ReportLine line) {
   return fix;
 }
 
-std::string RenameWords(const CheckReport& report, const FixLine& fix) {
-  return "rename " + Named(report, fix.rename_from) + " as " + Decoded(report, fix.rename_to) +
-         ", and write line " + std::to_string(fix.line) + " as";
+std::string RenameWords(const FixLine& fix) {
+  return "rename " + Quoted(fix.rename_from) + " as " + fix.rename_to + ", and write line " +
+         std::to_string(fix.line) + " as";
 }

@@ -29,6 +29,5 @@ FixLine OpenLineFor(CheckedFolder& folder, const std::string& value, ReportLine 
 /// The section header the launcher reads, as a line in place of line `line`.
 FixLine HeaderLine(ReportLine line);
 
-/// "rename "my setup.exe" as my_setup.exe, and write line 2 as", the names
-/// read in the report's code page.
-std::string RenameWords(const CheckReport& report, const FixLine& fix);
+/// "rename "my setup.exe" as my_setup.exe, and write line 2 as".
+std::string RenameWords(const FixLine& fix);

@@ -5,6 +5,7 @@
 
 #include "ascii.h"
 #include "check_strings.h"
+#include "settings_file.h"
 #include "shell_launch.h"
 
 namespace {
@@ -172,6 +173,20 @@ FoundName FolderNames::Find(const std::vector<WideName>& parts) {
     found = FoundName{KindOf(entry->second), entry->second};
   }
   return found;
+}
+
+std::filesystem::path SettingsFileIn(CheckedFolder& folder) {
+  std::filesystem::path spelt = folder.root / kSettingsFileName;
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::symlink_status(spelt, error))) return spelt;
+  FoundName found = folder.names.Find({WideOf(CP_UTF8, kSettingsFileName)});
+  return found.kind == NameKind::kNone ? spelt : found.path;
+}
+
+FoundName FindNamed(CheckedFolder& folder, const std::string& relative) {
+  std::vector<WideName> parts;
+  if (!NormalParts(WideOf(CP_UTF8, relative), parts) || parts.empty()) return FoundName();
+  return folder.names.Find(parts);
 }
 
 FoundName ShellFinds(CheckedFolder& folder, const std::string& relative) {

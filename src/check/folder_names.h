@@ -94,6 +94,12 @@ struct CheckedFolder {
   FolderNames names;
 };
 
+/// The folder's autorun.inf, whatever the case of its letters.
+std::filesystem::path SettingsFileIn(CheckedFolder& folder);
+
+/// What `relative` (UTF-8, as the folder spells its names) names in the folder.
+FoundName FindNamed(CheckedFolder& folder, const std::string& relative);
+
 /// What the shell would find for `relative` (bytes, as the launcher passes
 /// them): the first of the names it tries that exists there, the name read in
 /// the folder's code page; kDevice for a DOS device name; kNone when none

@@ -12,6 +12,7 @@
 #include "check_platform.h"
 #include "console.h"
 #include "exit_codes.h"
+#include "fix_folder.h"
 #include "memory.h"
 #include "options.h"
 #include "visible_text.h"
@@ -21,6 +22,18 @@ namespace {
 // What went wrong, in one line; the names in it shown as text, never acted on.
 void Complain(const std::string& message) {
   WriteText(OutputStream::kStandardError, "launch-check: " + VisibleText(message) + "\n");
+}
+
+// Lines of words that name files, shown as text.
+std::string VisibleLines(const std::string& lines) {
+  std::string shown;
+  for (size_t at = 0; at < lines.size();) {
+    size_t end = lines.find('\n', at);
+    if (end == std::string::npos) end = lines.size();
+    shown += VisibleText(lines.substr(at, end - at)) + (end < lines.size() ? "\n" : "");
+    at = end + 1;
+  }
+  return shown;
 }
 
 // The folder must be one: a typo, or a file given, is not a broken disc.
@@ -64,7 +77,27 @@ int Check(const std::vector<std::string>& arguments) {
   options.folder = FolderAsMeant(options.folder);
   if (!CheckableFolder(options.folder)) return kExitNotAFolder;
 
-  CheckReport report = CheckFolder(options.folder, options.launcher, options.codepage);
+  CheckReport report;
+  if (options.fix) {
+    // What was written, a line each, before the report of the result.
+    FolderFixed fixed =
+        FixFolder(options.folder, options.launcher, options.codepage, options.launcher_given);
+    std::string said;
+    for (const std::string& change : fixed.changes) said += "launch-check --fix: " + change + "\n";
+    if (fixed.changes.empty() && fixed.failure.empty()) {
+      said = "launch-check --fix: nothing to fix, nothing written\n";
+    }
+    if (!WriteText(OutputStream::kStandardOutput, VisibleLines(said))) return kExitWriteFailed;
+    if (!fixed.failure.empty()) {
+      Complain("--fix cannot write in '" + options.folder + "': " + fixed.failure +
+               (fixed.changes.empty() ? "; nothing is changed" : "; the changes above stand"));
+      return kExitFixFailed;
+    }
+    report = std::move(fixed.report);
+  } else {
+    report =
+        CheckFolder(options.folder, options.launcher, options.codepage, options.launcher_given);
+  }
   if (!report.settings_not_a_file.empty()) {
     Complain("autorun.inf in '" + options.folder + "' is " + report.settings_not_a_file +
              ", not a file: what the launcher would read from it depends on what is at its "
@@ -75,8 +108,8 @@ int Check(const std::vector<std::string>& arguments) {
     Complain(report.unreadable_reason);
     return kExitUnreadableHere;
   }
-  std::string out = options.json ? ReportJson(options.folder, options.launcher, report)
-                                 : ReportText(options.folder, options.launcher, report);
+  std::string out =
+      options.json ? ReportJson(options.folder, report) : ReportText(options.folder, report);
   if (!WriteText(OutputStream::kStandardOutput, out)) {
     Complain(std::string("the report could not be written: ") + std::strerror(errno));
     return kExitWriteFailed;

@@ -6,6 +6,8 @@
 #include "line_warnings.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ascii.h"
 #include "check_strings.h"
@@ -52,10 +54,15 @@ LineView ViewOf(const SettingsLine& line) {
 // What the warnings remember of the lines before: launch-check's own
 // findings, never a second reading of the sections.
 struct LinesSoFar {
-  ReportLine look_alike_line = 0;  // the last line that only looked like [autorun]
-  bool mark_hid_header = false;    // a byte-order mark made the first header no header
+  ReportLine look_alike_line = 0;     // the last line that only looked like [autorun]
+  ReportLine other_machine_line = 0;  // the last header of [autorun.amd64] and the like
+  bool mark_hid_header = false;       // a byte-order mark made the first header no header
   ReportLine shellexecute_line = 0;
   std::string shellexecute_value;
+  ReportLine autorun_line = 0;  // the first header of [autorun]
+  // The OPEN lines above the first header, with their text: their fixes
+  // depend on what comes after them.
+  std::vector<std::pair<ReportLine, std::string>> above_headers;
 };
 
 void WarnCtrlZInLine(const SettingsLine& line, CheckReport& report) {
@@ -72,11 +79,19 @@ bool WarnByteOrderMark(const SettingsLine& line, const Text& head, CheckReport& 
   if (line.number != 1 || head.Length() < 3 || StringOf(LeadingBytes(head, 3)) != kMark) {
     return false;
   }
-  if (!IsSectionHeader(ShapeOfLine(BytesAfter(line.Trimmed(), 3)))) return false;
-  Warn(report, line.number, WarningKind::kByteOrderMark,
-       "a UTF-8 byte-order mark stands before the first header, which the launcher "
-       "therefore does not see",
-       "save autorun.inf without a byte-order mark (as ANSI)");
+  Text header = BytesAfter(line.Trimmed(), 3);
+  if (!IsSectionHeader(ShapeOfLine(header))) return false;
+  // The line written again without the mark is the fix, where it is kept whole.
+  FixLine fix;
+  if (line.Whole()) {
+    fix.text = StringOf(header);
+    fix.line = line.number;
+  }
+  WarnWithFixLine(report, line.number, WarningKind::kByteOrderMark,
+                  "a UTF-8 byte-order mark stands before the first header, which the launcher "
+                  "therefore does not see",
+                  "write line 1 without the mark, as", fix,
+                  "save autorun.inf without a byte-order mark (as ANSI)");
   return true;
 }
 
@@ -136,6 +151,24 @@ bool WarnWideEncoding(const Text& head, CheckReport& report) {
   return true;
 }
 
+// A header of Windows' own AutoRun for one kind of machine: [autorun.amd64],
+// [AutoRun.Ia64] and the like. A note: the launcher reads [autorun] alone.
+bool NoteOtherMachineSection(const LineView& line, CheckReport& report) {
+  std::string prefix = std::string("[") + kAutorunSection + ".";
+  if (line.verdict() != LineVerdict::kOtherHeader || line.trimmed.size() <= prefix.size() + 1 ||
+      !EqualsIgnoringAsciiCase(line.trimmed.substr(0, prefix.size()), prefix)) {
+    return false;
+  }
+  CheckWarning* note =
+      Warn(report, line.number(), WarningKind::kOtherMachineSection,
+           Named(report, line.trimmed) +
+               " is a section for Windows' own AutoRun on another kind of machine: the launcher "
+               "reads [autorun] alone, on every machine, and passes this one by",
+           "none needed: keep it for Windows' own AutoRun");
+  if (note != nullptr) note->note = true;
+  return true;
+}
+
 // A line that looks like [autorun] but is not its header: one that names it
 // among other bytes, or has more after its "]". Returns true for such a line,
 // which says nothing more.
@@ -150,13 +183,14 @@ bool WarnLookAlikeHeader(const LineView& line, CheckReport& report) {
                       (header ? " (the name inside the brackets counts every byte)"
                               : " (nothing may follow the \"]\")"),
                   "write line " + std::to_string(line.number()) + " as", HeaderLine(line.number()),
-                  "");
+                  "keep one [autorun] section, its header alone on its line: written so, this "
+                  "one would change what the launcher opens");
   return true;
 }
 
 // An OPEN that the launcher does not take: above the first header, in a
 // section that only looks like [autorun], or after the one it takes.
-void WarnUnseenOpen(const LineView& line, const LinesSoFar& before, CheckReport& report) {
+void WarnUnseenOpen(const LineView& line, LinesSoFar& before, CheckReport& report) {
   if (line.verdict() == LineVerdict::kWantedKeyAgain) {
     Warn(report, line.number(), WarningKind::kHiddenOpen,
          "this OPEN is hidden by the one on line " + std::to_string(report.entry_line) +
@@ -167,6 +201,8 @@ void WarnUnseenOpen(const LineView& line, const LinesSoFar& before, CheckReport&
   if (line.verdict() != LineVerdict::kOutsideSection || !line.line.names_wanted_key) return;
   bool above_headers = line.line.section_line == 0;
   if (above_headers && before.mark_hid_header) return;  // the byte-order mark's warning tells why
+  // In a section for another machine: its note tells.
+  if (!above_headers && line.line.section_line == before.other_machine_line) return;
   // Under a look-alike: one that opened its section, or stood after the header that did.
   bool under_look_alike =
       before.look_alike_line != 0 && before.look_alike_line >= line.line.section_line;
@@ -175,10 +211,40 @@ void WarnUnseenOpen(const LineView& line, const LinesSoFar& before, CheckReport&
          "this OPEN is in a section that only looks like [autorun]: the launcher does "
          "not see it",
          "write the header above it as [autorun], alone on its line");
+  } else if (above_headers && line.line.Whole()) {
+    before.above_headers.push_back({line.number(), line.trimmed});
   } else if (above_headers) {
     Warn(report, line.number(), WarningKind::kOpenAboveHeader,
          "this OPEN stands above the first header: the launcher does not see it",
          "move it below the [autorun] line");
+  }
+}
+
+// The OPEN lines above the first header, once all is read: with no [autorun]
+// header at all, a line [autorun] goes before the first; with one whose
+// section has no entry, the line is written again after its header.
+void WarnOpensAboveHeaders(const LinesSoFar& before, CheckReport& report) {
+  bool first = true;
+  for (const auto& [number, text] : before.above_headers) {
+    FixLine fix;
+    std::string words = "move it below the [autorun] line";
+    if (before.autorun_line == 0 && first) {
+      fix = HeaderLine(number);
+      fix.where = FixLine::kBefore;
+      words = "put the [autorun] header on a line of its own before it";
+    } else if (before.autorun_line != 0 && report.entry_line == 0 && first) {
+      fix.text = text;
+      fix.line = before.autorun_line;
+      fix.where = FixLine::kAfter;
+      words = "write it again under the [autorun] header, after line " +
+              std::to_string(before.autorun_line);
+    } else if (report.entry_line != 0) {
+      words = "remove it: line " + std::to_string(report.entry_line) + " is the OPEN entry";
+    }
+    first = false;
+    WarnWithFixLine(report, number, WarningKind::kOpenAboveHeader,
+                    "this OPEN stands above the first header: the launcher does not see it", words,
+                    fix, "move it below the [autorun] line");
   }
 }
 
@@ -255,7 +321,7 @@ void WarnShellExecuteWithoutOpen(CheckedFolder& folder, const LinesSoFar& before
   const char* message = "the launcher reads only OPEN, not shellexecute=";
   FixLine fix = OpenLineFor(folder, before.shellexecute_value, before.shellexecute_line);
   // Kept for Windows' own AutoRun, where it still works: the line is added.
-  fix.adds = true;
+  fix.where = FixLine::kAfter;
   WarnWithFixLine(report, before.shellexecute_line, WarningKind::kShellExecuteWithoutOpen, message,
                   "add this line after line " + std::to_string(before.shellexecute_line), fix,
                   "add an open= line that names the file to open");
@@ -282,8 +348,9 @@ void WarnUnreadRest(const SettingsLines& lines, CheckReport& report) {
 
 }  // namespace
 
-void WarnAboutLines(SettingsLines& lines, CheckedFolder& folder, CheckReport& report) {
+std::string WarnAboutLines(SettingsLines& lines, CheckedFolder& folder, CheckReport& report) {
   LinesSoFar before;
+  std::string first_hidden;
   SettingsLine line;
   bool wide = WarnWideEncoding(lines.Head(), report);
   while (lines.Next(line)) {
@@ -296,6 +363,16 @@ void WarnAboutLines(SettingsLines& lines, CheckedFolder& folder, CheckReport& re
     WarnCtrlZInLine(line, report);
     if (line.verdict == LineVerdict::kBlank) continue;
     LineView view = ViewOf(line);
+    if (line.verdict == LineVerdict::kWantedKeyAgain && first_hidden.empty() && line.Whole()) {
+      first_hidden = view.trimmed;
+    }
+    if (line.verdict == LineVerdict::kWantedHeader && before.autorun_line == 0) {
+      before.autorun_line = line.number;
+    }
+    if (NoteOtherMachineSection(view, report)) {
+      before.other_machine_line = line.number;
+      continue;
+    }
     if (WarnLookAlikeHeader(view, report)) {
       before.look_alike_line = line.number;
       continue;
@@ -306,9 +383,11 @@ void WarnAboutLines(SettingsLines& lines, CheckedFolder& folder, CheckReport& re
     NoteShellExecute(view, before);
   }
   if (!wide) {
+    WarnOpensAboveHeaders(before, report);
     WarnShellExecuteWithoutOpen(folder, before, report);
     WarnCtrlZEndsText(lines, report);
   }
   lines.Close();
   WarnUnreadRest(lines, report);
+  return first_hidden;
 }

@@ -12,4 +12,6 @@
 /// reads them, and warns about each in `report`; sets the entry's line and
 /// text there as they are met. The launcher's lookup is then `lines.Lookup()`.
 /// The fixes name files of `folder`.
-void WarnAboutLines(SettingsLines& lines, CheckedFolder& folder, CheckReport& report);
+/// Returns the first OPEN line after the entry (its trimmed text, empty when
+/// there is none), which an empty entry evidently meant.
+std::string WarnAboutLines(SettingsLines& lines, CheckedFolder& folder, CheckReport& report);

@@ -17,15 +17,18 @@ const char kUsageOptions[] =
     "  --codepage=N     the ANSI code page to read names outside ASCII in, as the\n"
     "                   shell of a machine with that code page would\n"
     "  --json           print the findings as one JSON document\n"
+    "  --fix            write the fixes into FOLDER, each that keeps what the\n"
+    "                   launcher opens: files renamed, autorun.inf rewritten (the\n"
+    "                   file as it was kept beside it); then the report\n"
     "  --help           print this help and stop\n"
     "  --version        print the version and stop\n"
     "\n";
 
-enum OptionId { kLauncher, kCodepage, kJson, kHelp, kVersion };
+enum OptionId { kLauncher, kCodepage, kJson, kFix, kHelp, kVersion };
 
 const std::vector<OptionRule> kOptions = {
     {"launcher", 0, true, kLauncher}, {"codepage", 0, true, kCodepage}, {"json", 0, false, kJson},
-    {"help", 'h', false, kHelp},      {"version", 0, false, kVersion},
+    {"fix", 0, false, kFix},          {"help", 'h', false, kHelp},      {"version", 0, false, kVersion},
 };
 
 CheckOptions UsageError(std::string error) {
@@ -84,6 +87,7 @@ CheckOptions ParseCheckOptions(const std::vector<std::string>& arguments) {
       case kLauncher:
         if (given.value.empty()) return UsageError("--launcher needs a name");
         options.launcher = given.value;
+        options.launcher_given = true;
         break;
       case kCodepage:
         if (!ParseCodepage(given.value, options.codepage)) {
@@ -93,6 +97,9 @@ CheckOptions ParseCheckOptions(const std::vector<std::string>& arguments) {
         break;
       case kJson:
         options.json = true;
+        break;
+      case kFix:
+        options.fix = true;
         break;
       case kHelp:
         options.action = CheckOptions::kHelp;
@@ -104,7 +111,12 @@ CheckOptions ParseCheckOptions(const std::vector<std::string>& arguments) {
   }
   if (!parsed.error.empty()) return UsageError(parsed.error);
   if (parsed.operands.size() > 1) {
-    return UsageError("one FOLDER at most, not also '" + parsed.operands[1] + "'");
+    // A name with spaces, cut into words by the shell: say how to keep it whole.
+    std::string whole;
+    for (const std::string& word : parsed.operands) whole += (whole.empty() ? "" : " ") + word;
+    return UsageError("one FOLDER at most, not also '" + parsed.operands[1] +
+                      "': a folder whose name holds a space goes in quotation marks, as \"" +
+                      whole + "\"");
   }
   if (parsed.operands.size() == 1) options.folder = parsed.operands[0];
   return options;

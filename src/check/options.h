@@ -10,6 +10,8 @@ struct CheckOptions {
   Action action = kCheck;
   std::string folder = ".";
   std::string launcher = "launch.exe";
+  bool launcher_given = false;  // else the one launcher there may be judged
+  bool fix = false;             // apply the fixes that keep the launch
   unsigned codepage = 1252;
   bool codepage_given = false;  // else the platform's default (DefaultCodePage)
   bool json = false;
@@ -18,7 +20,7 @@ struct CheckOptions {
 
 /// Reads `arguments` (without the program's name), as command_line.h reads them:
 /// [FOLDER] [--launcher NAME | --launcher=NAME] [--codepage N] [--json]
-/// [--help] [--version], and `--` before a FOLDER that begins with '-'.
+/// [--fix] [--help] [--version], and `--` before a FOLDER that begins with '-'.
 CheckOptions ParseCheckOptions(const std::vector<std::string>& arguments);
 
 /// The --help text, exit codes and all, with what differs on this platform.

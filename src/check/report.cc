@@ -61,6 +61,48 @@ std::string WhereOf(const CheckWarning& warning) {
   return warning.line == 0 ? "the folder" : "line " + std::to_string(warning.line);
 }
 
+// A name shown in words, where its end is plain: in quotation marks, or,
+// for one that holds a quotation mark, in guillemets.
+std::string ShownName(const CheckReport& report, const std::string& bytes) {
+  std::string name = Shown(report, bytes);
+  if (name.find('"') != std::string::npos) return "\u00AB" + name + "\u00BB";
+  if (name.find(' ') != std::string::npos) return "\"" + name + "\"";
+  return name;
+}
+
+// The machines whose Windows reads names in a code page, for the first line.
+std::string CodePageInWords(unsigned codepage) {
+  static const struct {
+    unsigned codepage;
+    const char* machines;
+  } kNames[] = {{874, "Thai"},       {932, "Japanese"},         {936, "Chinese (Simplified)"},
+                {949, "Korean"},     {950, "Chinese (Traditional)"}, {1250, "Central European"},
+                {1251, "Cyrillic"},  {1252, "Western"},         {1253, "Greek"},
+                {1254, "Turkish"},   {1255, "Hebrew"},          {1256, "Arabic"},
+                {1257, "Baltic"},    {1258, "Vietnamese"},      {65001, "UTF-8"}};
+  for (const auto& name : kNames) {
+    if (name.codepage == codepage) {
+      return std::string("a ") + name.machines + " Windows (code page " + std::to_string(codepage) +
+             ")";
+    }
+  }
+  return "a Windows of code page " + std::to_string(codepage);
+}
+
+// How the launcher reaches its folder, where that takes a way of its own.
+std::string RouteInWords(const CheckReport& report) {
+  std::string why = "its name holds letters that " + CodePageInWords(report.folder.codepage) +
+                    " cannot spell in its code page";
+  if (report.folder.route == "short-form") {
+    return "the launcher reaches this folder by its short (8.3) name, as " + why;
+  }
+  if (report.folder.route == "utf-16") {
+    return "the launcher reaches this folder by its name in UTF-16, as " + why +
+           ", and this volume gives it no short name";
+  }
+  return "";
+}
+
 std::string Counted(size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -77,7 +119,7 @@ std::string Verdict(const CheckReport& report) {
     case CheckReport::kLaunches:
       break;
   }
-  std::string what = "the launcher will open " + Shown(report, report.file) +
+  std::string what = "the launcher will open " + ShownName(report, report.file) +
                      (report.file_exists ? "" : ", which is not in the folder");
   if (report.ExitCode() == 0) return "Verdict: all is well; " + what + ".";
   return "Verdict: " + need + "; " + what + ".";
@@ -89,15 +131,16 @@ nlohmann::ordered_json WarningsJson(const CheckReport& report) {
   for (const CheckWarning& warning : report.warnings) {
     const FixLine& line = warning.fix_line;
     nlohmann::ordered_json fix_line = nullptr;
+    static const char* const kWhere[] = {"replaces", "after", "before"};
     if (!line.text.empty()) {
-      fix_line = {
-          {"text", Decoded(report, line.text)},
-          {"line", line.line},
-          {"replaces", !line.adds},
-          {"rename", line.rename_from.empty()
-                         ? nlohmann::ordered_json(nullptr)
-                         : nlohmann::ordered_json{{"from", Decoded(report, line.rename_from)},
-                                                  {"to", Decoded(report, line.rename_to)}}}};
+      fix_line = {{"text", Decoded(report, line.text)},
+                  {"line", line.line},
+                  {"replaces", line.where == FixLine::kReplaces},
+                  {"where", kWhere[line.where]},
+                  {"rename", line.rename_from.empty()
+                                 ? nlohmann::ordered_json(nullptr)
+                                 : nlohmann::ordered_json{{"from", line.rename_from},
+                                                          {"to", line.rename_to}}}};
     }
     warnings.push_back({{"line", warning.line == 0 ? nlohmann::ordered_json(nullptr)
                                                    : nlohmann::ordered_json(warning.line)},
@@ -112,12 +155,17 @@ nlohmann::ordered_json WarningsJson(const CheckReport& report) {
 
 }  // namespace
 
-std::string ReportText(const std::string& folder, const std::string& launcher_name,
-                       const CheckReport& report) {
+std::string ReportText(const std::string& folder, const CheckReport& report) {
   std::ostringstream out;
-  out << "launch-check: " << Visible(launcher_name) << " in " << Visible(folder)
-      << " (names read in code page " << report.folder.codepage << ")\n";
-  if (!report.folder.route_note.empty()) out << "Folder: " << report.folder.route_note << ".\n";
+  const std::string& whole = report.folder.path.empty() ? folder : report.folder.path;
+  out << "launch-check: " << Visible(report.folder.launcher) << " in " << Visible(whole)
+      << ", names read as " << CodePageInWords(report.folder.codepage) << " reads them\n";
+  if (report.folder.found_alone) {
+    out << "Launcher: " << Visible(report.folder.launcher)
+        << ", the one launcher in the folder (none is named launch.exe).\n";
+  }
+  std::string route = RouteInWords(report);
+  if (!route.empty()) out << "Folder: " << route << ".\n";
   if (report.entry_line != 0) {
     out << "Entry: autorun.inf line " << report.entry_line << ": "
         << Visible(Decoded(report, report.entry)) << "\n";
@@ -128,9 +176,9 @@ std::string ReportText(const std::string& folder, const std::string& launcher_na
           << "  file:           " << Shown(report, report.file)
           << (report.file_exists ? "" : "   (not found in the folder)") << "\n"
           << "  parameters:     " << Visible(Decoded(report, report.parameters)) << "\n"
-          << "  working folder: " << report.working_folder << "\n";
-      if (!report.meant_file.empty() && report.meant_file != report.file) {
-        out << "The file meant, it seems: " << Shown(report, report.meant_file)
+          << "  working folder: " << Visible(whole) << "\n";
+      if (!report.meant_file.empty() && report.meant_file != Decoded(report, report.file)) {
+        out << "The file meant, it seems: " << Visible(report.meant_file)
             << (report.meant_file_exists ? "   (in the folder)" : "   (not in the folder either)")
             << "\n";
       }
@@ -165,12 +213,11 @@ std::string ReportText(const std::string& folder, const std::string& launcher_na
   return out.str();
 }
 
-std::string ReportJson(const std::string& folder, const std::string& launcher_name,
-                       const CheckReport& report) {
+std::string ReportJson(const std::string& folder, const CheckReport& report) {
   nlohmann::ordered_json json;
   json["version"] = kReportJsonVersion;
   json["folder"] = folder;
-  json["launcher"] = launcher_name;
+  json["launcher"] = report.folder.launcher;
   json["outcome"] = OutcomeName(report.outcome);
   json["exit_code"] = report.ExitCode();
   json["codepage"] = report.folder.codepage;
@@ -188,10 +235,9 @@ std::string ReportJson(const std::string& folder, const std::string& launcher_na
                       {"parameters", Decoded(report, report.parameters)},
                       {"working_folder", report.working_folder},
                       {"file_exists", report.file_exists}};
-    bool meant = !report.meant_file.empty() && report.meant_file != report.file;
-    json["launch"]["meant_file"] = meant
-                                       ? nlohmann::ordered_json(Decoded(report, report.meant_file))
-                                       : nlohmann::ordered_json(nullptr);
+    bool meant = !report.meant_file.empty() && report.meant_file != Decoded(report, report.file);
+    json["launch"]["meant_file"] =
+        meant ? nlohmann::ordered_json(report.meant_file) : nlohmann::ordered_json(nullptr);
     json["launch"]["meant_file_exists"] =
         meant ? nlohmann::ordered_json(report.meant_file_exists) : nlohmann::ordered_json(nullptr);
   } else {
@@ -210,6 +256,8 @@ std::string ReportJson(const std::string& folder, const std::string& launcher_na
                                                 : nlohmann::ordered_json(report.report_hint)}}
           : nlohmann::ordered_json(nullptr);
   json["warnings"] = WarningsJson(report);
+  json["folder_path"] = report.folder.path;
+  json["launcher_found_alone"] = report.folder.found_alone;
   // The folder's and the launcher's names are as given, not always UTF-8.
   return EscapedForTerminals(
              json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)) +

@@ -11,6 +11,7 @@ enum class WarningKind {
   kUtf32File,
   kByteOrderMark,
   kLookAlikeHeader,
+  kOtherMachineSection,
   kOpenAboveHeader,
   kOpenInLookAlikeSection,
   kHiddenOpen,
@@ -21,6 +22,7 @@ enum class WarningKind {
   kCtrlZEndsText,
   kValueStartsWithSpace,
   kNulInCommand,
+  kCommentInValue,
   kBytesOutsideAscii,
   kQuotedName,
   kNameWithSpace,
@@ -37,6 +39,8 @@ enum class WarningKind {
   kPathTooLong,
   kUnreadRest,
   kNoLauncher,
+  kSeveralLaunchers,
+  kEmptyOpen,
   kMoreWarnings,
 };
 
@@ -62,6 +66,9 @@ inline constexpr WarningKindInfo kWarningKinds[] = {
      "a UTF-8 byte-order mark hides the first header"},
     {WarningKind::kLookAlikeHeader, "look-alike-header", Severity::kWarning,
      "a line that looks like [autorun] but is not its header"},
+    {WarningKind::kOtherMachineSection, "other-machine-section", Severity::kNote,
+     "a section of Windows' own AutoRun for another kind of machine, [autorun.amd64] and the "
+     "like, which the launcher passes by"},
     {WarningKind::kOpenAboveHeader, "open-above-header", Severity::kWarning,
      "an OPEN above the first header"},
     {WarningKind::kOpenInLookAlikeSection, "open-in-look-alike-section", Severity::kWarning,
@@ -82,6 +89,9 @@ inline constexpr WarningKindInfo kWarningKinds[] = {
      "the value begins with a space: the shell opens the folder"},
     {WarningKind::kNulInCommand, "nul-in-command", Severity::kWarning,
      "a NUL byte in the value cuts what the shell receives"},
+    {WarningKind::kCommentInValue, "comment-in-value", Severity::kWarning,
+     "a \";\" after the command, which the launcher passes as parameters: nothing in "
+     "autorun.inf is a comment"},
     {WarningKind::kBytesOutsideAscii, "bytes-outside-ascii", Severity::kWarning,
      "the command holds bytes of 0x80 and above, whose letters depend on the code page of the "
      "machine"},
@@ -116,6 +126,10 @@ inline constexpr WarningKindInfo kWarningKinds[] = {
      "autorun.inf could not be read past the entry"},
     {WarningKind::kNoLauncher, "no-launcher", Severity::kWarning,
      "no file in the folder has the launcher's name"},
+    {WarningKind::kSeveralLaunchers, "several-launchers", Severity::kWarning,
+     "the folder holds more than one copy of the launcher"},
+    {WarningKind::kEmptyOpen, "empty-open", Severity::kWarning,
+     "the OPEN entry the launcher takes is empty: it launches nothing"},
     {WarningKind::kMoreWarnings, "more-warnings", Severity::kWarning,
      "more than 20 warnings of one kind: the rest are counted here"},
 };

@@ -100,6 +100,9 @@ class SettingsLines {
   const IniLookup& Lookup() const { return lookup_; }
   /// True when the entry's value is longer than the `value_kept` bytes kept.
   bool ValueCut() const { return value_cut_; }
+  /// How many bytes of the file have been read so far: once the lines and
+  /// TextAfterEnd are done, all of it (but after a failed read).
+  uint64_t BytesRead() const { return reader_.piece_start + reader_.end; }
 
  private:
   // Takes the file just opened, `opened` telling how that went.

@@ -1,14 +1,21 @@
 #!/usr/bin/env python3
-"""Every fix that is a line to write, written: for each example folder under
-tests/launch_check/cases, each warning whose fix is a line is followed to the
-letter in a copy of the folder (the file renamed first, when the fix says
-so; the line put in place of its line, or after it), and launch-check is run
-again. The warning it answered must be gone and no new one may appear. The
-text report must give the line alone on a line of its own, as written."""
+"""Every fix that is a line to write, written, on the example folders under
+tests/launch_check/cases and on a set of folders made of the traps in turn:
+each warning whose fix is a line is followed to the letter in a copy of the
+folder (the file renamed first, when the fix says so; the line put in place
+of its line, or after or before it), and launch-check is run again. The
+warning it answered must be gone, no new one may appear, and the launch must
+be kept: the launcher then opens a file that is there, the one the author
+meant where the report said which, and where it opened a file that was there
+and was meant, that same file. The text report must give the line alone on a
+line of its own, as written. launch-check --fix on each folder must end where
+following every line ends: nothing left to write, the launch kept, and the
+file as it was kept beside it."""
 import argparse
 import collections
 import json
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -35,20 +42,135 @@ def follow(folder, fix, codepage):
     path = os.path.join(folder, "autorun.inf")
     lines = open(path, "rb").read().split(b"\n")
     index = fix["line"] - 1
+    while len(lines) <= index:
+        lines.append(b"")
     ending = b"\r" if lines[index].endswith(b"\r") else b""
-    written = fix["text"].encode(f"cp{codepage}") + ending
-    if fix["replaces"]:
+    written = fix["text"].encode("utf-8" if codepage == 65001 else f"cp{codepage}") + ending
+    where = fix.get("where", "replaces" if fix["replaces"] else "after")
+    if where == "replaces":
         lines[index] = written
-    else:
+    elif where == "after":
         lines.insert(index + 1, written)
+    else:
+        lines.insert(index, written)
     with open(path, "wb") as f:
         f.write(b"\n".join(lines))
+
+
+def opened(report):
+    """What the launcher opens, by the report: its file as the folder names
+    it (letter case aside), or None when it opens nothing that is there."""
+    launch = report.get("launch")
+    if report["outcome"] != "launch" or not launch or not launch["file_exists"]:
+        return None
+    return launch["file"].replace("/", "\\").lower()
+
+
+def kept_problems(before, after, fix):
+    """What is wrong with the launch after the fix, by rule 1."""
+    now = opened(after)
+    if now is None:
+        return [f"after the fix the launcher opens nothing that is there ({after['outcome']}, "
+                f"{after.get('launch')})"]
+    launch = before.get("launch") or {}
+    meant = launch.get("meant_file")
+    rename = fix.get("rename")
+    renamed = rename and now == rename["to"].lower()
+    if meant and not renamed and now != meant.lower():
+        return [f"after the fix the launcher opens {now!r}, not the file meant, {meant!r}"]
+    was = opened(before)
+    if was is not None and not meant and now != was:
+        return [f"after the fix the launcher opens {now!r}, no longer {was!r}"]
+    return []
+
+
+def fix_problems(tool, disc, work, name, args, results):
+    report, text = check(tool, disc, *args)
+    before = collections.Counter(w["kind"] for w in report["warnings"]
+                                 if w["severity"] == "warning")
+    for number, warning in enumerate(report["warnings"]):
+        fix = warning["fix_line"]
+        if fix is None:
+            continue
+        problems = []
+        if f"\n      {fix['text']}\n" not in text:
+            problems.append(f"the text report does not give {fix['text']!r} alone")
+        fixed = os.path.join(work, f"{name}-fix-{number}")
+        shutil.copytree(disc, fixed)
+        follow(fixed, fix, report["codepage"])
+        again, _ = check(tool, fixed, *args)
+        after = collections.Counter(w["kind"] for w in again["warnings"]
+                                    if w["severity"] == "warning")
+        left = before.copy()
+        left[warning["kind"]] -= 1
+        new = [kind for kind in after if after[kind] > left[kind]]
+        if new:
+            problems.append(f"after the fix {new} (before: {dict(before)}; after: "
+                            f"{dict(after)})")
+        problems += kept_problems(report, again, fix)
+        results.record(f"{name}: {warning['kind']} fixed by {fix['text']}", problems)
+    # All of them, as --fix writes them.
+    fixed = os.path.join(work, f"{name}-fix-all")
+    shutil.copytree(disc, fixed)
+    original = open(os.path.join(fixed, "autorun.inf"), "rb").read() \
+        if os.path.isfile(os.path.join(fixed, "autorun.inf")) else None
+    run = subprocess.run([tool, "--fix", fixed, *args], capture_output=True, timeout=120)
+    problems = []
+    again, _ = check(tool, fixed, *args)
+    if run.returncode != again["exit_code"]:
+        problems.append(f"--fix ended with {run.returncode}, its report with {again['exit_code']}")
+    if any(w["fix_line"] for w in again["warnings"]):
+        problems.append(f"lines left to write: {[w['fix_line'] for w in again['warnings']]}")
+    wrote = any(w["fix_line"] for w in report["warnings"])
+    kept = os.path.join(fixed, "autorun.inf.bak")
+    if wrote and (not os.path.exists(kept) or open(kept, "rb").read() != original):
+        problems.append("the file as it was is not kept beside it")
+    if not wrote and os.path.exists(kept):
+        problems.append("with nothing to fix, something was written")
+    if wrote and opened(report) is not None and opened(again) is None:
+        problems.append("after --fix the launcher opens nothing that is there")
+    said = run.stdout.decode("utf-8", "replace")
+    results.record(f"{name}: --fix", problems, f"{said.count('launch-check --fix: ')} lines said")
+
+
+# The traps the generated folders are made of: the header, the OPEN lines,
+# and the files there.
+HEADERS = [b"[autorun]", b"[AutoRun]", b"[ autorun ]", b"[autorun] ; main", b"[autorun.amd64]", None]
+OPENS = [b"open=setup.exe", b"OPEN = setup.exe", b'open="setup.exe" /q', b"open=my setup.exe /q",
+         b"open=E:\\{folder}\\setup.exe", b"open=setup.exe ; the installer", b"open=\tsetup.exe",
+         b"open=", b"shellexecute=setup.exe", b"open setup.exe", b"open=setup.exe\t/q",
+         b"open=notepad.exe readme.txt", b"open=d:\\setup.exe", b" open= setup.exe"]
+FILES = [("setup.exe",), ("my setup.exe",), ("setup.exe", "readme.txt"), ()]
+
+
+def generated(work, count, seed=20261220):
+    """`count` folders of traps in turn, the same each run: (name, folder)."""
+    pick = random.Random(seed)
+    for number in range(count):
+        name = f"generated-{number:03}"
+        folder = os.path.join(work, "made", name)
+        os.makedirs(folder)
+        lines = []
+        for _ in range(pick.randint(1, 3)):
+            header = pick.choice(HEADERS)
+            if header is not None:
+                lines.append(header)
+            for _ in range(pick.randint(1, 2)):
+                lines.append(pick.choice(OPENS).replace(b"{folder}", name.encode()))
+        with open(os.path.join(folder, "autorun.inf"), "wb") as f:
+            f.write(b"\r\n".join(lines) + b"\r\n")
+        for file in pick.choice(FILES):
+            with open(os.path.join(folder, file), "wb") as f:
+                f.write(b"a program\r\n")
+        shutil.copy(os.path.join(HERE, "..", "data", "launch.exe"), folder)
+        yield name, folder
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tool", required=True)
     parser.add_argument("--cases", required=True)
+    parser.add_argument("--generated", type=int, default=120)
     options = parser.parse_args()
     results = CaseResults()
     work = tempfile.mkdtemp(prefix="launch-check-fixes-")
@@ -56,32 +178,11 @@ def main():
         for name in sorted(os.listdir(options.cases)):
             source = os.path.join(options.cases, name)
             expected = json.load(open(os.path.join(source, "expected.json")))
-            args = expected.get("args", [])
             disc = os.path.join(work, name)
             lay_out_disc(source, disc, expected)
-            report, text = check(options.tool, disc, *args)
-            before = collections.Counter(w["kind"] for w in report["warnings"]
-                                         if w["severity"] == "warning")
-            for number, warning in enumerate(report["warnings"]):
-                fix = warning["fix_line"]
-                if fix is None:
-                    continue
-                problems = []
-                if f"\n      {fix['text']}\n" not in text:
-                    problems.append(f"the text report does not give {fix['text']!r} alone")
-                fixed = os.path.join(work, f"{name}-fix-{number}")
-                shutil.copytree(disc, fixed)
-                follow(fixed, fix, report["codepage"])
-                again, _ = check(options.tool, fixed, *args)
-                after = collections.Counter(w["kind"] for w in again["warnings"]
-                                            if w["severity"] == "warning")
-                left = before.copy()
-                left[warning["kind"]] -= 1
-                new = [kind for kind in after if after[kind] > left[kind]]
-                if new:
-                    problems.append(f"after the fix {new} (before: {dict(before)}; after: "
-                                    f"{dict(after)})")
-                results.record(f"{name}: {warning['kind']} fixed by {fix['text']}", problems)
+            fix_problems(options.tool, disc, work, name, expected.get("args", []), results)
+        for name, folder in generated(work, options.generated):
+            fix_problems(options.tool, folder, work, name, [], results)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return results.finish()
