@@ -121,11 +121,13 @@ void RecordRoute(FolderRoute route, CheckReport::Folder& told) {
 // the launcher judged, and autorun.inf's bytes, for the fixes to be tried on.
 struct FolderCheck {
   CheckedFolder folder;
-  CheckedFolderName app_folder;
+  const CheckedFolderName& app_folder;
   std::string launcher;
   std::string settings;  // all of autorun.inf, as read a second time
   bool settings_whole = false;
   FoundName target;  // what the folder has under the name the shell is given
+  // Where autorun.inf is read from, when not the folder's own: a fix tried.
+  std::filesystem::path settings_tried;
 };
 
 // The most of autorun.inf that is held whole, for the fixes to be tried on
@@ -142,64 +144,80 @@ bool ReadWhole(const std::filesystem::path& path, uint64_t most, std::string& by
   return static_cast<bool>(in.read(bytes.data(), static_cast<std::streamsize>(size)));
 }
 
-// What the launcher of `check` would be asked to open were autorun.inf
-// `settings`, by its own lookup and decision: read from a file of those bytes
-// in the machine's folder for temporary files.
-struct LaunchTried {
-  bool launches = false;
-  std::string file;  // as the shell receives it, relative to the folder
-};
+CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report);
 
-LaunchTried LaunchWith(FolderCheck& check, const std::string& settings) {
-  static unsigned tries = 0;
-  std::error_code error;
-  std::filesystem::path file = std::filesystem::temp_directory_path(error) /
-                               ("launch-check-" + std::to_string(ProcessNumber()) + "-" +
-                                std::to_string(++tries) + ".inf");
-  LaunchTried tried;
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(settings.data(), static_cast<std::streamsize>(settings.size()));
-    if (!out) return tried;
-  }
-  IniLookup lookup =
-      LookUpIniValue(WidePathOf(file).c_str(), Text(kAutorunSection), Text(kOpenKey), Text());
-  std::filesystem::remove(file, error);
-  LaunchPlan plan =
-      PlanForEntry(check.app_folder.name, std::move(lookup),
-                   LauncherPathForCheck(check.app_folder.name, check.launcher).c_str());
-  tried.launches = plan.action == LaunchPlan::kLaunch;
-  if (tried.launches) tried.file = AsCString(StringOf(plan.launch.file));
-  return tried;
-}
-
-// True when writing `fix` keeps the launch: the launcher then opens a file
-// or folder that is there (the one renamed, for a fix that renames), and,
-// where before it opened one that was there and was meant, that same one.
-bool KeepsTheLaunch(FolderCheck& check, const CheckReport& report, const FixLine& fix) {
-  LaunchTried after = LaunchWith(check, WithFix(check.settings, fix));
-  if (!after.launches) return false;
-  FoundName target = ShellFinds(check.folder, after.file);
-  if (!fix.rename_to.empty() &&
-      FoldedName(WideOf(report.folder.codepage, after.file)) ==
-          FoldedName(WideOf(CP_UTF8, fix.rename_to))) {
-    target = FindNamed(check.folder, fix.rename_from);
-  }
-  if (target.kind != NameKind::kFile && target.kind != NameKind::kFolder) return false;
+// True when the launch stands: the launcher opens a file or folder that is
+// there, and, where before it opened one that was there and was meant, that
+// same one.
+bool KeepsTheLaunch(const FolderCheck& check, const CheckReport& report, const FolderCheck& tried,
+                    const CheckReport& after) {
+  if (after.outcome != CheckReport::kLaunches) return false;
+  if (tried.target.kind != NameKind::kFile && tried.target.kind != NameKind::kFolder) return false;
   bool meant = report.meant_file.empty() || report.meant_file == Decoded(report, report.file);
   bool opened = check.target.kind == NameKind::kFile || check.target.kind == NameKind::kFolder;
   if (report.outcome == CheckReport::kLaunches && opened && meant) {
-    return target.path == check.target.path;
+    return tried.target.path == check.target.path;
   }
   return true;
 }
 
-// Each fix line that would not keep the launch is taken back: its warning
-// gives its fix in words. Without the whole file, none can be tried.
-void KeepFixesThatKeepTheLaunch(FolderCheck& check, CheckReport& report) {
+// True when, after the fix, the warning answered is gone from its line and
+// no line has a trap that had none: `origins` gives each line's number before.
+bool BringsNoTrap(const CheckReport& report, const CheckWarning& answered,
+                  const std::vector<ReportLine>& origins, const CheckReport& after) {
+  for (const CheckReport::Trap& trap : after.traps) {
+    if (trap.line == 0) continue;  // the folder's, not a line's
+    ReportLine was = trap.line <= origins.size() ? origins[trap.line - 1] : 0;
+    if (was == 0) return false;  // on the line written
+    if (was == answered.line && trap.kind == answered.kind) return false;
+    bool had_one = std::any_of(report.traps.begin(), report.traps.end(),
+                               [was](const CheckReport::Trap& each) { return each.line == was; });
+    if (!had_one) return false;
+  }
+  return true;
+}
+
+// True when `warning`'s fix line holds: written into a copy of autorun.inf
+// (in the machine's folder for temporary files), with its file taken as
+// renamed, the check of the result keeps the launch and brings no new trap.
+bool FixHolds(const FolderCheck& check, const CheckReport& report, const CheckWarning& warning) {
+  static unsigned tries = 0;
+  const FixLine& fix = warning.fix_line;
+  std::error_code error;
+  FolderCheck tried = check;
+  tried.settings_tried = std::filesystem::temp_directory_path(error) /
+                         ("launch-check-" + std::to_string(ProcessNumber()) + "-" +
+                          std::to_string(++tries) + ".inf");
+  std::vector<ReportLine> origins;
+  {
+    std::string fixed = WithFix(check.settings, fix, &origins);
+    std::ofstream out(tried.settings_tried, std::ios::binary | std::ios::trunc);
+    out.write(fixed.data(), static_cast<std::streamsize>(fixed.size()));
+    if (!out) return false;
+  }
+  if (!fix.rename_from.empty()) {
+    std::vector<WideName> from;
+    if (!NormalParts(WideOf(CP_UTF8, fix.rename_from), from) ||
+        !tried.folder.names.TakeAsRenamed(from, WideOf(CP_UTF8, fix.rename_to))) {
+      std::filesystem::remove(tried.settings_tried, error);
+      return false;
+    }
+  }
+  CheckReport before_tried;
+  before_tried.folder = report.folder;
+  CheckReport after = CheckFolderUnsorted(tried, std::move(before_tried));
+  std::filesystem::remove(tried.settings_tried, error);
+  return KeepsTheLaunch(check, report, tried, after) &&
+         BringsNoTrap(report, warning, origins, after);
+}
+
+// Each fix line that does not hold is taken back: its warning gives its fix
+// in words. Without the whole file, none can be tried.
+void KeepFixesThatHold(FolderCheck& check, CheckReport& report) {
+  if (!check.settings_tried.empty()) return;  // a fix being tried: its own are not
   for (CheckWarning& warning : report.warnings) {
     if (warning.fix_line.text.empty() || warning.fix_line.line == 0) continue;
-    if (check.settings_whole && KeepsTheLaunch(check, report, warning.fix_line)) continue;
+    if (check.settings_whole && FixHolds(check, report, warning)) continue;
     warning.fix_line = FixLine();
     warning.fix = warning.fix_without_line;
   }
@@ -209,17 +227,24 @@ void KeepFixesThatKeepTheLaunch(FolderCheck& check, CheckReport& report) {
 CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report) {
   CheckedFolder& folder = check.folder;
   RecordRoute(check.app_folder.route, report.folder);
-  report.settings_not_a_file = SpecialFileKind(SettingsFileIn(folder));
-  if (!report.settings_not_a_file.empty()) return report;
+  bool trying_a_fix = !check.settings_tried.empty();
+  if (!trying_a_fix) {
+    report.settings_not_a_file = SpecialFileKind(SettingsFileIn(folder));
+    if (!report.settings_not_a_file.empty()) return report;
+  }
+  WideName tried_path = trying_a_fix ? WidePathOf(check.settings_tried) : WideName();
   WidePath settings = WideJoin(check.app_folder.name.wide, kSettingsFileName, CP_UTF8);
-  SettingsLines lines(settings.units, Text(kAutorunSection), Text(kOpenKey), kValueKept);
+  SettingsLines lines(trying_a_fix ? tried_path.c_str() : settings.units, Text(kAutorunSection),
+                      Text(kOpenKey), kValueKept);
   std::string first_hidden = WarnAboutLines(lines, folder, report);
   // The same bytes again, whole, for the fixes to be tried on: a file that
   // changed between the two reads gets no fix lines.
-  check.settings_whole = ReadWhole(SettingsFileIn(folder), kLongestFixed, check.settings) &&
-                         check.settings.size() >= lines.BytesRead() &&
-                         check.settings.compare(0, lines.Head().Length(), lines.Head().Bytes(),
-                                                lines.Head().Length()) == 0;
+  if (!trying_a_fix) {
+    check.settings_whole = ReadWhole(SettingsFileIn(folder), kLongestFixed, check.settings) &&
+                           check.settings.size() >= lines.BytesRead() &&
+                           check.settings.compare(0, lines.Head().Length(), lines.Head().Bytes(),
+                                                  lines.Head().Length()) == 0;
+  }
   const IniLookup& lookup = lines.Lookup();
   report.value = StringOf(lookup.value);
   LaunchPlan plan =
@@ -238,7 +263,7 @@ CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report) {
             ? "autorun.inf has no OPEN entry in an [autorun] section"
             : "the OPEN entry on line " + std::to_string(report.entry_line) + " is empty";
     if (report.entry_line != 0) WarnEmptyOpen(folder, report.entry_line, first_hidden, report);
-    KeepFixesThatKeepTheLaunch(check, report);
+    KeepFixesThatHold(check, report);
     return report;
   }
   ReportLine line = report.entry_line;
@@ -253,7 +278,7 @@ CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report) {
              "), which never starts itself again: nothing is launched",
          "name the program to start, not the launcher");
     report.nothing_reason = "the OPEN entry names the launcher itself";
-    KeepFixesThatKeepTheLaunch(check, report);
+    KeepFixesThatHold(check, report);
     return report;
   }
   report.outcome = CheckReport::kLaunches;
@@ -261,7 +286,7 @@ CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report) {
                        (check.target.kind != NameKind::kNone && check.target.kind != NameKind::kDevice);
   WarnAboutTarget(check.target, line, explained, report);
   if (!folder.names.Listed()) RecordUnlistedFolder(folder, report);
-  KeepFixesThatKeepTheLaunch(check, report);
+  KeepFixesThatHold(check, report);
   return report;
 }
 
@@ -271,8 +296,9 @@ CheckWarning* Warn(CheckReport& report, ReportLine line, WarningKind kind, std::
                    std::string fix) {
   size_t kept = 0;
   for (const CheckWarning& warning : report.warnings) kept += warning.kind == kind;
+  bool note = InfoOf(kind).severity == Severity::kNote;
+  if (!note) report.traps.push_back({line, kind});
   if (kept < kMostWarningsOfAKind) {
-    bool note = InfoOf(kind).severity == Severity::kNote;
     report.warnings.push_back(
         {line, kind, std::move(message), std::move(fix), FixLine(), note, std::string()});
     return &report.warnings.back();
@@ -328,13 +354,15 @@ CheckReport CheckFolder(const std::string& folder_name, const std::string& launc
   CheckReport report;
   report.folder.codepage = codepage;
   report.folder.path = FolderMadeWhole(folder_name);
+  CheckedFolderName app_folder = FolderForCheck(folder_name, codepage);
   FolderCheck check{{std::filesystem::u8path(folder_name), codepage,
                      FolderNames(std::filesystem::u8path(folder_name))},
-                    FolderForCheck(folder_name, codepage),
+                    app_folder,
                     launcher_name,
                     std::string(),
                     false,
-                    FoundName()};
+                    FoundName(),
+                    std::filesystem::path()};
   if (check.app_folder.failure.Failed()) {
     report.folder.launcher = launcher_name;
     report = FatalReport(check.folder, check.app_folder.failure, report.folder);

@@ -26,6 +26,8 @@ struct FixLine {
   std::string text;
   ReportLine line = 0;
   Where where = kReplaces;
+  /// A line that goes when this one is written: the line moved (0: none).
+  ReportLine moves_from = 0;
   std::string rename_from, rename_to;
 };
 
@@ -105,6 +107,13 @@ struct CheckReport {
     size_t count;
   };
   std::vector<LeftOut> left_out;
+  /// Each warning (not a note) by its line and kind, those left out too: what
+  /// a fix is held to, that it answers its own and brings no trap of its own.
+  struct Trap {
+    ReportLine line;
+    WarningKind kind;
+  };
+  std::vector<Trap> traps;
 
   /// 0: launches an existing file, nothing warned; 1: launches, with warnings;
   /// 2: launches nothing; 3: shows the fatal report.

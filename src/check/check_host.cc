@@ -89,8 +89,15 @@ bool CopyToNew(const std::filesystem::path& from, const std::filesystem::path& t
     return false;
   }
   char buffer[65536];
-  for (ssize_t got; (got = read(in, buffer, sizeof buffer)) > 0;) bytes.append(buffer, got);
+  ssize_t got;
+  while ((got = read(in, buffer, sizeof buffer)) > 0) bytes.append(buffer, got);
+  int read_error = errno;
   close(in);
+  if (got < 0) {
+    errno = read_error;
+    why = Reason();
+    return false;
+  }
   int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (out < 0) {
     there = errno == EEXIST;

@@ -112,6 +112,8 @@ bool CopyToNew(const std::filesystem::path& from, const std::filesystem::path& t
   if (CopyFileW(from.c_str(), to.c_str(), TRUE)) return true;
   there = Exists(GetLastError());
   why = Reason();
+  // What a failed copy may have left of itself, such as on a full disk.
+  if (!there) DeleteFileW(to.c_str());
   return false;
 }
 

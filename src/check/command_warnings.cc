@@ -26,6 +26,7 @@ void RecordMeant(CheckedFolder& folder, const std::string& file, CheckReport& re
 void WarnValueStartsWithSpace(CheckedFolder& folder, const std::string& value, ReportLine line,
                               CheckReport& report) {
   if (value.empty() || value[0] != ' ') return;
+  RecordMeant(folder, MeantOf(value).file, report);
   WarnWithFixLine(report, line, WarningKind::kValueStartsWithSpace,
                   "the value begins with a space, so the file to open is empty and the shell "
                   "opens the folder itself",

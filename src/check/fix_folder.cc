@@ -90,9 +90,14 @@ bool WriteFix(CheckedFolder& folder, const std::filesystem::path& settings, cons
   if (!from.empty()) {
     changes.push_back("renamed " + Quoted(fix.rename_from) + " as " + fix.rename_to);
   }
-  static const char* const kWhere[] = {"wrote line %s as", "added after line %s", "added before line %s"};
+  static const char* const kWhere[] = {"wrote line %s as", "added after line %s",
+                                       "added before line %s"};
   std::string where = kWhere[fix.where];
   where.replace(where.find("%s"), 2, std::to_string(fix.line));
+  if (fix.moves_from != 0) {
+    where = "moved line " + std::to_string(fix.moves_from) + " to after line " +
+            std::to_string(fix.line);
+  }
   changes.push_back(where + ": " + Decoded(report, fix.text));
   return true;
 }
@@ -115,8 +120,9 @@ FolderFixed FixFolder(const std::string& folder_name, const std::string& launche
     CheckedFolder folder{std::filesystem::u8path(folder_name), codepage,
                          FolderNames(std::filesystem::u8path(folder_name))};
     std::filesystem::path settings = SettingsFileIn(folder);
-    if (!WriteFix(folder, settings, fix, fixed.report, kept_first, fixed.changes,
-                  fixed.failure)) {
+    std::string why;
+    if (!WriteFix(folder, settings, fix, fixed.report, kept_first, fixed.changes, why)) {
+      fixed.failure = why;
       break;
     }
   }

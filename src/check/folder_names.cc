@@ -175,6 +175,23 @@ FoundName FolderNames::Find(const std::vector<WideName>& parts) {
   return found;
 }
 
+bool FolderNames::TakeAsRenamed(const std::vector<WideName>& from, const WideName& to) {
+  if (from.empty()) return false;
+  FoundName folder{NameKind::kFolder, root_};
+  if (from.size() > 1) {
+    folder = Find(std::vector<WideName>(from.begin(), from.end() - 1));
+    if (folder.kind != NameKind::kFolder) return false;
+  }
+  ListingOf(folder.path);
+  Listing& listing = listings_[folder.path];
+  auto was = listing.find(FoldedName(from.back()));
+  if (was == listing.end() || listing.count(FoldedName(to)) != 0) return false;
+  std::filesystem::path path = was->second;
+  listing.erase(was);
+  listing.emplace(FoldedName(to), std::move(path));
+  return true;
+}
+
 std::filesystem::path SettingsFileIn(CheckedFolder& folder) {
   std::filesystem::path spelt = folder.root / kSettingsFileName;
   std::error_code error;

@@ -47,6 +47,12 @@ class FolderNames {
   /// spelt first: the root is listed only when that is not there.
   FoundName Named(const std::string& name);
 
+  /// From now on, the names find `from` (as NormalParts gives it) under the
+  /// name `to` (the last part of `from` changed), and not under its own: the
+  /// folder as it would be were the file renamed. False when `from` is not
+  /// there, or `to` is.
+  bool TakeAsRenamed(const std::vector<WideName>& from, const WideName& to);
+
   /// False once a folder could not be listed (its permissions), with its
   /// path and why in `failed` and `error`.
   bool Listed() const { return failed_.empty(); }

@@ -236,8 +236,9 @@ void WarnOpensAboveHeaders(const LinesSoFar& before, CheckReport& report) {
       fix.text = text;
       fix.line = before.autorun_line;
       fix.where = FixLine::kAfter;
-      words = "write it again under the [autorun] header, after line " +
-              std::to_string(before.autorun_line);
+      fix.moves_from = number;
+      words = "move it under the [autorun] header: remove line " + std::to_string(number) +
+              ", and add this line after line " + std::to_string(before.autorun_line);
     } else if (report.entry_line != 0) {
       words = "remove it: line " + std::to_string(report.entry_line) + " is the OPEN entry";
     }
@@ -257,6 +258,13 @@ void WarnSpacedKey(CheckedFolder& folder, const LineView& line, CheckReport& rep
   }
   std::string message = "the key is " + Named(report, line.key) + ", not \"" + kOpenKey +
                         "\": the launcher reads no spaces around \"=\" and does not see this line";
+  if (report.entry_line != 0) {
+    Warn(report, line.number(), WarningKind::kSpacedKey,
+         message + "; written as " + kOpenKey + ", it would be hidden by line " +
+             std::to_string(report.entry_line) + ", the entry",
+         "keep one OPEN line in [autorun]");
+    return;
+  }
   // The value is known when the line's start that is kept goes past the "=".
   FixLine fix;
   if (line.trimmed.size() > line.key.size()) {

@@ -119,7 +119,8 @@ std::string Verdict(const CheckReport& report) {
     case CheckReport::kLaunches:
       break;
   }
-  std::string what = "the launcher will open " + ShownName(report, report.file) +
+  std::string what = "the launcher will open " +
+                     (report.file.empty() ? "the folder itself" : ShownName(report, report.file)) +
                      (report.file_exists ? "" : ", which is not in the folder");
   if (report.ExitCode() == 0) return "Verdict: all is well; " + what + ".";
   return "Verdict: " + need + "; " + what + ".";
@@ -137,6 +138,8 @@ nlohmann::ordered_json WarningsJson(const CheckReport& report) {
                   {"line", line.line},
                   {"replaces", line.where == FixLine::kReplaces},
                   {"where", kWhere[line.where]},
+                  {"moves_from", line.moves_from == 0 ? nlohmann::ordered_json(nullptr)
+                                                      : nlohmann::ordered_json(line.moves_from)},
                   {"rename", line.rename_from.empty()
                                  ? nlohmann::ordered_json(nullptr)
                                  : nlohmann::ordered_json{{"from", line.rename_from},
@@ -173,7 +176,8 @@ std::string ReportText(const std::string& folder, const CheckReport& report) {
   switch (report.outcome) {
     case CheckReport::kLaunches:
       out << "The shell would be asked to open:\n"
-          << "  file:           " << Shown(report, report.file)
+          << "  file:           "
+          << (report.file.empty() ? "(none: the folder itself)" : Shown(report, report.file))
           << (report.file_exists ? "" : "   (not found in the folder)") << "\n"
           << "  parameters:     " << Visible(Decoded(report, report.parameters)) << "\n"
           << "  working folder: " << Visible(whole) << "\n";

@@ -18,18 +18,26 @@ from wine.wine_run import wine_environment  # noqa: E402
 LAUNCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "launch.exe")
 
 CLEAN = "[autorun]\r\nopen=setup.exe\r\n"
+# A trap --fix mends: the comment passed as parameters.
+FIXABLE = "[autorun]\r\nopen=setup.exe ; the installer\r\n"
 
 
 def lay_out(work):
     """The folders the cases name, under `work`, each with a launcher."""
-    for name in ("disc", "-dashed", "locked", "closed"):
+    for name, launcher in (("disc", "launch.exe"), ("-dashed", "launch.exe"),
+                           ("locked", "launch.exe"), ("closed", "launch.exe"),
+                           ("renamed", "go.exe"), ("fixable", "launch.exe"),
+                           ("unwritable", "launch.exe")):
         os.makedirs(os.path.join(work, name))
         with open(os.path.join(work, name, "autorun.inf"), "w", newline="") as f:
-            f.write(CLEAN)
+            f.write(FIXABLE if name in ("fixable", "unwritable") else CLEAN)
         with open(os.path.join(work, name, "setup.exe"), "w") as f:
             f.write("a program\n")
-        for launcher in ("launch.exe", "go.exe"):
-            shutil.copy(LAUNCHER, os.path.join(work, name, launcher))
+        shutil.copy(LAUNCHER, os.path.join(work, name, launcher))
+    # An earlier copy that --fix must not write over.
+    with open(os.path.join(work, "fixable", "autorun.inf.bak"), "w") as f:
+        f.write("an earlier copy\n")
+    os.chmod(os.path.join(work, "unwritable"), 0o555)
     with open(os.path.join(work, "a-file"), "w") as f:
         f.write("not a folder\n")
     os.chmod(os.path.join(work, "locked", "autorun.inf"), 0)
@@ -76,8 +84,12 @@ CASES = [
     ("short help", ["-h"], 0, ["Exit codes"], []),
     ("version", ["--version"], 0, ["launch-check 1.1."], []),
     ("a folder", ["disc"], 0, ["file:           setup.exe"], []),
-    ("options after the folder", ["disc", "--launcher=go.exe", "--json"], 0,
-     ['"launcher": "go.exe"'], []),
+    ("options after the folder", ["renamed", "--launcher=go.exe", "--json"], 0,
+     ['"launcher": "go.exe"', '"launcher_found_alone": false'], []),
+    ("the one copy of the launcher, under another name", ["renamed"], 0,
+     ["Launcher: go.exe", "Verdict: all is well"], []),
+    ("--fix with nothing to fix", ["--fix", "disc"], 0,
+     ["launch-check --fix: nothing to fix, nothing written", "Verdict: all is well"], []),
     ("a folder after --", ["--", "-dashed"], 0, ["setup.exe"], []),
     ("unknown option", ["--bogus", "disc"], 64, [], ["unknown option '--bogus'", "--help"]),
     ("a value for an option that takes none", ["--json=1", "disc"], 64, [],
@@ -109,13 +121,101 @@ def run(command, work, env, stdout_path=None, timeout=60):
         return code, out.read().decode("utf-8", "replace"), err.read().decode("utf-8", "replace")
 
 
+def read(path):
+    with open(path, "rb") as f:
+        return f.read().decode("utf-8", "replace")
+
+
+def unchanged(folder, settings):
+    """What is wrong with `folder` if --fix changed anything there."""
+    problems = []
+    if read(os.path.join(folder, "autorun.inf")) != settings:
+        problems.append(f"autorun.inf is now {read(os.path.join(folder, 'autorun.inf'))!r}")
+    others = sorted(set(os.listdir(folder)) - {"autorun.inf", "setup.exe", "launch.exe"})
+    if others:
+        problems.append(f"the folder holds {others} now")
+    return problems
+
+
+def fix_writes(prefix, work, env, results):
+    """--fix writes the fix and keeps the file as it was under a name no
+    earlier copy has; run again, it finds nothing to fix."""
+    folder = os.path.join(work, "fixable")
+    got, out, err = run(prefix + ["--fix", "fixable"], work, env)
+    problems = [] if got == 0 else [f"exit code {got}, wanted 0 (standard error {err!r})"]
+    for words in ("launch-check --fix: kept autorun.inf as it was, as autorun.inf.bak2",
+                  "launch-check --fix: wrote line 2 as: open=setup.exe", "Verdict: all is well"):
+        if words not in out:
+            problems.append(f"standard output lacks {words!r}: {out!r}")
+    if read(os.path.join(folder, "autorun.inf")) != CLEAN:
+        problems.append(f"autorun.inf is {read(os.path.join(folder, 'autorun.inf'))!r}")
+    if read(os.path.join(folder, "autorun.inf.bak")) != "an earlier copy\n":
+        problems.append("the earlier copy autorun.inf.bak was written over")
+    if read(os.path.join(folder, "autorun.inf.bak2")) != FIXABLE:
+        problems.append("autorun.inf.bak2 is not the file as it was")
+    results.record("--fix writes the fix, and keeps the file beside it", problems)
+    got, out, _ = run(prefix + ["--fix", "fixable"], work, env)
+    problems = [] if got == 0 else [f"exit code {got}, wanted 0"]
+    if "nothing to fix, nothing written" not in out:
+        problems.append(f"standard output: {out!r}")
+    if os.path.exists(os.path.join(folder, "autorun.inf.bak3")):
+        problems.append("a copy was kept of a file not changed")
+    results.record("--fix again, with nothing left to fix", problems)
+
+
+def fix_on_disks(prefix, work, env, results, windows):
+    """--fix where nothing can be written, on a tmpfs where this machine lets
+    one be mounted: a read-only disc, a full disk. Exit 7, the failure in
+    words, nothing changed."""
+    cases = [("a read-only disc", "ro", "(error 19)" if windows else "Read-only file system"),
+             ("a full disk", "full", "(error 112)" if windows else "No space left on device")]
+    for name, kind, words in cases:
+        disk = os.path.join(work, f"disk-{kind}")
+        os.makedirs(disk)
+        if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", disk],
+                          capture_output=True).returncode != 0:
+            results.record(f"--fix on {name}", [], "not run: this machine mounts no tmpfs")
+            os.rmdir(disk)
+            continue
+        try:
+            folder = os.path.join(disk, "disc")
+            os.makedirs(folder)
+            with open(os.path.join(folder, "autorun.inf"), "w", newline="") as f:
+                f.write(FIXABLE)
+            with open(os.path.join(folder, "setup.exe"), "w") as f:
+                f.write("a program\n")
+            shutil.copy(LAUNCHER, os.path.join(folder, "launch.exe"))
+            if kind == "ro":
+                subprocess.run(["mount", "-o", "remount,ro", disk], check=True)
+            else:
+                # Filled to the last byte.
+                filler = os.open(os.path.join(disk, "filler"), os.O_WRONLY | os.O_CREAT)
+                for size in (4096, 1):
+                    try:
+                        while os.write(filler, b"\0" * size) == size:
+                            pass
+                    except OSError:
+                        pass
+                os.close(filler)
+            got, out, err = run(prefix + ["--fix", folder], work, env)
+            problems = [] if got == 7 else [f"exit code {got}, wanted 7"]
+            for want in ("--fix cannot write in", words, "nothing is changed"):
+                if want not in err:
+                    problems.append(f"standard error lacks {want!r}: {err!r}")
+            problems += unchanged(folder, FIXABLE)
+            results.record(f"--fix on {name}", problems)
+        finally:
+            subprocess.run(["umount", disk])
+            os.rmdir(disk)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tool", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--wine-prefix", help="run the Windows build under Wine, in this prefix")
     options = parser.parse_args()
-    for closed in ("closed", "unlisted"):
+    for closed in ("closed", "unlisted", "unwritable"):
         if os.path.exists(os.path.join(options.work, closed)):
             os.chmod(os.path.join(options.work, closed), 0o755)
     shutil.rmtree(options.work, ignore_errors=True)
@@ -134,7 +234,9 @@ def main():
                ("a folder this machine refuses", ["closed"], 5, [],
                 ["cannot be read on this machine"]),
                ("a folder this machine does not list", ["unlisted"], 5, [],
-                ["cannot be listed on this machine"])]
+                ["cannot be listed on this machine"]),
+               ("--fix in a folder this machine lets no one write", ["--fix", "unwritable"],
+                7, [], ["--fix cannot write in", "Permission denied", "nothing is changed"])]
     as_user, shared = [], None
     if os.geteuid() != 0:
         cases += refused
@@ -147,7 +249,8 @@ def main():
         shared_work = os.path.join(shared, "work")
         lay_out(shared_work)
         os.chmod(shared_work, 0o755)
-        cases += [(n, [os.path.join(shared_work, a[0])], c, o, e) for n, a, c, o, e in refused]
+        cases += [(n, a[:-1] + [os.path.join(shared_work, a[-1])], c, o, e)
+                  for n, a, c, o, e in refused]
         other_user = {name for name, *_ in refused}
     else:
         print("skip the cases of permissions (root reads every file)")
@@ -179,6 +282,13 @@ def main():
             problems.append(f"standard error: {err.strip()[:200]!r}")
         results.record(name, problems)
 
+    fix_writes(prefix, options.work, env, results)
+    if "--fix in a folder this machine lets no one write" in {c[0] for c in cases}:
+        unwritable = os.path.join(shared or options.work, "work" if shared else "", "unwritable")
+        results.record("--fix in a folder no one may write: nothing changed",
+                       unchanged(unwritable, FIXABLE))
+    fix_on_disks(prefix, options.work, env, results, windows=bool(options.wine_prefix))
+
     # A report that cannot be written is a failure, not a success.
     if os.path.exists("/dev/full"):
         got, _, err = run(prefix + ["disc"], options.work, env, stdout_path="/dev/full")
@@ -187,7 +297,7 @@ def main():
             problems.append(f"standard error does not say so: {err.strip()!r}")
         results.record("standard output on a full disk", problems)
     if shared:
-        for closed in ("closed", "unlisted"):
+        for closed in ("closed", "unlisted", "unwritable"):
             os.chmod(os.path.join(shared, "work", closed), 0o755)
         shutil.rmtree(shared)
     if options.wine_prefix:

@@ -3,16 +3,16 @@
 tests/launch_check/cases and on a set of folders made of the traps in turn:
 each warning whose fix is a line is followed to the letter in a copy of the
 folder (the file renamed first, when the fix says so; the line put in place
-of its line, or after or before it), and launch-check is run again. The
-warning it answered must be gone, no new one may appear, and the launch must
-be kept: the launcher then opens a file that is there, the one the author
+of its line, or after or before it, and the line it moves removed), and
+launch-check is run again. The warning it answered must be gone from its
+line, no line warned of nothing may have a trap now, and the launch must be
+kept: the launcher then opens a file that is there, the one the author
 meant where the report said which, and where it opened a file that was there
 and was meant, that same file. The text report must give the line alone on a
 line of its own, as written. launch-check --fix on each folder must end where
 following every line ends: nothing left to write, the launch kept, and the
 file as it was kept beside it."""
 import argparse
-import collections
 import json
 import os
 import random
@@ -34,27 +34,31 @@ def check(tool, folder, *args):
 
 
 def follow(folder, fix, codepage):
-    """Does what the fix line says, in `folder`."""
+    """Does what the fix line says, in `folder`; gives, for each line of the
+    file after it, its number before (0 for the line written in)."""
     rename = fix.get("rename")
     if rename:
         os.rename(os.path.join(folder, *rename["from"].split("\\")),
                   os.path.join(folder, *rename["to"].split("\\")))
     path = os.path.join(folder, "autorun.inf")
-    lines = open(path, "rb").read().split(b"\n")
+    lines = list(enumerate(open(path, "rb").read().split(b"\n"), start=1))
     index = fix["line"] - 1
     while len(lines) <= index:
-        lines.append(b"")
-    ending = b"\r" if lines[index].endswith(b"\r") else b""
-    written = fix["text"].encode("utf-8" if codepage == 65001 else f"cp{codepage}") + ending
+        lines.append((len(lines) + 1, b""))
+    ending = b"\r" if lines[index][1].endswith(b"\r") else b""
+    written = (0, fix["text"].encode("utf-8" if codepage == 65001 else f"cp{codepage}") + ending)
     where = fix.get("where", "replaces" if fix["replaces"] else "after")
     if where == "replaces":
-        lines[index] = written
+        lines[index] = (lines[index][0], written[1])
     elif where == "after":
         lines.insert(index + 1, written)
     else:
         lines.insert(index, written)
+    if fix.get("moves_from"):
+        lines = [line for line in lines if line[0] != fix["moves_from"]]
     with open(path, "wb") as f:
-        f.write(b"\n".join(lines))
+        f.write(b"\n".join(text for _, text in lines))
+    return [number for number, _ in lines]
 
 
 def opened(report):
@@ -84,10 +88,26 @@ def kept_problems(before, after, fix):
     return []
 
 
+def trap_problems(before, answered, origins, after):
+    """The warning answered must be gone from its line, and no line may have
+    a trap it had none of before (a dead line may be told otherwise)."""
+    warned = {w["line"] for w in before["warnings"] if w["severity"] == "warning"}
+    problems = []
+    for trap in after["warnings"]:
+        if trap["severity"] != "warning" or trap["line"] is None:
+            continue
+        was = origins[trap["line"] - 1] if trap["line"] <= len(origins) else 0
+        if was == 0:
+            problems.append(f"after the fix the line written has {trap['kind']}")
+        elif was == answered["line"] and trap["kind"] == answered["kind"]:
+            problems.append(f"after the fix line {was} still has {trap['kind']}")
+        elif was not in warned:
+            problems.append(f"after the fix line {was}, warned of nothing, has {trap['kind']}")
+    return problems
+
+
 def fix_problems(tool, disc, work, name, args, results):
     report, text = check(tool, disc, *args)
-    before = collections.Counter(w["kind"] for w in report["warnings"]
-                                 if w["severity"] == "warning")
     for number, warning in enumerate(report["warnings"]):
         fix = warning["fix_line"]
         if fix is None:
@@ -95,22 +115,15 @@ def fix_problems(tool, disc, work, name, args, results):
         problems = []
         if f"\n      {fix['text']}\n" not in text:
             problems.append(f"the text report does not give {fix['text']!r} alone")
-        fixed = os.path.join(work, f"{name}-fix-{number}")
+        fixed = os.path.join(work, f"{name}-fix-{number}", os.path.basename(disc))
         shutil.copytree(disc, fixed)
-        follow(fixed, fix, report["codepage"])
+        origins = follow(fixed, fix, report["codepage"])
         again, _ = check(tool, fixed, *args)
-        after = collections.Counter(w["kind"] for w in again["warnings"]
-                                    if w["severity"] == "warning")
-        left = before.copy()
-        left[warning["kind"]] -= 1
-        new = [kind for kind in after if after[kind] > left[kind]]
-        if new:
-            problems.append(f"after the fix {new} (before: {dict(before)}; after: "
-                            f"{dict(after)})")
+        problems += trap_problems(report, warning, origins, again)
         problems += kept_problems(report, again, fix)
         results.record(f"{name}: {warning['kind']} fixed by {fix['text']}", problems)
     # All of them, as --fix writes them.
-    fixed = os.path.join(work, f"{name}-fix-all")
+    fixed = os.path.join(work, f"{name}-fix-all", os.path.basename(disc))
     shutil.copytree(disc, fixed)
     original = open(os.path.join(fixed, "autorun.inf"), "rb").read() \
         if os.path.isfile(os.path.join(fixed, "autorun.inf")) else None
