@@ -149,10 +149,15 @@ CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report);
 // True when the launch stands: the launcher opens a file or folder that is
 // there, and, where before it opened one that was there and was meant, that
 // same one.
-bool KeepsTheLaunch(const FolderCheck& check, const CheckReport& report, const FolderCheck& tried,
+bool KeepsTheLaunch(FolderCheck& check, const CheckReport& report, const FolderCheck& tried,
                     const CheckReport& after) {
   if (after.outcome != CheckReport::kLaunches) return false;
   if (tried.target.kind != NameKind::kFile && tried.target.kind != NameKind::kFolder) return false;
+  // The file the author evidently meant, where the report names one: that one.
+  if (!report.meant_file.empty() && report.meant_file != Decoded(report, report.file)) {
+    FoundName meant = FindNamed(check.folder, report.meant_file);
+    return meant.kind != NameKind::kNone && tried.target.path == meant.path;
+  }
   bool meant = report.meant_file.empty() || report.meant_file == Decoded(report, report.file);
   bool opened = check.target.kind == NameKind::kFile || check.target.kind == NameKind::kFolder;
   if (report.outcome == CheckReport::kLaunches && opened && meant) {
@@ -177,10 +182,12 @@ bool BringsNoTrap(const CheckReport& report, const CheckWarning& answered,
   return true;
 }
 
-// True when `warning`'s fix line holds: written into a copy of autorun.inf
-// (in the machine's folder for temporary files), with its file taken as
-// renamed, the check of the result keeps the launch and brings no new trap.
-bool FixHolds(const FolderCheck& check, const CheckReport& report, const CheckWarning& warning) {
+// Whether `warning`'s fix line holds, written into a copy of autorun.inf
+// (in the machine's folder for temporary files) with its file taken as
+// renamed: the check of the result keeps the launch and brings no new trap.
+enum class FixTried { kHolds, kChangesTheLaunch, kBringsATrap, kUntried };
+
+FixTried TryFix(FolderCheck& check, const CheckReport& report, const CheckWarning& warning) {
   static unsigned tries = 0;
   const FixLine& fix = warning.fix_line;
   std::error_code error;
@@ -193,33 +200,43 @@ bool FixHolds(const FolderCheck& check, const CheckReport& report, const CheckWa
     std::string fixed = WithFix(check.settings, fix, &origins);
     std::ofstream out(tried.settings_tried, std::ios::binary | std::ios::trunc);
     out.write(fixed.data(), static_cast<std::streamsize>(fixed.size()));
-    if (!out) return false;
+    if (!out) return FixTried::kUntried;
   }
   if (!fix.rename_from.empty()) {
     std::vector<WideName> from;
     if (!NormalParts(WideOf(CP_UTF8, fix.rename_from), from) ||
         !tried.folder.names.TakeAsRenamed(from, WideOf(CP_UTF8, fix.rename_to))) {
       std::filesystem::remove(tried.settings_tried, error);
-      return false;
+      return FixTried::kChangesTheLaunch;
     }
   }
   CheckReport before_tried;
   before_tried.folder = report.folder;
   CheckReport after = CheckFolderUnsorted(tried, std::move(before_tried));
   std::filesystem::remove(tried.settings_tried, error);
-  return KeepsTheLaunch(check, report, tried, after) &&
-         BringsNoTrap(report, warning, origins, after);
+  if (!KeepsTheLaunch(check, report, tried, after)) return FixTried::kChangesTheLaunch;
+  if (!BringsNoTrap(report, warning, origins, after)) return FixTried::kBringsATrap;
+  return FixTried::kHolds;
 }
 
 // Each fix line that does not hold is taken back: its warning gives its fix
-// in words. Without the whole file, none can be tried.
+// in words, and why no line. Without the whole file, none can be tried.
 void KeepFixesThatHold(FolderCheck& check, CheckReport& report) {
   if (!check.settings_tried.empty()) return;  // a fix being tried: its own are not
   for (CheckWarning& warning : report.warnings) {
     if (warning.fix_line.text.empty() || warning.fix_line.line == 0) continue;
-    if (check.settings_whole && FixHolds(check, report, warning)) continue;
-    warning.fix_line = FixLine();
+    FixTried tried = check.settings_whole ? TryFix(check, report, warning) : FixTried::kUntried;
+    if (tried == FixTried::kHolds) continue;
+    std::string written = "written as " + Named(report, warning.fix_line.text) + ", this line";
     warning.fix = warning.fix_without_line;
+    if (tried == FixTried::kChangesTheLaunch) {
+      warning.fix = written + " would change what the launcher opens; " +
+                    warning.fix_without_line + " only if that is what you mean";
+    } else if (tried == FixTried::kBringsATrap) {
+      warning.fix = written + " would bring another trap to light; " + warning.fix_without_line +
+                    ", and check again";
+    }
+    warning.fix_line = FixLine();
   }
 }
 

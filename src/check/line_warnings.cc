@@ -183,8 +183,7 @@ bool WarnLookAlikeHeader(const LineView& line, CheckReport& report) {
                       (header ? " (the name inside the brackets counts every byte)"
                               : " (nothing may follow the \"]\")"),
                   "write line " + std::to_string(line.number()) + " as", HeaderLine(line.number()),
-                  "keep one [autorun] section, its header alone on its line: written so, this "
-                  "one would change what the launcher opens");
+                  "keep one [autorun] section, its header alone on its line");
   return true;
 }
 
