@@ -326,7 +326,8 @@ struct AdviceCase {
   std::vector<std::string> kinds;
   std::string fix_line;   // of the first warning; empty: none
   bool note;              // the first warning is a note
-  std::string says = "";  // words the first warning's message holds
+  std::string says = "";      // words the first warning's message holds
+  std::string fix_says = "";  // words its fix holds
 };
 
 void PrintTo(const AdviceCase& c, std::ostream* out) { *out << c.name; }
@@ -346,6 +347,7 @@ TEST_P(CheckAdviceTest, OneWarningACauseAndALineToWrite) {
   EXPECT_EQ(first.note, c.note);
   EXPECT_FALSE(first.fix.empty());
   EXPECT_NE(first.message.find(c.says), std::string::npos) << first.message;
+  EXPECT_NE(first.fix.find(c.fix_says), std::string::npos) << first.fix;
 }
 
 std::string Utf16(const std::string& ascii, bool big_endian) {
@@ -406,6 +408,81 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         // Quotation marks, a drive, a space: the cause, and no missing file.
         // A line that names what is not there would launch nothing either.
+        // Fixes held to the launch and to the traps: a line that would
+        // change what is opened, or bring another trap to light, is told in
+        // words, with why.
+        AdviceCase{"SpacedKeyAboveTheEntryWouldChangeTheLaunch",
+                   "[autorun]\r\nOPEN = other.exe\r\nopen=setup.exe\r\n",
+                   {"setup.exe", "other.exe"},
+                   {"spaced-key"},
+                   "",
+                   false,
+                   "",
+                   "would change what the launcher opens"},
+        AdviceCase{"SpacedKeyAfterTheEntryIsHiddenAnyway",
+                   "[autorun]\r\nopen=setup.exe\r\nOPEN = setup.exe\r\n",
+                   {"setup.exe"},
+                   {"spaced-key"},
+                   "",
+                   false,
+                   "hidden by line 2",
+                   "keep one OPEN line"},
+        AdviceCase{"HeaderThatWouldBringATrapToLight",
+                   "[ autorun ]\r\nOPEN = setup.exe\r\n[autorun]\r\nopen=setup.exe\r\n",
+                   {"setup.exe"},
+                   {"look-alike-header"},
+                   "",
+                   false,
+                   "",
+                   "would bring another trap to light"},
+        AdviceCase{"OpenAboveTheHeaderMovedUnderIt",
+                   "open=setup.exe\r\n[autorun]\r\nicon=setup.exe\r\n",
+                   {"setup.exe"},
+                   {"open-above-header"},
+                   "open=setup.exe",
+                   false,
+                   "",
+                   "remove line 1, and add this line after line 2"},
+        AdviceCase{"NoHeaderAtAll",
+                   "open=setup.exe\r\n",
+                   {"setup.exe"},
+                   {"open-above-header"},
+                   "[autorun]",
+                   false},
+        AdviceCase{"CommentAfterTheCommand",
+                   "[autorun]\r\nopen=setup.exe /q ; the installer\r\n",
+                   {"setup.exe"},
+                   {"comment-in-value"},
+                   "open=setup.exe /q",
+                   false,
+                   "\"; the installer\""},
+        AdviceCase{"EmptyOpenWithOneProgram",
+                   "[autorun]\r\nopen=\r\n",
+                   {"setup.exe", "readme.txt"},
+                   {"empty-open"},
+                   "open=setup.exe",
+                   false},
+        AdviceCase{"EmptyOpenWithTwoPrograms",
+                   "[autorun]\r\nopen=\r\n",
+                   {"setup.exe", "other.exe"},
+                   {"empty-open"},
+                   "",
+                   false,
+                   "",
+                   "write the line as open="},
+        AdviceCase{"EmptyOpenHidingOne",
+                   "[autorun]\r\nopen=\r\nopen=setup.exe\r\n",
+                   {"setup.exe", "other.exe"},
+                   {"empty-open", "hidden-open"},
+                   "open=setup.exe",
+                   false},
+        AdviceCase{"SectionForAnotherMachine",
+                   "[autorun.amd64]\r\nopen=setup64.exe\r\n[autorun]\r\nopen=setup.exe\r\n",
+                   {"setup.exe", "setup64.exe"},
+                   {"other-machine-section"},
+                   "",
+                   true,
+                   "[autorun] alone"},
         AdviceCase{"QuotedAndNotThereEither",
                    "[autorun]\r\nopen=\"setup.exe\"\r\n",
                    {},
