@@ -167,8 +167,10 @@ def fix_on_disks(prefix, work, env, results, windows):
     """--fix where nothing can be written, on a tmpfs where this machine lets
     one be mounted: a read-only disc, a full disk. Exit 7, the failure in
     words, nothing changed."""
-    cases = [("a read-only disc", "ro", "(error 19)" if windows else "Read-only file system"),
-             ("a full disk", "full", "(error 112)" if windows else "No space left on device")]
+    # Wine tells a read-only disc as access denied, where Windows says write-protected.
+    cases = [("a read-only disc", "ro",
+              ("(error 19)", "(error 5)") if windows else ("Read-only file system",)),
+             ("a full disk", "full", ("(error 112)",) if windows else ("No space left on device",))]
     for name, kind, words in cases:
         disk = os.path.join(work, f"disk-{kind}")
         os.makedirs(disk)
@@ -199,9 +201,11 @@ def fix_on_disks(prefix, work, env, results, windows):
                 os.close(filler)
             got, out, err = run(prefix + ["--fix", folder], work, env)
             problems = [] if got == 7 else [f"exit code {got}, wanted 7"]
-            for want in ("--fix cannot write in", words, "nothing is changed"):
+            for want in ("--fix cannot write in", "nothing is changed"):
                 if want not in err:
                     problems.append(f"standard error lacks {want!r}: {err!r}")
+            if not any(word in err for word in words):
+                problems.append(f"standard error lacks {' or '.join(words)}: {err!r}")
             problems += unchanged(folder, FIXABLE)
             results.record(f"--fix on {name}", problems)
         finally:

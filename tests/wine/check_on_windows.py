@@ -97,6 +97,48 @@ def press_enter_when_shown(wine_env, probe, program, work, name):
     return [], screen, outcome
 
 
+def fix_cases(runner, work, source, results):
+    """launch-check.exe --fix: on code page 1252 a comment after the command;
+    on 932 a name saved as UTF-8 (as Notepad saves it), told as UTF-8 and
+    renamed in ASCII; in a folder named in Cyrillic. The launch after it is
+    the file meant, and the file as it was is kept beside it."""
+    utf8 = "[autorun]\r\nopen=セットアップ.exe\r\n".encode("utf-8")
+    cases = [
+        ("a comment after the command, on 1252", "fix-comment", WESTERN,
+         b"[autorun]\r\nopen=setup.exe ; the installer\r\n", ("setup.exe",),
+         ["wrote line 2 as: open=setup.exe"], "setup.exe"),
+        ("a name saved as UTF-8, on 932", "fix-utf8", JAPANESE, utf8, ("セットアップ.exe",),
+         ["renamed", "wrote line 2 as: open="], None),
+        ("an OPEN above the header, in a folder named in Cyrillic", "Фикс", WESTERN,
+         b"open=setup.exe\r\n[autorun]\r\nicon=setup.exe\r\n", ("setup.exe",),
+         ["moved line 1 to after line 2: open=setup.exe"], "setup.exe"),
+    ]
+    for name, folder_name, locale, settings, files, words, opened in cases:
+        folder = disc(os.path.join(work, folder_name), settings, files=files, source=source)
+        problems = []
+        if locale == JAPANESE:
+            code, out, err = runner.run([windows(folder)], locale=locale)
+            problems += expect([], code, out, err, 1, ["UTF-8", "ASCII"])
+            if "繧" in out and "put " in out:
+                problems.append("a fix asks for the name the code page garbled")
+        code, out, err = runner.run(["--fix", windows(folder)], locale=locale)
+        problems += expect([], code, out, err, 0,
+                           ["launch-check --fix: kept autorun.inf as it was, as autorun.inf.bak"]
+                           + ["launch-check --fix: " + w for w in words]
+                           + ["Verdict: all is well"])
+        with open(os.path.join(folder, "autorun.inf.bak"), "rb") as f:
+            if f.read() != settings:
+                problems.append("autorun.inf.bak is not the file as it was")
+        code, out, err = runner.run([windows(folder), "--json"], locale=locale)
+        try:
+            launch = json.loads(out).get("launch") or {}
+            if not launch.get("file_exists") or (opened and launch.get("file") != opened):
+                problems.append(f"after --fix the launcher opens {launch}")
+        except json.JSONDecodeError:
+            problems.append(f"no JSON: {out[:200]!r}")
+        results.record(f"--fix: {name}", problems)
+
+
 def console_cases(wine, options, work, results, check_disc):
     """What a person sees in a console window: the cases on Xvfb."""
     with console_windows(wine, WESTERN) as (env, problem):
@@ -162,8 +204,11 @@ def main():
         cyrillic = disc(os.path.join(work, "Диск"), source=source)
         code, out, err = runner.run([windows(cyrillic)])
         results.record("a folder named in Cyrillic on code page 1252",
-                       expect([], code, out, err, 0, ["Диск", "names read in code page 1252",
-                                                      "Verdict: all is well"]))
+                       expect([], code, out, err, 0,
+                              ["launch-check: launch.exe in Z:\\", "\\Диск, names read as a "
+                               "Western Windows (code page 1252) reads them",
+                               "the launcher reaches this folder by its short (8.3) name",
+                               "Verdict: all is well"]))
 
         japanese = disc(os.path.join(work, "jp"), b"[autorun]\r\nopen=\x83\x5c\x83\x74\x83\x67.exe\r\n",
                         files=("ソフト.exe",), source=source)
@@ -186,7 +231,9 @@ def main():
 
         wine.map_drive("e", cyrillic)
         code, out, err = runner.run(["E:"])
-        results.record("a bare drive is its root", expect([], code, out, err, 0, ["in E:\\ "]))
+        results.record("a bare drive is its root",
+                       expect([], code, out, err, 0, ["launch.exe in E:\\, names read",
+                                                      "working folder: E:\\\n"]))
 
         spaced = disc(os.path.join(work, "My Disc"), source=source)
         code, out, err = runner.run([], through_cmd=f'"{windows(spaced)}\\"')
@@ -212,22 +259,38 @@ def main():
                 problems.append(f"the last line is not the verdict: {out.rstrip()[-200:]!r}")
             results.record(f"the verdict: {name}", problems)
 
+        # The guide's step: stamped as Start.exe, launch.exe deleted. That
+        # one copy is judged; with a second, both are named, keep one.
         renamed = disc(os.path.join(work, "renamed"), launcher="Start.exe", source=source)
         code, out, err = runner.run([windows(renamed)])
-        problems = expect([], code, out, err, 1, ["there is no launch.exe", "Start.exe",
-                                                  "--launcher=Start.exe"])
+        problems = expect([], code, out, err, 0,
+                          ["launch-check: Start.exe in", "Launcher: Start.exe, the one launcher "
+                           "in the folder (none is named launch.exe)", "Verdict: all is well"])
+        shutil.copy(source, os.path.join(renamed, "Own.exe"))
+        code, out, err = runner.run([windows(renamed)])
+        problems += expect([], code, out, err, 1,
+                           ["there is no launch.exe", "there as Own.exe and Start.exe",
+                            "keep one launcher", "--launcher=Own.exe"])
         code, out, err = runner.run([windows(renamed), "--launcher=Start.exe"])
-        problems += expect([], code, out, err, 0, ["launch-check: Start.exe in"])
+        problems += expect([], code, out, err, 1, ["launch-check: Start.exe in",
+                                                   "the folder holds 2 launchers"])
         results.record("a renamed launcher, and no launch.exe", problems)
 
         # Named as the listing spells it, on any code page, and found by that name.
         for locale, name in ((WESTERN, "Überblick.exe"), (JAPANESE, "Старт.exe")):
             folder = disc(os.path.join(work, "named-" + locale), launcher=name, source=source)
             code, out, err = runner.run([windows(folder)], locale=locale)
-            problems = expect([], code, out, err, 1, ["there as " + name, "--launcher=" + name])
+            problems = expect([], code, out, err, 0, ["launch-check: " + name + " in",
+                                                      "Launcher: " + name + ", the one"])
+            shutil.copy(source, os.path.join(folder, "Ärger.exe"))
+            code, out, err = runner.run([windows(folder)], locale=locale)
+            problems += expect([], code, out, err, 1, ["there as ", name, "Ärger.exe",
+                                                       "--launcher="])
             code, out, err = runner.run([windows(folder), "--launcher=" + name], locale=locale)
-            problems += expect([], code, out, err, 0, ["launch-check: " + name + " in"])
+            problems += expect([], code, out, err, 1, ["launch-check: " + name + " in", name])
             results.record(f"a launcher named {name} on {locale}", problems)
+
+        fix_cases(runner, work, source, results)
 
         if shutil.which("Xvfb"):
             console_cases(wine, options, work, results, cyrillic)
