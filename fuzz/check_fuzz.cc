@@ -3,7 +3,10 @@
 // the bytes of the file OPEN names (setup.exe, and the launcher itself), laid
 // out in a folder; the check and both its reports must never throw or crash,
 // and no report may hold a character that a terminal acts on (but its own
-// line breaks), whatever the file and the names hold.
+// line breaks), whatever the file and the names hold. Then the fixes are
+// written, as --fix writes them: each must be written, none may leave the
+// launcher opening nothing where it opened a file that is there, and none
+// may be left to write.
 //   bytes: [code page][n][launcher's name, n bytes][autorun.inf's length, 2 bytes]
 //          [autorun.inf][the rest: setup.exe]
 #include <unistd.h>
@@ -15,6 +18,7 @@
 #include <string>
 
 #include "check.h"
+#include "fix_folder.h"
 #include "memory.h"
 #include "visible_text.h"
 
@@ -98,5 +102,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckReport report = CheckFolder(folder.string(), launcher, codepage);
   ExpectNothingActedOn(ReportText(folder.string(), report));
   ExpectNothingActedOn(ReportJson(folder.string(), report));
+
+  FolderFixed fixed = FixFolder(folder.string(), launcher, codepage, true);
+  const CheckReport& after = fixed.report;
+  bool opened = report.outcome == CheckReport::kLaunches && report.file_exists;
+  bool opens = after.outcome == CheckReport::kLaunches && after.file_exists;
+  const char* finding = nullptr;
+  if (!fixed.failure.empty()) finding = "a fix could not be written";
+  if (!fixed.changes.empty() && !opens) finding = "after the fixes the launcher opens nothing there";
+  if (opened && !opens) finding = "the fixes lost the launch";
+  for (const CheckWarning& warning : after.warnings) {
+    if (!warning.fix_line.text.empty()) finding = "a fix line is left to write";
+  }
+  if (finding != nullptr) {
+    std::fprintf(stderr, "%s: %s\n", finding, fixed.failure.c_str());
+    for (const std::string& change : fixed.changes) std::fprintf(stderr, "  %s\n", change.c_str());
+    std::abort();
+  }
   return 0;
 }
