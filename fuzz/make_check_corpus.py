@@ -2,7 +2,8 @@
 """Writes check_fuzz's seed corpus (fuzz/check_corpus/) from launch-check's
 example folders, with the two inputs that once ended launch-check in an
 abort: a key of exactly 1024 bytes before its "=", and a file to open that
-ends just after a UTF-16 InternalName and its NUL."""
+ends just after a UTF-16 InternalName and its NUL; and files whose fixes
+move, add and cut lines."""
 import base64
 import os
 import struct
@@ -30,6 +31,13 @@ def main():
                                 codepage_index=14),
         "hostile-launcher": encode(b"[autorun]\r\nopen=setup.exe\r\n",
                                    launcher=b"launch\x1b[31m\x7f.exe"),
+        # Fixes to write: a move under the header, a header before, a comment
+        # cut, a look-alike whose fix would bring a spaced key to light.
+        "fix-move": encode(b"open=setup.exe\r\n[autorun]\r\nicon=setup.exe\r\n"),
+        "fix-header-before": encode(b"open=setup.exe /q\nopen=other.exe\n"),
+        "fix-comment": encode(b"[AutoRun]\r\nopen=setup.exe ; the installer\r\n"),
+        "fix-brings-a-trap": encode(b"[ autorun ]\r\nOPEN = setup.exe\r\n[autorun]\r\n"
+                                    b"open=d:\\setup.exe\r\n"),
         "target-ends-after-its-name": encode(
             b"[autorun]\r\nopen=setup.exe\r\n",
             base64.b64decode("TVpJAG4AdABlAHIAbgBhAGwATgBhAG0AZQAAAA==")),

@@ -192,9 +192,9 @@ FixTried TryFix(FolderCheck& check, const CheckReport& report, const CheckWarnin
   const FixLine& fix = warning.fix_line;
   std::error_code error;
   FolderCheck tried = check;
-  tried.settings_tried = std::filesystem::temp_directory_path(error) /
-                         ("launch-check-" + std::to_string(ProcessNumber()) + "-" +
-                          std::to_string(++tries) + ".inf");
+  tried.settings_tried =
+      std::filesystem::temp_directory_path(error) /
+      ("launch-check-" + std::to_string(ProcessNumber()) + "-" + std::to_string(++tries) + ".inf");
   std::vector<ReportLine> origins;
   {
     std::string fixed = WithFix(check.settings, fix, &origins);
@@ -230,8 +230,8 @@ void KeepFixesThatHold(FolderCheck& check, CheckReport& report) {
     std::string written = "written as " + Named(report, warning.fix_line.text) + ", this line";
     warning.fix = warning.fix_without_line;
     if (tried == FixTried::kChangesTheLaunch) {
-      warning.fix = written + " would change what the launcher opens; " +
-                    warning.fix_without_line + " only if that is what you mean";
+      warning.fix = written + " would change what the launcher opens; " + warning.fix_without_line +
+                    " only if that is what you mean";
     } else if (tried == FixTried::kBringsATrap) {
       warning.fix = written + " would bring another trap to light; " + warning.fix_without_line +
                     ", and check again";
@@ -299,8 +299,8 @@ CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report) {
     return report;
   }
   report.outcome = CheckReport::kLaunches;
-  report.file_exists = report.file.empty() ||
-                       (check.target.kind != NameKind::kNone && check.target.kind != NameKind::kDevice);
+  report.file_exists = report.file.empty() || (check.target.kind != NameKind::kNone &&
+                                               check.target.kind != NameKind::kDevice);
   WarnAboutTarget(check.target, line, explained, report);
   if (!folder.names.Listed()) RecordUnlistedFolder(folder, report);
   KeepFixesThatHold(check, report);
@@ -388,12 +388,11 @@ CheckReport CheckFolder(const std::string& folder_name, const std::string& launc
     report = CheckFolderUnsorted(check, std::move(report));
   }
   for (const CheckReport::LeftOut& left_out : report.left_out) {
-    report.warnings.push_back({left_out.first_line, WarningKind::kMoreWarnings,
-                               std::to_string(left_out.count) + " more warnings of the kind " +
-                                   InfoOf(left_out.kind).name +
-                                   ", from this line on, are not shown",
-                               "mend the ones shown, and check again", FixLine(), false,
-                               std::string()});
+    report.warnings.push_back(
+        {left_out.first_line, WarningKind::kMoreWarnings,
+         std::to_string(left_out.count) + " more warnings of the kind " +
+             InfoOf(left_out.kind).name + ", from this line on, are not shown",
+         "mend the ones shown, and check again", FixLine(), false, std::string()});
   }
   std::stable_sort(report.warnings.begin(), report.warnings.end(),
                    [](const CheckWarning& a, const CheckWarning& b) { return a.line < b.line; });

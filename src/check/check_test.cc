@@ -324,8 +324,8 @@ struct AdviceCase {
   std::string settings;
   std::vector<std::string> files;  // beside it, in the folder
   std::vector<std::string> kinds;
-  std::string fix_line;   // of the first warning; empty: none
-  bool note;              // the first warning is a note
+  std::string fix_line;       // of the first warning; empty: none
+  bool note;                  // the first warning is a note
   std::string says = "";      // words the first warning's message holds
   std::string fix_says = "";  // words its fix holds
 };
@@ -638,8 +638,7 @@ TEST_F(CheckFolderTest, ANoteIsNoWarning) {
       << text;
   EXPECT_EQ(text.find("Fix:"), std::string::npos) << text;
   EXPECT_NE(text.find("Verdict: nothing will be launched.\n"), std::string::npos) << text;
-  EXPECT_NE(ReportJson("disc", report).find("\"severity\": \"note\""),
-            std::string::npos);
+  EXPECT_NE(ReportJson("disc", report).find("\"severity\": \"note\""), std::string::npos);
 }
 
 // What the author meant is told only where it is not what is launched.
@@ -651,8 +650,7 @@ TEST_F(CheckFolderTest, TheFileMeantIsToldOnlyWhereItDiffers) {
   EXPECT_EQ(report.meant_file, report.file);
   std::string text = ReportText("disc", report);
   EXPECT_EQ(text.find("The file meant"), std::string::npos) << text;
-  EXPECT_NE(ReportJson("disc", report).find("\"meant_file\": null"),
-            std::string::npos);
+  EXPECT_NE(ReportJson("disc", report).find("\"meant_file\": null"), std::string::npos);
 }
 
 // The copies of the launcher under other names are named in the order of
@@ -694,6 +692,37 @@ TEST_F(CheckFolderTest, EveryCopyOfTheLauncherIsFoundAndNamedAsItIs) {
 }
 
 // A fix line stands alone on its line of the report, with nothing after it.
+TEST_F(CheckFolderTest, AQuotedNameIsShownWithItsEndPlain) {
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("autorun.inf", "[autorun]\r\nopen=\"My Disc.exe\"\r\n");
+  std::string text = ReportText("disc", Check());
+  EXPECT_NE(text.find("the launcher will open \u00AB\"My\u00BB, which is not in the folder."),
+            std::string::npos)
+      << text;
+}
+
+TEST_F(CheckFolderTest, TheBytesOfANameAreToldAsWholeCharacters) {
+  folder_.Write("launch.exe", LauncherBytes());
+  // \x83\x5C is one character of code page 932, its second byte a backslash.
+  folder_.Write("autorun.inf", "[autorun]\r\nopen=\x83\x5C\x83\x74.exe\r\n");
+  CheckReport report = CheckFolder(folder_.Path(), "launch.exe", 932);
+  ASSERT_FALSE(report.warnings.empty());
+  const CheckWarning& warning = report.warnings.front();
+  EXPECT_EQ(InfoOf(warning.kind).name, std::string("bytes-outside-ascii"));
+  EXPECT_NE(warning.message.find("0x83 0x5C 0x83 0x74"), std::string::npos) << warning.message;
+}
+
+TEST_F(CheckFolderTest, TheWorkingFolderIsTheFolderMadeWhole) {
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("setup.exe", "MZ");
+  folder_.Write("autorun.inf", "[autorun]\r\nopen=setup.exe\r\n");
+  CheckReport report = Check();
+  std::string text = ReportText(folder_.Path(), report);
+  EXPECT_NE(text.find("  working folder: " + report.folder.path + "\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("working folder: .\n"), std::string::npos) << text;
+  EXPECT_EQ(report.folder.path.find("/./"), std::string::npos) << report.folder.path;
+}
+
 TEST_F(CheckFolderTest, AFixLineStandsAlone) {
   folder_.Write("launch.exe", LauncherBytes());
   folder_.Write("setup.exe", "MZ");

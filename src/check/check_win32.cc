@@ -141,7 +141,8 @@ bool ReplaceWhole(const std::filesystem::path& file, const std::string& bytes, s
   }
   bool written = true;
   for (size_t at = 0; written && at < bytes.size();) {
-    DWORD chunk = static_cast<DWORD>(bytes.size() - at > (1u << 20) ? (1u << 20) : bytes.size() - at);
+    DWORD chunk =
+        static_cast<DWORD>(bytes.size() - at > (1u << 20) ? (1u << 20) : bytes.size() - at);
     DWORD done = 0;
     written = WriteFile(out, bytes.data() + at, chunk, &done, nullptr) && done == chunk;
     at += done;

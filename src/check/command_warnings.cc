@@ -53,8 +53,8 @@ size_t CharacterLength(unsigned codepage, const std::string& bytes, size_t at) {
     if (at + length > bytes.size()) continue;
     WideName wide;
     int count = static_cast<int>(length);
-    int units = MultiByteToWideChar(codepage, MB_ERR_INVALID_CHARS, bytes.data() + at, count,
-                                    nullptr, 0);
+    int units =
+        MultiByteToWideChar(codepage, MB_ERR_INVALID_CHARS, bytes.data() + at, count, nullptr, 0);
     if (units == 1) return length;
     if (units == 2) {
       wide.resize(2);
@@ -69,9 +69,8 @@ size_t CharacterLength(unsigned codepage, const std::string& bytes, size_t at) {
 
 // True when `bytes` read in `codepage` hold no byte that is no character of it.
 bool ReadsWhole(unsigned codepage, const std::string& bytes) {
-  return bytes.empty() ||
-         MultiByteToWideChar(codepage, MB_ERR_INVALID_CHARS, bytes.data(),
-                             static_cast<int>(bytes.size()), nullptr, 0) > 0;
+  return bytes.empty() || MultiByteToWideChar(codepage, MB_ERR_INVALID_CHARS, bytes.data(),
+                                              static_cast<int>(bytes.size()), nullptr, 0) > 0;
 }
 
 // The code pages that a file's bytes may have been written in, tried for a
@@ -101,17 +100,18 @@ std::string AsciiNameFor(CheckedFolder& folder, const std::string& name) {
   static const struct {
     const char* letters;
     const char* ascii;
-  } kPlain[] = {{"ÀÁÂÃÄÅĀĂĄ", "A"}, {"àáâãäåāăą", "a"}, {"ÇĆĈĊČ", "C"}, {"çćĉċč", "c"},
+  } kPlain[] = {{"ÀÁÂÃÄÅĀĂĄ", "A"},  {"àáâãäåāăą", "a"},  {"ÇĆĈĊČ", "C"},     {"çćĉċč", "c"},
                 {"ĎĐ", "D"},         {"ďđ", "d"},         {"ÈÉÊËĒĔĖĘĚ", "E"}, {"èéêëēĕėęě", "e"},
                 {"ĜĞĠĢ", "G"},       {"ĝğġģ", "g"},       {"ÌÍÎÏĨĪĬĮİ", "I"}, {"ìíîïĩīĭįı", "i"},
-                {"ĹĻĽĿŁ", "L"},      {"ĺļľŀł", "l"},      {"ÑŃŅŇ", "N"},     {"ñńņň", "n"},
+                {"ĹĻĽĿŁ", "L"},      {"ĺļľŀł", "l"},      {"ÑŃŅŇ", "N"},      {"ñńņň", "n"},
                 {"ÒÓÔÕÖØŌŎŐ", "O"},  {"òóôõöøōŏő", "o"},  {"ŔŖŘ", "R"},       {"ŕŗř", "r"},
                 {"ŚŜŞŠ", "S"},       {"śŝşš", "s"},       {"ŢŤŦ", "T"},       {"ţťŧ", "t"},
-                {"ÙÚÛÜŨŪŬŮŰŲ", "U"}, {"ùúûüũūŭůűų", "u"}, {"ÝŸ", "Y"},       {"ýÿ", "y"},
+                {"ÙÚÛÜŨŪŬŮŰŲ", "U"}, {"ùúûüũūŭůűų", "u"}, {"ÝŸ", "Y"},        {"ýÿ", "y"},
                 {"ŹŻŽ", "Z"},        {"źżž", "z"},        {"ß", "ss"},        {"Æ", "AE"},
                 {"æ", "ae"},         {"Œ", "OE"},         {"œ", "oe"}};
   size_t dot = name.find_last_of('.');
-  std::string base = name.substr(0, dot), extension = dot == std::string::npos ? "" : name.substr(dot);
+  std::string base = name.substr(0, dot),
+              extension = dot == std::string::npos ? "" : name.substr(dot);
   std::string plain;
   for (size_t at = 0; at < base.size();) {
     unsigned char first = static_cast<unsigned char>(base[at]);
@@ -144,8 +144,7 @@ std::string AsciiNameFor(CheckedFolder& folder, const std::string& name) {
 // Returns true when it explains why the file is not found.
 bool WarnBytesOutsideAscii(CheckedFolder& folder, const FoundName& target, ReportLine line,
                            CheckReport& report) {
-  std::string command =
-      report.file + (report.parameters.empty() ? "" : " " + report.parameters);
+  std::string command = report.file + (report.parameters.empty() ? "" : " " + report.parameters);
   // The bytes in the order they stand, as a hex editor shows them: whole
   // characters, a lead byte with its trail byte.
   constexpr size_t kBytesShown = 16;
@@ -154,7 +153,8 @@ bool WarnBytesOutsideAscii(CheckedFolder& folder, const FoundName& target, Repor
   for (size_t at = 0; at < command.size();) {
     size_t length = CharacterLength(folder.codepage, command, at);
     bool outside = false;
-    for (size_t i = 0; i < length; ++i) outside |= static_cast<unsigned char>(command[at + i]) >= 0x80;
+    for (size_t i = 0; i < length; ++i)
+      outside |= static_cast<unsigned char>(command[at + i]) >= 0x80;
     if (outside) {
       count += length;
       for (size_t i = 0; i < length && shown + length <= kBytesShown; ++i) {
@@ -169,8 +169,8 @@ bool WarnBytesOutsideAscii(CheckedFolder& folder, const FoundName& target, Repor
   }
   if (count == 0) return false;
   if (count > shown) named += " and " + std::to_string(count - shown) + " more";
-  std::string reads = "code page " + std::to_string(folder.codepage) + " reads them as " +
-                      Named(report, command);
+  std::string reads =
+      "code page " + std::to_string(folder.codepage) + " reads them as " + Named(report, command);
   unsigned other = target.kind == NameKind::kNone ? CodePageThatFinds(folder, report.file) : 0;
   if (other == 0) {
     Warn(report, line, WarningKind::kBytesOutsideAscii,
@@ -187,9 +187,10 @@ bool WarnBytesOutsideAscii(CheckedFolder& folder, const FoundName& target, Repor
   report.meant_file = meant;
   report.meant_file_exists = true;
   std::string written =
-      other == 65001 ? "autorun.inf holds UTF-8 (as Notepad saves it), not this machine's code page"
-                     : "the names of autorun.inf are bytes of code page " + std::to_string(other) +
-                           " (" + Quoted(meant) + ", which is in the folder), not of this machine's";
+      other == 65001
+          ? "autorun.inf holds UTF-8 (as Notepad saves it), not this machine's code page"
+          : "the names of autorun.inf are bytes of code page " + std::to_string(other) + " (" +
+                Quoted(meant) + ", which is in the folder), not of this machine's";
   std::string message = written + ": the launcher passes the bytes (" + named +
                         ") to the shell as they are, and " + reads;
   // The file, renamed into ASCII; a folder outside ASCII is the author's to rename.
@@ -237,8 +238,8 @@ void WarnCommentInValue(CheckedFolder& folder, const std::string& value, ReportL
   WarnWithFixLine(report, line, WarningKind::kCommentInValue,
                   "nothing in autorun.inf is a comment to the launcher: it passes " +
                       Named(report, comment) + " to the program as parameters",
-                  "end the line before the \";\": write line " + std::to_string(line) + " as",
-                  fix, "end the line before the \";\"");
+                  "end the line before the \";\": write line " + std::to_string(line) + " as", fix,
+                  "end the line before the \";\"");
 }
 
 // Quotation marks, or a file name with a space: a longer piece of the value
@@ -298,9 +299,8 @@ bool WarnTabInCommand(CheckedFolder& folder, const std::string& value, ReportLin
   if (tab == std::string::npos) return false;
   MeantCommand meant = MeantOf(value);
   RecordMeant(folder, meant.file, report);
-  std::string there =
-      Named(report, meant.file) +
-      (report.meant_file_exists ? " is there" : " is not in the folder either");
+  std::string there = Named(report, meant.file) +
+                      (report.meant_file_exists ? " is there" : " is not in the folder either");
   // A tab first is part of the name; one after it divides nothing.
   if (tab == 0) {
     WarnWithFixLine(report, line, WarningKind::kTabInCommand,
@@ -368,7 +368,8 @@ bool WarnPathLeavesFolder(CheckedFolder& folder, const std::string& value, Repor
     // E:\inf-drive, is setup.exe.
     if (ShellFinds(folder, meant.file).kind == NameKind::kNone) {
       std::string within = WithinOwnFolder(report.folder.path, meant.file);
-      if (!within.empty() && ShellFinds(folder, within).kind != NameKind::kNone) meant.file = within;
+      if (!within.empty() && ShellFinds(folder, within).kind != NameKind::kNone)
+        meant.file = within;
     }
     RecordMeant(folder, meant.file, report);
     WarnWithFixLine(
@@ -580,9 +581,9 @@ void WarnEmptyOpen(CheckedFolder& folder, ReportLine line, const std::string& hi
   if (!hidden.empty()) {
     fix.text = hidden;
     fix.line = line;
-  } else if (candidates.size() == 1 && std::all_of(candidates[0].begin(), candidates[0].end(), [](char c) {
-                 return c > ' ' && static_cast<unsigned char>(c) < 0x80;
-               })) {
+  } else if (candidates.size() == 1 &&
+             std::all_of(candidates[0].begin(), candidates[0].end(),
+                         [](char c) { return c > ' ' && static_cast<unsigned char>(c) < 0x80; })) {
     // Only a name in ASCII is written so: it reads the same in every code page.
     fix.text = AsciiStrToLower(kOpenKey) + "=" + candidates[0];
     fix.line = line;

@@ -115,7 +115,8 @@ FolderFixed FixFolder(const std::string& folder_name, const std::string& launche
     if (warning == nullptr || round == kMostFixes) break;
     const FixLine& fix = warning->fix_line;
     // The same line again: it did not take, and no other will.
-    if (round > 0 && fix.text == last.text && fix.line == last.line && fix.where == last.where) break;
+    if (round > 0 && fix.text == last.text && fix.line == last.line && fix.where == last.where)
+      break;
     last = fix;
     CheckedFolder folder{std::filesystem::u8path(folder_name), codepage,
                          FolderNames(std::filesystem::u8path(folder_name))};

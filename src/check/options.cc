@@ -27,8 +27,9 @@ const char kUsageOptions[] =
 enum OptionId { kLauncher, kCodepage, kJson, kFix, kHelp, kVersion };
 
 const std::vector<OptionRule> kOptions = {
-    {"launcher", 0, true, kLauncher}, {"codepage", 0, true, kCodepage}, {"json", 0, false, kJson},
-    {"fix", 0, false, kFix},          {"help", 'h', false, kHelp},      {"version", 0, false, kVersion},
+    {"launcher", 0, true, kLauncher}, {"codepage", 0, true, kCodepage},
+    {"json", 0, false, kJson},        {"fix", 0, false, kFix},
+    {"help", 'h', false, kHelp},      {"version", 0, false, kVersion},
 };
 
 CheckOptions UsageError(std::string error) {

@@ -70,7 +70,20 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{{"--codepage=+5"}, kBad, "", "", 0, false, "'+5'"},
         OptionsCase{{"--codepage= 5"}, kBad, "", "", 0, false, "' 5'"},
         OptionsCase{{"--json=1"}, kBad, "", "", 0, false, "option '--json' takes no value"},
-        OptionsCase{{"one", "two"}, kBad, "", "", 0, false, "'two'"}));
+        OptionsCase{{"one", "two"}, kBad, "", "", 0, false, "'two'"},
+        // A name with a space, cut in two by the shell: how to quote it.
+        OptionsCase{{"E:\\My", "Disc"}, kBad, "", "", 0, false, "as \"E:\\My Disc\""}));
+
+TEST(ParseCheckOptionsTest, FixAndAGivenLauncherAreTold) {
+  CheckOptions options = ParseCheckOptions({"--fix", "disc"});
+  EXPECT_EQ(options.action, kCheck);
+  EXPECT_TRUE(options.fix);
+  EXPECT_FALSE(options.launcher_given);
+  options = ParseCheckOptions({"disc", "--launcher=Start.exe"});
+  EXPECT_FALSE(options.fix);
+  EXPECT_TRUE(options.launcher_given);
+  EXPECT_EQ(options.launcher, "Start.exe");
+}
 
 TEST(ParseCheckOptionsTest, StartsAfreshEachTime) {
   EXPECT_EQ(ParseCheckOptions({"--bogus"}).action, CheckOptions::kUsageError);

@@ -75,11 +75,21 @@ std::string CodePageInWords(unsigned codepage) {
   static const struct {
     unsigned codepage;
     const char* machines;
-  } kNames[] = {{874, "Thai"},       {932, "Japanese"},         {936, "Chinese (Simplified)"},
-                {949, "Korean"},     {950, "Chinese (Traditional)"}, {1250, "Central European"},
-                {1251, "Cyrillic"},  {1252, "Western"},         {1253, "Greek"},
-                {1254, "Turkish"},   {1255, "Hebrew"},          {1256, "Arabic"},
-                {1257, "Baltic"},    {1258, "Vietnamese"},      {65001, "UTF-8"}};
+  } kNames[] = {{874, "Thai"},
+                {932, "Japanese"},
+                {936, "Chinese (Simplified)"},
+                {949, "Korean"},
+                {950, "Chinese (Traditional)"},
+                {1250, "Central European"},
+                {1251, "Cyrillic"},
+                {1252, "Western"},
+                {1253, "Greek"},
+                {1254, "Turkish"},
+                {1255, "Hebrew"},
+                {1256, "Arabic"},
+                {1257, "Baltic"},
+                {1258, "Vietnamese"},
+                {65001, "UTF-8"}};
   for (const auto& name : kNames) {
     if (name.codepage == codepage) {
       return std::string("a ") + name.machines + " Windows (code page " + std::to_string(codepage) +
@@ -134,16 +144,16 @@ nlohmann::ordered_json WarningsJson(const CheckReport& report) {
     nlohmann::ordered_json fix_line = nullptr;
     static const char* const kWhere[] = {"replaces", "after", "before"};
     if (!line.text.empty()) {
-      fix_line = {{"text", Decoded(report, line.text)},
-                  {"line", line.line},
-                  {"replaces", line.where == FixLine::kReplaces},
-                  {"where", kWhere[line.where]},
-                  {"moves_from", line.moves_from == 0 ? nlohmann::ordered_json(nullptr)
-                                                      : nlohmann::ordered_json(line.moves_from)},
-                  {"rename", line.rename_from.empty()
-                                 ? nlohmann::ordered_json(nullptr)
-                                 : nlohmann::ordered_json{{"from", line.rename_from},
-                                                          {"to", line.rename_to}}}};
+      fix_line = {
+          {"text", Decoded(report, line.text)},
+          {"line", line.line},
+          {"replaces", line.where == FixLine::kReplaces},
+          {"where", kWhere[line.where]},
+          {"moves_from", line.moves_from == 0 ? nlohmann::ordered_json(nullptr)
+                                              : nlohmann::ordered_json(line.moves_from)},
+          {"rename", line.rename_from.empty() ? nlohmann::ordered_json(nullptr)
+                                              : nlohmann::ordered_json{{"from", line.rename_from},
+                                                                       {"to", line.rename_to}}}};
     }
     warnings.push_back({{"line", warning.line == 0 ? nlohmann::ordered_json(nullptr)
                                                    : nlohmann::ordered_json(warning.line)},
