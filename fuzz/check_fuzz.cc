@@ -24,7 +24,7 @@
 
 namespace {
 
-const unsigned kCodePages[] = {1252, 932, 936, 949, 950, 1250, 1251, 1253,
+const unsigned kCodePages[] = {1252, 932,  936,  949,  950,  1250, 1251, 1253,
                                1254, 1255, 1256, 1257, 1258, 874,  65001};
 
 const std::filesystem::path& Folder() {
@@ -84,11 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (input.size() < 2 + name_length + 2) return 0;
   std::string launcher = LauncherName(input.substr(2, name_length));
   size_t at = 2 + name_length;
-  size_t settings_length = static_cast<unsigned char>(input[at]) |
-                           static_cast<unsigned char>(input[at + 1]) << 8;
+  size_t settings_length =
+      static_cast<unsigned char>(input[at]) | static_cast<unsigned char>(input[at + 1]) << 8;
   at += 2;
   std::string settings = input.substr(at, settings_length);
-  std::string target = at + settings.size() < input.size() ? input.substr(at + settings.size()) : "";
+  std::string target =
+      at + settings.size() < input.size() ? input.substr(at + settings.size()) : "";
 
   const std::filesystem::path& folder = Folder();
   std::error_code ignored;
@@ -109,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool opens = after.outcome == CheckReport::kLaunches && after.file_exists;
   const char* finding = nullptr;
   if (!fixed.failure.empty()) finding = "a fix could not be written";
-  if (!fixed.changes.empty() && !opens) finding = "after the fixes the launcher opens nothing there";
+  if (!fixed.changes.empty() && !opens)
+    finding = "after the fixes the launcher opens nothing there";
   if (opened && !opens) finding = "the fixes lost the launch";
   for (const CheckWarning& warning : after.warnings) {
     if (!warning.fix_line.text.empty()) finding = "a fix line is left to write";
