@@ -14,6 +14,17 @@ struct IconImage {
 /// Reads an .ico file. False, with the reason in `error`, when it is none.
 bool ParseIconFile(const std::string& file, std::vector<IconImage>& images, std::string& error);
 
+/// True when `file` begins as a PNG file does.
+bool IsPngFile(const std::string& file);
+
+/// A PNG file as an icon of one image, as Windows Vista and later take one:
+/// the PNG itself, of 256x256 pixels at most. False, with the reason in
+/// `error`, when it is no whole PNG of such a size.
+bool ParsePngIcon(const std::string& file, std::vector<IconImage>& images, std::string& error);
+
+/// An .ico file, or a PNG file wrapped as an icon: which, its first bytes tell.
+bool ParseIconImages(const std::string& file, std::vector<IconImage>& images, std::string& error);
+
 /// The RT_GROUP_ICON resource for `images`, which are RT_ICON `first_id`,
 /// `first_id` + 1, and so on.
 std::string GroupIconResource(const std::vector<IconImage>& images, uint16_t first_id);

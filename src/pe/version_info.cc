@@ -1,5 +1,7 @@
 #include "version_info.h"
 
+#include <utility>
+
 #include "little_endian.h"
 
 namespace {
@@ -158,17 +160,88 @@ bool SetVersionString(VersionBlock& root, const std::u16string& key, const std::
   return any_table;
 }
 
-bool SetFixedVersion(VersionBlock& root, const uint16_t (&numbers)[4]) {
+namespace {
+
+// The fixed part's version at `field` (8: the file's, 16: the product's).
+bool PutFixedVersion(VersionBlock& root, size_t field, const uint16_t (&numbers)[4]) {
   if (root.value.size() < kFixedSize) return false;
   if (LittleEndianBytes(root.value).U32(0) != kFixedSignature) return false;
-  // dwFileVersionMS, LS, dwProductVersionMS, LS: 8, 12, 16, 20.
-  for (size_t field : {size_t{8}, size_t{16}}) {
-    PutLittleEndian(root.value, field, numbers[1], 2);
-    PutLittleEndian(root.value, field + 2, numbers[0], 2);
-    PutLittleEndian(root.value, field + 4, numbers[3], 2);
-    PutLittleEndian(root.value, field + 6, numbers[2], 2);
+  PutLittleEndian(root.value, field, numbers[1], 2);
+  PutLittleEndian(root.value, field + 2, numbers[0], 2);
+  PutLittleEndian(root.value, field + 4, numbers[3], 2);
+  PutLittleEndian(root.value, field + 6, numbers[2], 2);
+  return true;
+}
+
+// The hexadecimal digits of `value`, four of them, capitals.
+std::u16string Hex4(uint16_t value) {
+  static const char16_t kDigits[] = u"0123456789ABCDEF";
+  std::u16string text;
+  for (int shift = 12; shift >= 0; shift -= 4) text += kDigits[value >> shift & 0xF];
+  return text;
+}
+
+}  // namespace
+
+bool SetFixedVersion(VersionBlock& root, const uint16_t (&numbers)[4]) {
+  // dwFileVersionMS, LS at 8, dwProductVersionMS, LS at 16.
+  return PutFixedVersion(root, 8, numbers) && PutFixedVersion(root, 16, numbers);
+}
+
+bool SetFixedProductVersion(VersionBlock& root, const uint16_t (&numbers)[4]) {
+  return PutFixedVersion(root, 16, numbers);
+}
+
+bool FixedVersions(const VersionBlock& root, uint16_t (&file)[4], uint16_t (&product)[4]) {
+  if (root.value.size() < kFixedSize) return false;
+  LittleEndianBytes fixed(root.value);
+  if (fixed.U32(0) != kFixedSignature) return false;
+  for (auto [field, numbers] : {std::pair<size_t, uint16_t*>{8, file}, {16, product}}) {
+    numbers[0] = fixed.U16(field + 2);
+    numbers[1] = fixed.U16(field);
+    numbers[2] = fixed.U16(field + 6);
+    numbers[3] = fixed.U16(field + 4);
   }
   return true;
+}
+
+bool VersionLanguage(const VersionBlock& root, uint16_t& language) {
+  for (const VersionBlock& info : root.children) {
+    if (info.key != u"StringFileInfo") continue;
+    for (const VersionBlock& table : info.children) {
+      if (table.key.size() != 8) continue;
+      language = 0;
+      for (size_t i = 0; i < 4; ++i) {
+        char16_t c = table.key[i];
+        int digit = c >= u'0' && c <= u'9'   ? c - u'0'
+                    : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                    : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                                             : -1;
+        if (digit < 0) return false;
+        language = static_cast<uint16_t>(language << 4 | digit);
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+void SetVersionLanguage(VersionBlock& root, uint16_t language) {
+  for (VersionBlock& info : root.children) {
+    if (info.key == u"StringFileInfo") {
+      for (VersionBlock& table : info.children) {
+        if (table.key.size() == 8) table.key = Hex4(language) + table.key.substr(4);
+      }
+    } else if (info.key == u"VarFileInfo") {
+      for (VersionBlock& var : info.children) {
+        if (var.key != u"Translation") continue;
+        // Pairs of a language and a code page: each pair's language.
+        for (size_t at = 0; at + 4 <= var.value.size(); at += 4) {
+          PutLittleEndian(var.value, at, language, 2);
+        }
+      }
+    }
+  }
 }
 
 bool ParseVersionNumbers(const std::string& text, uint16_t (&numbers)[4]) {

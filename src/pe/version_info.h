@@ -44,6 +44,22 @@ bool SetVersionString(VersionBlock& root, const std::u16string& key, const std::
 /// them). False when the fixed part is missing.
 bool SetFixedVersion(VersionBlock& root, const uint16_t (&numbers)[4]);
 
+/// Sets PRODUCTVERSION alone. False when the fixed part is missing.
+bool SetFixedProductVersion(VersionBlock& root, const uint16_t (&numbers)[4]);
+
+/// The fixed part's file and product versions, each four numbers as written
+/// (1.2.3.4 is {1, 2, 3, 4}). False when the fixed part is missing.
+bool FixedVersions(const VersionBlock& root, uint16_t (&file)[4], uint16_t (&product)[4]);
+
+/// The language of the first string table, from its key ("040904B0":
+/// 0x0409). False when there is no such table.
+bool VersionLanguage(const VersionBlock& root, uint16_t& language);
+
+/// Makes `language` the language of every string table (its key's first
+/// four digits) and of every pair of the Translation value, each keeping
+/// its code page: the language Explorer shows the names in.
+void SetVersionLanguage(VersionBlock& root, uint16_t language);
+
 /// Reads "1.2.3.4" (one to four numbers up to 65535, of five digits at most;
 /// missing ones are 0).
 bool ParseVersionNumbers(const std::string& text, uint16_t (&numbers)[4]);

@@ -3,30 +3,40 @@
 #include <algorithm>
 
 #include "command_line.h"
+#include "visible_text.h"
 
 const char kStampUsage[] =
     "usage: launch-stamp [OPTION]... INPUT OUTPUT\n"
     "       launch-stamp [OPTION]... --in-place INPUT\n"
     "Writes OUTPUT, a copy of the launcher INPUT (launch.exe) that carries the\n"
-    "icon, names and version given; everything else stays as it is.\n"
+    "icon, names and version given; everything else stays as it is. Its\n"
+    "OriginalFilename becomes OUTPUT's name; with any name given, the kit's own\n"
+    "FileDescription, LegalCopyright and ProductName are not left in it.\n"
     "\n"
-    "  --icon=FILE.ico        the program's icon: every image of the file\n"
+    "  --icon=FILE            the program's icon: every image of an .ico file, or\n"
+    "                         a .png of 256x256 pixels at most\n"
     "  --company=TEXT         CompanyName\n"
     "  --product=TEXT         ProductName\n"
     "  --description=TEXT     FileDescription (Explorer shows it)\n"
     "  --copyright=TEXT       LegalCopyright\n"
     "  --file-version=A.B.C.D FileVersion and ProductVersion, one to four numbers\n"
+    "  --product-version=TEXT ProductVersion alone (numbers, or any text)\n"
+    "  --language=LANGID      the language of the names, as Explorer reads it, in\n"
+    "                         hexadecimal: 0409 English (US), 0407 German, 0419\n"
+    "                         Russian, 0411 Japanese\n"
     "  --in-place             write over INPUT itself\n"
     "  --force                replace OUTPUT even when it is no launcher\n"
     "  --drop-signature       stamp a signed INPUT, whose signature is then lost\n"
+    "  --show                 print the names, version and icon INPUT carries, and\n"
+    "                         stop: launch-stamp --show INPUT\n"
     "  --help                 print this help and stop\n"
     "  --version              print launch-stamp's version and stop\n"
     "\n"
     "OUTPUT is written through a temporary file beside it (launch-stamp-*.tmp),\n"
     "so that a failure or Ctrl+C leaves nothing half-written. An OUTPUT that is there is\n"
     "replaced only when it is a launcher itself, or with --force.\n"
-    "Exit codes: 0 stamped; 1 refused (INPUT is not a whole launcher, the icon\n"
-    "is no .ico file, INPUT is signed, OUTPUT is there and no launcher);\n"
+    "Exit codes: 0 stamped (or shown); 1 refused (INPUT is not a whole launcher,\n"
+    "the icon is no .ico or .png, INPUT is signed, OUTPUT is there and no launcher);\n"
     "2 a file could not be read or written; 64 the command line is wrong (or\n"
     "the names are too long); 70 an unforeseen failure; 71 memory ran out.\n";
 
@@ -39,6 +49,9 @@ enum OptionId {
   kDescription,
   kCopyright,
   kFileVersion,
+  kProductVersion,
+  kLanguage,
+  kShow,
   kInPlace,
   kForce,
   kDropSignature,
@@ -53,6 +66,9 @@ const std::vector<OptionRule> kOptions = {
     {"description", 0, true, kDescription},
     {"copyright", 0, true, kCopyright},
     {"file-version", 0, true, kFileVersion},
+    {"product-version", 0, true, kProductVersion},
+    {"language", 0, true, kLanguage},
+    {"show", 0, false, kShow},
     {"in-place", 0, false, kInPlace},
     {"force", 0, false, kForce},
     {"drop-signature", 0, false, kDropSignature},
@@ -97,7 +113,69 @@ const char* OptionSettingKey(const std::u16string& key) {
   return nullptr;
 }
 
+namespace {
+
+// The option a word of another habit means: "/icon=a.ico" or "-icon=a.ico"
+// for --icon; null when it means none, and the word is no such word.
+const OptionRule* OptionOfAnotherHabit(const std::string& word, bool& is_one) {
+  is_one = false;
+  size_t start = word.size() > 1 && word[0] == '/'                     ? 1
+                 : word.size() > 2 && word[0] == '-' && word[1] != '-' ? 1
+                                                                       : 0;
+  if (start == 0) return nullptr;
+  size_t end = word.find_first_of("=:", start);
+  std::string name = word.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  // A word of letters and dashes: "/q" or "/icon", never a path ("/a/b.exe").
+  bool letters = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '?';
+  });
+  if (!letters) return nullptr;
+  is_one = true;
+  for (const OptionRule& rule : kOptions) {
+    if (name == rule.name) return &rule;
+  }
+  return nullptr;
+}
+
+// The language as hexadecimal digits, 0409 or 0x0409; false when it is none.
+bool ParseLanguage(const std::string& text, uint16_t& language) {
+  std::string digits = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')
+                           ? text.substr(2)
+                           : text;
+  if (digits.empty() || digits.size() > 4) return false;
+  unsigned value = 0;
+  for (char c : digits) {
+    int digit = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
+    if (digit < 0) return false;
+    value = value << 4 | static_cast<unsigned>(digit);
+  }
+  // The primary language is the low ten bits: none is no language.
+  if ((value & 0x3FF) == 0) return false;
+  language = static_cast<uint16_t>(value);
+  return true;
+}
+
+}  // namespace
+
 StampOptions ParseStampOptions(const std::vector<std::string>& arguments) {
+  // A word in the habit of other programs (/icon, -icon=FILE): named, with the option meant.
+  for (const std::string& word : arguments) {
+    if (word == "--") break;
+    bool is_one = false;
+    const OptionRule* meant = OptionOfAnotherHabit(word, is_one);
+    if (word == "/?" || word == "-?") {
+      StampOptions help;
+      help.action = StampOptions::kHelp;
+      return help;
+    }
+    if (!is_one || (word[0] == '-' && word.size() == 2)) continue;
+    return UsageError("unknown option '" + VisibleText(word) + "': launch-stamp's options begin " +
+                      "with two dashes" +
+                      (meant != nullptr ? std::string(", as --") + meant->name : std::string()));
+  }
   ParsedCommandLine parsed = ParseCommandLine(arguments, kOptions);
   StampOptions options;
   for (const GivenOption& given : parsed.options) {
@@ -119,6 +197,20 @@ StampOptions ParseStampOptions(const std::vector<std::string>& arguments) {
       case kFileVersion:
         options.version = given.value;
         break;
+      case kProductVersion:
+        options.product_version = given.value;
+        break;
+      case kLanguage:
+        if (!ParseLanguage(given.value, options.language)) {
+          return UsageError(
+              "--language wants a language's number in hexadecimal, as 0409 or "
+              "0419, not '" +
+              VisibleText(given.value) + "'");
+        }
+        break;
+      case kShow:
+        options.action = StampOptions::kShow;
+        break;
       case kInPlace:
         options.in_place = true;
         break;
@@ -137,6 +229,11 @@ StampOptions ParseStampOptions(const std::vector<std::string>& arguments) {
     }
   }
   if (!parsed.error.empty()) return UsageError(parsed.error);
+  if (options.action == StampOptions::kShow) {
+    if (parsed.operands.size() != 1) return UsageError("--show takes INPUT alone");
+    options.input = parsed.operands[0];
+    return options;
+  }
   if (parsed.operands.size() != (options.in_place ? 1u : 2u)) {
     return UsageError(options.in_place ? "--in-place takes INPUT alone" : "give INPUT and OUTPUT");
   }

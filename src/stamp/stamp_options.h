@@ -1,18 +1,21 @@
 // launch-stamp's command line.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 /// What the command line asks for.
 struct StampOptions {
-  enum Action { kStamp, kHelp, kVersion, kUsageError };
+  enum Action { kStamp, kShow, kHelp, kVersion, kUsageError };
   Action action = kStamp;
-  std::string icon;  // the .ico file; empty: the icons stay as they are
+  std::string icon;  // the .ico or .png file; empty: the icons stay as they are
   /// The version information's strings to set: key, and text as given.
   std::vector<std::pair<std::u16string, std::string>> strings;  // the text in UTF-8
-  std::string version;  // --file-version, as given; empty: unchanged
+  std::string version;          // --file-version, as given; empty: unchanged
+  std::string product_version;  // --product-version, as given; empty: as the version
+  uint16_t language = 0;        // --language; 0: unchanged
   bool in_place = false;
   bool drop_signature = false;
   bool force = false;  // replace an OUTPUT that is no launcher
@@ -21,8 +24,10 @@ struct StampOptions {
 };
 
 /// Reads `arguments` (without the program's name, in UTF-8), as
-/// command_line.h reads them: [OPTION]... INPUT OUTPUT, or [OPTION]...
-/// --in-place INPUT. An option that takes a value may not take an empty one.
+/// command_line.h reads them: [OPTION]... INPUT OUTPUT, [OPTION]...
+/// --in-place INPUT, or --show INPUT. An option that takes a value may not
+/// take an empty one. A word written as an option of another habit (/icon,
+/// -icon=FILE) is named as such, with the option meant.
 StampOptions ParseStampOptions(const std::vector<std::string>& arguments);
 
 /// The option that sets the version information's string `key`:

@@ -40,7 +40,22 @@ TEST(ParseStampOptionsTest, SaysWhatIsWrong) {
       {{"--in-place=1", "a"}, "option '--in-place' takes no value"},
       {{"--icon=", "a", "b"}, "option '--icon' needs a value, not an empty one"},
       {{"--file-version=", "a", "b"}, "option '--file-version' needs a value, not an empty one"},
-      {{"--company", "", "a", "b"}, "option '--company' needs a value, not an empty one"}};
+      {{"--company", "", "a", "b"}, "option '--company' needs a value, not an empty one"},
+      // The habits of other programs, named as such, with the option meant.
+      {{"/icon=disc.ico", "a", "b"},
+       "unknown option '/icon=disc.ico': launch-stamp's options begin with two dashes, as "
+       "--icon"},
+      {{"-company=Example", "a", "b"},
+       "unknown option '-company=Example': launch-stamp's options begin with two dashes, as "
+       "--company"},
+      {{"a", "b", "/q"}, "unknown option '/q': launch-stamp's options begin with two dashes"},
+      {{"--language=0x0000", "a", "b"},
+       "--language wants a language's number in hexadecimal, as 0409 or 0419, not '0x0000'"},
+      {{"--language=Russian", "a", "b"},
+       "--language wants a language's number in hexadecimal, as 0409 or 0419, not 'Russian'"},
+      {{"--language=10419", "a", "b"},
+       "--language wants a language's number in hexadecimal, as 0409 or 0419, not '10419'"},
+      {{"--show", "a", "b"}, "--show takes INPUT alone"}};
   for (const auto& c : cases) {
     StampOptions options = ParseStampOptions(c.arguments);
     EXPECT_EQ(options.action, StampOptions::kUsageError);
@@ -49,6 +64,23 @@ TEST(ParseStampOptionsTest, SaysWhatIsWrong) {
   EXPECT_EQ(ParseStampOptions({"--help", "--bogus"}).action, StampOptions::kHelp);
   EXPECT_TRUE(ParseStampOptions({"--force", "a", "b"}).force);
   EXPECT_EQ(ParseStampOptions({"--version"}).action, StampOptions::kVersion);
+  EXPECT_EQ(ParseStampOptions({"/?"}).action, StampOptions::kHelp);
+}
+
+TEST(ParseStampOptionsTest, LanguageProductVersionAndShow) {
+  StampOptions options = ParseStampOptions(
+      {"--language=0419", "--product-version=2026 edition", "launch.exe", "Start.exe"});
+  ASSERT_EQ(options.action, StampOptions::kStamp) << options.error;
+  EXPECT_EQ(options.language, 0x0419);
+  EXPECT_EQ(options.product_version, "2026 edition");
+  EXPECT_EQ(ParseStampOptions({"--language=0x411", "a", "b"}).language, 0x0411);
+  options = ParseStampOptions({"--show", "Start.exe"});
+  ASSERT_EQ(options.action, StampOptions::kShow) << options.error;
+  EXPECT_EQ(options.input, "Start.exe");
+  // A path is no option of another habit, on either system.
+  options = ParseStampOptions({"/discs/launch.exe", "/discs/Start.exe"});
+  ASSERT_EQ(options.action, StampOptions::kStamp) << options.error;
+  EXPECT_EQ(options.input, "/discs/launch.exe");
 }
 
 }  // namespace

@@ -87,3 +87,109 @@ TEST(StampedResourcesTest, TheAuthorsIconsTakeThePlaceOfTheOldOnesNumberedFromOn
 }
 
 }  // namespace
+
+namespace {
+
+// The plain launcher's version information, read.
+VersionBlock LauncherVersion() {
+  PeFile pe = Launcher();
+  VersionBlock block;
+  EXPECT_TRUE(ParseVersionInfo(FindPeResource(pe, kResourceVersion, 1)->bytes, block));
+  return block;
+}
+
+std::u16string StringOf(const VersionBlock& block, const std::u16string& key) {
+  std::u16string value = u"(none)";
+  VersionString(block, key, value);
+  return value;
+}
+
+TEST(StampedVersionTest, NamesGivenLeaveNoneOfTheKitsOwnTexts) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::u16string, std::u16string>> strings;
+    std::vector<std::u16string> emptied;
+  };
+  for (const Case& c : {
+           Case{"a company alone",
+                {{u"CompanyName", u"Example"}},
+                {u"FileDescription", u"LegalCopyright", u"ProductName"}},
+           Case{"a description and a product",
+                {{u"FileDescription", u"Photos"}, {u"ProductName", u"Holiday"}},
+                {u"LegalCopyright"}},
+           Case{"all of them",
+                {{u"FileDescription", u"Photos"},
+                 {u"ProductName", u"Holiday"},
+                 {u"LegalCopyright", u"(C) Example"}},
+                {}},
+       }) {
+    VersionChanges changes;
+    changes.strings = c.strings;
+    changes.names_given = true;
+    std::vector<std::u16string> emptied;
+    VersionBlock stamped = StampedVersion(LauncherVersion(), changes, &emptied);
+    EXPECT_EQ(emptied, c.emptied) << c.name;
+    for (const std::u16string& key : c.emptied) EXPECT_EQ(StringOf(stamped, key), u"") << c.name;
+    for (const auto& [key, text] : c.strings) EXPECT_EQ(StringOf(stamped, key), text) << c.name;
+    // Still the launcher, to every reader of it.
+    EXPECT_EQ(StringOf(stamped, u"InternalName"), u"launch") << c.name;
+  }
+  // No names given (an icon alone, say): the kit's texts stay.
+  std::vector<std::u16string> emptied;
+  VersionBlock stamped = StampedVersion(LauncherVersion(), VersionChanges(), &emptied);
+  EXPECT_TRUE(emptied.empty());
+  EXPECT_EQ(StringOf(stamped, u"FileDescription"), kKitDescription);
+}
+
+TEST(StampedVersionTest, TheAuthorsOwnTextsAreNeverEmptied) {
+  VersionChanges first;
+  first.strings = {{u"FileDescription", u"Photos"}};
+  first.names_given = true;
+  VersionChanges again;  // stamped once more, with a company alone
+  again.strings = {{u"CompanyName", u"Example"}};
+  again.names_given = true;
+  VersionBlock twice = StampedVersion(StampedVersion(LauncherVersion(), first), again);
+  EXPECT_EQ(StringOf(twice, u"FileDescription"), u"Photos");
+}
+
+TEST(StampedVersionTest, OriginalFilenameProductVersionAndLanguage) {
+  VersionChanges changes;
+  changes.original_filename = u"Start.exe";
+  changes.version_text = u"2.0";
+  changes.numbers[0] = 2;
+  changes.product_version_text = u"2026 edition";
+  changes.language = 0x0419;
+  VersionBlock stamped = StampedVersion(LauncherVersion(), changes);
+  EXPECT_EQ(StringOf(stamped, u"OriginalFilename"), u"Start.exe");
+  EXPECT_EQ(StringOf(stamped, u"FileVersion"), u"2.0");
+  EXPECT_EQ(StringOf(stamped, u"ProductVersion"), u"2026 edition");
+  uint16_t language = 0;
+  ASSERT_TRUE(VersionLanguage(stamped, language));
+  EXPECT_EQ(language, 0x0419);
+  // The Translation pair names the language too, with the code page kept.
+  for (const VersionBlock& info : stamped.children) {
+    if (info.key != u"VarFileInfo") continue;
+    ASSERT_FALSE(info.children.empty());
+    EXPECT_EQ(info.children[0].value, std::string("\x19\x04\xB0\x04", 4));
+  }
+  uint16_t file[4], product[4];
+  ASSERT_TRUE(FixedVersions(stamped, file, product));
+  EXPECT_EQ(file[0], 2);
+  EXPECT_EQ(product[0], 2);  // "2026 edition" is no numbers: the file's stand
+}
+
+TEST(StampedResourcesTest, ALanguageGivenIsTheVersionsAndTheIcons) {
+  PeFile pe = Launcher();
+  const PeResource& version = *FindPeResource(pe, kResourceVersion, 1);
+  std::vector<PeResource> stamped =
+      StampedResources(pe, version, version.bytes, {Image('a')}, 0x0419);
+  for (const PeResource& resource : stamped) {
+    bool stamped_kind = resource.type.number == kResourceVersion ||
+                        resource.type.number == kResourceIcon ||
+                        resource.type.number == kResourceGroupIcon;
+    // The manifest keeps its language: Windows reads it in any.
+    EXPECT_EQ(resource.language == 0x0419, stamped_kind) << resource.type.number;
+  }
+}
+
+}  // namespace

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """launch-stamp.exe under Wine, a table of cases: a stamped launch.exe carries
-the author's icon, names and version and keeps everything else byte for byte,
-still runs and launches; what is not a launcher, an .ico that is none, an
-OUTPUT that is INPUT and an OUTPUT that cannot be written are refused or fail
-without leaving anything behind."""
+the author's icon (an .ico, or a .png), names and version, OUTPUT's name as
+its OriginalFilename and none of the kit's own texts where names are given,
+its language when one is given, and keeps everything else byte for byte,
+still runs and launches; --show tells what a launcher carries; what is not a
+launcher, an .ico that is none, an OUTPUT that is INPUT, an option of another
+habit and an OUTPUT that cannot be written are refused or fail without
+leaving anything behind."""
 import argparse
 import os
 import shutil
@@ -11,6 +14,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
@@ -43,12 +47,24 @@ def write_two_image_icon(path):
             f.write(image)
 
 
+def write_png(path, side):
+    """A PNG of `side` x `side` pixels, RGBA, one colour."""
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    rows = b"".join(b"\0" + b"\x20\x80\xe0\xff" * side for _ in range(side))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 6,
+                                                                     0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
 def sections_but_resources(pe):
     return {name: pe.data[raddr:raddr + size] for name, _, size, raddr in pe.sections
             if name not in (".rsrc", ".reloc")}
 
 
-def compare_kept(before, after, changed, problems):
+def compare_kept(before, after, changed, problems, translation_kept=True):
     """Everything the stamp was not asked to change is as it was."""
     a, b = PeFile(before), PeFile(after)
     if sections_but_resources(a) != sections_but_resources(b):
@@ -65,7 +81,7 @@ def compare_kept(before, after, changed, problems):
     fixed_b = vb[vb.index(struct.pack("<I", 0xFEEF04BD)):][24:52]
     if fixed_a != fixed_b:
         problems.append("the fixed version fields beyond the version numbers changed")
-    if va[va.index(b"T\0r\0a\0n\0s"):] != vb[vb.index(b"T\0r\0a\0n\0s"):]:
+    if translation_kept and va[va.index(b"T\0r\0a\0n\0s"):] != vb[vb.index(b"T\0r\0a\0n\0s"):]:
         problems.append("the Translation of the version information changed")
 
 
@@ -122,27 +138,88 @@ def main():
             problems += check(os.path.join(work, "stamped.exe"), "3.1.4.15",
                               os.path.join(work, "two.ico"),
                               [(NAMES[k], v) for k, v in texts.items()])
-            compare_kept(before, after, set(NAMES.values()) | {"FileVersion", "ProductVersion"},
-                         problems)
+            compare_kept(before, after, set(NAMES.values()) |
+                         {"FileVersion", "ProductVersion", "OriginalFilename"}, problems)
+            if version_strings(PeFile(after).resources()[(RT_VERSION, 1)]).get(
+                    "OriginalFilename") != "stamped.exe":
+                problems.append("OriginalFilename is not OUTPUT's name")
         if open(launcher, "rb").read() != before:
             problems.append("INPUT changed")
         results.record("icon, names and version", problems)
 
-        # Only a name: the version stays, and no icon appears.
-        code = stamp("--product=Only this", "S:\\launch.exe", "S:\\named.exe")
+        # Only a name: the version stays, no icon appears, and the kit's own
+        # description and copyright are not left in the author's copy.
+        code, out, _ = stamp.run(["--product=Only this", "S:\\launch.exe", "S:\\named.exe"])
         problems = [] if code == 0 else [f"exit code {code}"]
         if code == 0:
             after = open(os.path.join(work, "named.exe"), "rb").read()
             resources = PeFile(after).resources()
+            strings = version_strings(resources[(RT_VERSION, 1)])
             if any(kind in (RT_ICON, RT_GROUP_ICON) for kind, _ in resources):
                 problems.append("an icon appeared")
-            if version_strings(resources[(RT_VERSION, 1)]).get("ProductName") != "Only this":
-                problems.append("ProductName was not set")
+            wanted = {"ProductName": "Only this", "FileDescription": "", "LegalCopyright": "",
+                      "OriginalFilename": "named.exe", "InternalName": "launch"}
+            for key, value in wanted.items():
+                if strings.get(key) != value:
+                    problems.append(f"{key} is {strings.get(key)!r}, not {value!r}")
             if fixed_version(resources[(RT_VERSION, 1)]) != fixed_version(
                     PeFile(before).resources()[(RT_VERSION, 1)]):
                 problems.append("the version numbers changed")
-            compare_kept(before, after, {"ProductName"}, problems)
+            compare_kept(before, after, set(wanted), problems)
+            for words in ("ProductName, OriginalFilename set",
+                          "FileDescription, LegalCopyright emptied (the kit's own, not yours)"):
+                if words not in out:
+                    problems.append(f"the line does not say {words!r}: {out!r}")
         results.record("a name alone", problems)
+
+        # A PNG for the icon, the product's version alone, and a language.
+        write_png(os.path.join(work, "disc.png"), 48)
+        code, out, err = stamp.run(["--icon=S:\\disc.png", "--product-version=2026 edition",
+                                    "--language=0419", "--description=Фото", "S:\\launch.exe",
+                                    "S:\\russian.exe"])
+        problems = [] if code == 0 else [f"exit code {code}: {err!r}"]
+        if code == 0:
+            after = open(os.path.join(work, "russian.exe"), "rb").read()
+            resources = PeFile(after).resources()
+            images = [data for (kind, _), data in sorted(resources.items()) if kind == RT_ICON]
+            if images != [open(os.path.join(work, "disc.png"), "rb").read()]:
+                problems.append("the icon's one image is not the PNG")
+            version = resources[(RT_VERSION, 1)]
+            strings = version_strings(version)
+            if strings.get("ProductVersion") != "2026 edition":
+                problems.append(f"ProductVersion is {strings.get('ProductVersion')!r}")
+            if "041904B0".encode("utf-16-le") not in version:
+                problems.append("the string table is not of language 0419")
+            if version[version.index(b"T\0r\0a\0n\0s"):][-4:] != b"\x19\x04\xb0\x04":
+                problems.append("the Translation does not name 0419")
+            compare_kept(before, after, {"ProductVersion", "OriginalFilename", "FileDescription",
+                                         "LegalCopyright", "ProductName"}, problems,
+                         translation_kept=False)
+            for words in ("icon of 1 image (48x48)", "product version 2026 edition",
+                          "language 0419"):
+                if words not in out:
+                    problems.append(f"the line does not say {words!r}: {out!r}")
+        results.record("a PNG icon, a product version and a language", problems)
+
+        # What a launcher carries, told.
+        code, out, _ = stamp.run(["--show", "S:\\russian.exe"])
+        problems = [] if code == 0 else [f"exit code {code}"]
+        for words in ("is a launcher", "FileDescription:  Фото", "ProductVersion:   2026 edition",
+                      "InternalName:     launch", "language:         0419",
+                      "icon:             1 size (48x48)", "file version:     1.1.0.0"):
+            if words not in out:
+                problems.append(f"--show does not say {words!r}: {out!r}")
+        code, out, err = stamp.run(["--show", "S:\\launch-check.exe"])
+        if code != 1 or "is not the launcher" not in err:
+            problems.append(f"--show of a program that is no launcher: {code} {err!r}")
+        results.record("--show", problems)
+
+        # An OUTPUT without .exe: written, and warned.
+        code, out, err = stamp.run(["--company=X", "S:\\launch.exe", "S:\\Start"])
+        problems = [] if code == 0 else [f"exit code {code}"]
+        if "does not end in .exe" not in err or "name it Start.exe" not in err:
+            problems.append(f"no warning: {err!r}")
+        results.record("an OUTPUT without .exe", problems)
 
         # A new icon in place of an old one: none of the old images is left.
         shutil.copy(os.path.join(work, "stamped.exe"), os.path.join(work, "again.exe"))
@@ -173,12 +250,17 @@ def main():
             ("a bad version", ["--file-version=1.2.3.4.5", "S:\\launch.exe", "S:\\r4.exe"], 64,
              "r4.exe"),
             ("an unknown option", ["--colour=red", "S:\\launch.exe", "S:\\r5.exe"], 64, "r5.exe"),
+            ("an option of another habit", ["/icon=S:\\one.ico", "S:\\launch.exe",
+                                            "S:\\r7.exe"], 64, "r7.exe"),
+            ("a PNG too large for an icon", ["--icon=S:\\huge.png", "S:\\launch.exe",
+                                             "S:\\r8.exe"], 1, "r8.exe"),
             ("OUTPUT is a folder", ["--company=X", "S:\\launch.exe", "S:\\disc"], 1, None),
             # The stamp is done, and has nowhere to go.
             ("OUTPUT cannot be written", ["--company=X", "S:\\launch.exe", "S:\\no\\r6.exe"], 2,
              None),
         ]
         os.link(launcher, os.path.join(work, "hard-link.exe"))
+        write_png(os.path.join(work, "huge.png"), 300)
         for name, args, wanted_code, output in refusals:
             code = stamp(*args)
             problems = [] if code == wanted_code else [f"exit code {code}, wanted {wanted_code}"]

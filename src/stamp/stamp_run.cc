@@ -1,0 +1,295 @@
+#include "stamp_run.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "console.h"
+#include "launcher_program.h"
+#include "stamp_file.h"
+#include "stamp_resources.h"
+
+namespace {
+
+// A failure, with launch-stamp's exit code for it.
+struct Failure {
+  int code = kStamped;
+  std::string why;
+  bool failed() const { return code != kStamped; }
+};
+
+// The file name at the end of a path, either slash before it.
+std::string FileNameOf(const std::string& path) {
+  size_t cut = path.find_last_of("\\/:");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+bool EndsWithExe(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string end = name.substr(name.size() - 4);
+  std::transform(end.begin(), end.end(), end.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+  return end == ".exe";
+}
+
+// The changes to the version information that the options ask for; a
+// failure when a version is no version.
+Failure ChangesOf(const StampOptions& options, VersionChanges& changes) {
+  for (const auto& [key, text] : options.strings) changes.strings.push_back({key, Utf16(text)});
+  changes.names_given = !options.strings.empty();
+  changes.original_filename = Utf16(FileNameOf(options.output));
+  changes.language = options.language;
+  if (!options.version.empty()) {
+    changes.version_text = Utf16(options.version);
+    if (!ParseVersionNumbers(options.version, changes.numbers)) {
+      return {kUsageError,
+              "--file-version wants one to four numbers up to 65535, as 1.2.3.4, "
+              "not '" +
+                  options.version + "'"};
+    }
+  }
+  if (!options.product_version.empty()) {
+    changes.product_version_text = Utf16(options.product_version);
+    changes.product_numbers_given =
+        ParseVersionNumbers(options.product_version, changes.product_numbers);
+  }
+  return {};
+}
+
+// The author's icon, an .ico or a .png; none when none is given.
+Failure ReadIcon(const std::string& path, std::vector<IconImage>& icons) {
+  if (path.empty()) return {};
+  std::string file, why;
+  if (!ReadFileBytes(path, file))
+    return {kFailed, "cannot read the icon " + path + ": " + LastErrorText()};
+  if (!ParseIconImages(file, icons, why)) {
+    return {kRefused,
+            path + (IsPngFile(file) ? " is no icon: " : " is no .ico or .png file: ") + why};
+  }
+  return {};
+}
+
+// The option of the longest text, to name when the names are too long.
+std::string LongestOption(const StampOptions& options) {
+  std::string longest = "--file-version";
+  size_t length = options.version.size();
+  if (options.product_version.size() >= length) {
+    longest = "--product-version";
+    length = options.product_version.size();
+  }
+  for (const auto& [key, text] : options.strings) {
+    if (text.size() < length) continue;
+    length = text.size();
+    if (const char* option = OptionSettingKey(key)) longest = option;
+  }
+  return longest;
+}
+
+// Each size once, as the images first give them: "16x16", "32x32".
+std::vector<std::string> SizesOf(const std::vector<std::string>& entries) {
+  std::vector<std::string> sizes;
+  for (const std::string& entry : entries) {
+    unsigned width = static_cast<unsigned char>(entry[0]);
+    unsigned height = static_cast<unsigned char>(entry[1]);
+    std::string size =
+        std::to_string(width == 0 ? 256 : width) + "x" + std::to_string(height == 0 ? 256 : height);
+    if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
+  }
+  return sizes;
+}
+
+std::string Listed(const std::vector<std::string>& items) {
+  std::string list;
+  for (size_t i = 0; i < items.size(); ++i) list += (i == 0 ? "" : ", ") + items[i];
+  return list;
+}
+
+// What the stamp wrote, in one line: the file, the icon's sizes, the
+// version, the names set and those emptied.
+std::string WhatWasWritten(const StampOptions& options, const std::vector<IconImage>& icons,
+                           const std::vector<std::u16string>& emptied) {
+  std::string line = "wrote " + options.output;
+  if (!icons.empty()) {
+    std::vector<std::string> entries;
+    for (const IconImage& icon : icons) entries.push_back(icon.entry);
+    line += "; icon of " + std::to_string(icons.size()) +
+            (icons.size() == 1 ? " image (" : " images (") + Listed(SizesOf(entries)) + ")";
+  }
+  if (!options.version.empty()) line += "; version " + options.version;
+  if (!options.product_version.empty()) line += "; product version " + options.product_version;
+  std::vector<std::string> set;
+  for (const auto& [key, text] : options.strings)
+    set.push_back(std::string(key.begin(), key.end()));
+  set.push_back("OriginalFilename");
+  line += "; " + Listed(set) + " set";
+  std::vector<std::string> gone;
+  for (const std::u16string& key : emptied) gone.push_back(std::string(key.begin(), key.end()));
+  if (!gone.empty()) line += "; " + Listed(gone) + " emptied (the kit's own, not yours)";
+  if (options.language != 0) {
+    char language[8];
+    wsprintfA(language, "%04X", options.language);
+    line += std::string("; language ") + language;
+  }
+  return line;
+}
+
+// An OUTPUT that is there is replaced only when it is a launcher itself.
+Failure CheckOutput(const StampOptions& options) {
+  if (options.in_place || options.force) return {};
+  int kind = KindOfPath(options.output);
+  if (kind == 0) return {};
+  // One larger than any launcher is none, and is not read to tell.
+  std::string bytes;
+  uint64_t size = 0;
+  if (kind == 1 && SizeOfFile(options.output, size) && size <= kLargestLauncher &&
+      ReadFileBytes(options.output, bytes) && IsLauncherFile(bytes)) {
+    return {};
+  }
+  return {kRefused, options.output +
+                        (kind == 2 ? " is a folder" : " is there, and is no launcher") +
+                        ": nothing is written over it; give another OUTPUT, or --force to "
+                        "replace it"};
+}
+
+// INPUT, when it is a whole launcher: its bytes, its program and its
+// version information; else why not. `signed_ok`: a signature may go.
+Failure ReadLauncher(const std::string& input, bool signed_ok, std::string& bytes, PeFile& pe,
+                     VersionBlock& version) {
+  std::string why;
+  uint64_t size = 0;
+  if (SizeOfFile(input, size) && size > kLargestLauncher) {
+    return {kRefused, input + " is " + std::to_string(size) +
+                          " bytes, more than any launcher: it is not the launcher, and nothing "
+                          "of it is read"};
+  }
+  if (!ReadFileBytes(input, bytes))
+    return {kFailed, "cannot read " + input + ": " + LastErrorText()};
+  if (!ReadPeFile(bytes, pe, why)) {
+    return {kRefused, input + " is not a whole Windows program: " + why};
+  }
+  if (!IsLauncherProgram(pe, version, why))
+    return {kRefused, input + " is not the launcher: " + why};
+  if (!ReadWhole(version)) {
+    return {kRefused, input +
+                          "'s version information is not whole (a value runs past its block): "
+                          "a stamp would break it"};
+  }
+  if (pe.certificate_size != 0 && !signed_ok) {
+    return {kRefused, input +
+                          " is signed, and a stamp would break its signature: stamp an "
+                          "unsigned launch.exe and sign the result, or give --drop-signature"};
+  }
+  return {};
+}
+
+StampDone Refused(const Failure& failure) { return {failure.code, "", failure.why, {}}; }
+
+// The fixed part's version as text: 1.1.0.0.
+std::string Dotted(const uint16_t (&numbers)[4]) {
+  return std::to_string(numbers[0]) + "." + std::to_string(numbers[1]) + "." +
+         std::to_string(numbers[2]) + "." + std::to_string(numbers[3]);
+}
+
+}  // namespace
+
+StampDone StampLauncher(const StampOptions& options) {
+  VersionChanges changes;
+  if (Failure failure = ChangesOf(options, changes); failure.failed()) return Refused(failure);
+  std::vector<IconImage> icons;
+  if (Failure failure = ReadIcon(options.icon, icons); failure.failed()) return Refused(failure);
+  std::string input;
+  PeFile pe;
+  VersionBlock version;
+  if (Failure failure = ReadLauncher(options.input, options.drop_signature, input, pe, version);
+      failure.failed()) {
+    return Refused(failure);
+  }
+  bool is_signed = pe.certificate_size != 0;
+  if (!options.in_place && SameFile(options.input, options.output)) {
+    return Refused({kUsageError, "OUTPUT is INPUT: give --in-place to write over it"});
+  }
+  if (Failure failure = CheckOutput(options); failure.failed()) return Refused(failure);
+  std::string stamped;
+  std::vector<std::u16string> emptied;
+  if (!SerializeVersionInfo(StampedVersion(version, changes, &emptied), stamped)) {
+    return Refused({kUsageError, "the version information would be longer than the " +
+                                     std::to_string(kLargestVersionBlock) +
+                                     " bytes it can hold: shorten " + LongestOption(options)});
+  }
+  const PeResource& old_version = *FindPeResource(pe, kResourceVersion, 1);
+  StampWritten written = WriteStampedCopy(
+      input, options.output, is_signed,
+      StampedResources(pe, old_version, stamped, icons, options.language), pe.checksum_offset);
+  if (written.code != kStamped) return {written.code, "", written.failure, {}};
+  StampDone done{kStamped, WhatWasWritten(options, icons, emptied), "", {}};
+  if (!EndsWithExe(FileNameOf(options.output))) {
+    done.warnings.push_back(options.output +
+                            " does not end in .exe: Windows does not start it as a program "
+                            "(a double-click asks what to open it with); name it " +
+                            FileNameOf(options.output) + ".exe");
+  }
+  return done;
+}
+
+LauncherCarries WhatLauncherCarries(const std::string& path) {
+  LauncherCarries carries;
+  std::string bytes;
+  PeFile pe;
+  VersionBlock version;
+  Failure failure = ReadLauncher(path, true, bytes, pe, version);
+  if (failure.failed()) {
+    carries.code = failure.code;
+    carries.failure = failure.why;
+    return carries;
+  }
+  for (const VersionBlock& info : version.children) {
+    if (info.key != u"StringFileInfo" || info.children.empty()) continue;
+    for (const VersionBlock& string : info.children.front().children) {
+      std::u16string value;
+      VersionString(version, string.key, value);
+      carries.strings.push_back({string.key, value});
+    }
+    break;
+  }
+  uint16_t file[4], product[4];
+  if (FixedVersions(version, file, product)) {
+    carries.file_version = Dotted(file);
+    carries.product_version = Dotted(product);
+  }
+  VersionLanguage(version, carries.language);
+  // The group's entries: 6 bytes of header, then 14 a size.
+  for (const PeResource& resource : pe.resources) {
+    if (!resource.type.text.empty() || resource.type.number != kResourceGroupIcon) continue;
+    std::vector<std::string> entries;
+    for (size_t at = 6; at + 14 <= resource.bytes.size(); at += 14) {
+      entries.push_back(resource.bytes.substr(at, 2));
+    }
+    for (const std::string& size : SizesOf(entries)) carries.icon_sizes.push_back(size);
+    break;
+  }
+  return carries;
+}
+
+std::string CarriesInWords(const std::string& path, const LauncherCarries& carries) {
+  std::string words = path + " is a launcher; it carries:\n";
+  for (const auto& [key, value] : carries.strings) {
+    std::string name(key.begin(), key.end());
+    words += "  " + name + ":" + std::string(name.size() < 17 ? 17 - name.size() : 1, ' ') +
+             Utf8OfWide(std::wstring(value.begin(), value.end()).c_str()) + "\n";
+  }
+  if (!carries.file_version.empty()) {
+    words += "  file version:     " + carries.file_version + " (the numbers Windows compares)\n";
+    words += "  product version:  " + carries.product_version + "\n";
+  }
+  char language[8];
+  wsprintfA(language, "%04X", carries.language);
+  words += std::string("  language:         ") + language + "\n";
+  words +=
+      "  icon:             " +
+      (carries.icon_sizes.empty() ? std::string("none")
+                                  : std::to_string(carries.icon_sizes.size()) +
+                                        (carries.icon_sizes.size() == 1 ? " size (" : " sizes (") +
+                                        Listed(carries.icon_sizes) + ")") +
+      "\n";
+  return words;
+}

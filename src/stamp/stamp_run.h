@@ -1,0 +1,40 @@
+// A stamp as a whole, and what a launcher carries: for launch-stamp's
+// command line and for the kit's window alike, each of which says it in its
+// own way.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "stamp_options.h"
+
+/// What a stamp came to.
+struct StampDone {
+  int code = 0;                       // launch-stamp's exit code: kStamped, kRefused, ...
+  std::string said;                   // for a stamp written: what it wrote, in one line
+  std::string failure;                // else what went wrong, in words
+  std::vector<std::string> warnings;  // said beside a stamp written
+};
+
+/// Checks what `options` give (the icon, INPUT, OUTPUT) and writes the
+/// stamped copy, as launch-stamp does: never over a file that is no
+/// launcher (unless `force`), through a temporary file beside OUTPUT.
+StampDone StampLauncher(const StampOptions& options);
+
+/// What a launcher carries: its names, versions, language and icon.
+struct LauncherCarries {
+  int code = 0;         // kStamped when INPUT is a launcher, else why not
+  std::string failure;  // for a file that is none, or that cannot be read
+  std::vector<std::pair<std::u16string, std::u16string>> strings;  // as its table orders them
+  std::string file_version, product_version;  // the fixed part's numbers: 1.1.0.0
+  uint16_t language = 0;
+  std::vector<std::string> icon_sizes;  // "32x32", an image each; none: no icon
+};
+
+/// What the file at `path` (UTF-8) carries, when it is a launcher.
+LauncherCarries WhatLauncherCarries(const std::string& path);
+
+/// LauncherCarries in lines of words, as launch-stamp --show prints them.
+std::string CarriesInWords(const std::string& path, const LauncherCarries& carries);
