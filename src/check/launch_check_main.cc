@@ -3,16 +3,14 @@
 // folder), and warns about the traps of its rules.
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "check.h"
 #include "check_platform.h"
 #include "console.h"
 #include "exit_codes.h"
-#include "fix_folder.h"
+#include "check_run.h"
 #include "memory.h"
 #include "options.h"
 #include "visible_text.h"
@@ -34,22 +32,6 @@ std::string VisibleLines(const std::string& lines) {
     at = end + 1;
   }
   return shown;
-}
-
-// The folder must be one: a typo, or a file given, is not a broken disc.
-bool CheckableFolder(const std::string& folder) {
-  std::error_code error;
-  std::filesystem::file_status status =
-      std::filesystem::status(std::filesystem::u8path(folder), error);
-  if (!std::filesystem::exists(status)) {
-    Complain("there is no folder '" + folder + "'");
-    return false;
-  }
-  if (!std::filesystem::is_directory(status)) {
-    Complain("'" + folder + "' is a file, not a folder: give the folder that holds autorun.inf");
-    return false;
-  }
-  return true;
 }
 
 int Check(const std::vector<std::string>& arguments) {
@@ -74,40 +56,22 @@ int Check(const std::vector<std::string>& arguments) {
     Complain("this machine does not know code page " + std::to_string(options.codepage));
     return kExitUsageError;
   }
+  FolderRun run = RunOnFolder(options.folder, options.launcher, options.codepage,
+                              options.launcher_given, options.fix);
   options.folder = FolderAsMeant(options.folder);
-  if (!CheckableFolder(options.folder)) return kExitNotAFolder;
-
-  CheckReport report;
-  if (options.fix) {
+  if (options.fix && run.exit_code != kExitNotAFolder) {
     // What was written, a line each, before the report of the result.
-    FolderFixed fixed =
-        FixFolder(options.folder, options.launcher, options.codepage, options.launcher_given);
     std::string said;
-    for (const std::string& change : fixed.changes) said += "launch-check --fix: " + change + "\n";
-    if (fixed.changes.empty() && fixed.failure.empty()) {
-      said = "launch-check --fix: nothing to fix, nothing written\n";
+    for (const std::string& change : FixesInWords(run)) {
+      said += "launch-check --fix: " + change + "\n";
     }
     if (!WriteText(OutputStream::kStandardOutput, VisibleLines(said))) return kExitWriteFailed;
-    if (!fixed.failure.empty()) {
-      Complain("--fix cannot write in '" + options.folder + "': " + fixed.failure +
-               (fixed.changes.empty() ? "; nothing is changed" : "; the changes above stand"));
-      return kExitFixFailed;
-    }
-    report = std::move(fixed.report);
-  } else {
-    report =
-        CheckFolder(options.folder, options.launcher, options.codepage, options.launcher_given);
   }
-  if (!report.settings_not_a_file.empty()) {
-    Complain("autorun.inf in '" + options.folder + "' is " + report.settings_not_a_file +
-             ", not a file: what the launcher would read from it depends on what is at its "
-             "other end, so nothing is checked");
-    return kExitSettingsNotAFile;
+  if (!run.stopped.empty()) {
+    Complain(run.stopped);
+    return run.exit_code;
   }
-  if (report.unreadable_here) {
-    Complain(report.unreadable_reason);
-    return kExitUnreadableHere;
-  }
+  const CheckReport& report = run.report;
   std::string out =
       options.json ? ReportJson(options.folder, report) : ReportText(options.folder, report);
   if (!WriteText(OutputStream::kStandardOutput, out)) {

@@ -1,0 +1,67 @@
+#include "check_run.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "check_platform.h"
+#include "exit_codes.h"
+#include "fix_folder.h"
+
+namespace {
+
+// The folder must be one: a typo, or a file given, is not a broken disc.
+std::string NotAFolder(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::file_status status =
+      std::filesystem::status(std::filesystem::u8path(folder), error);
+  if (!std::filesystem::exists(status)) return "there is no folder '" + folder + "'";
+  if (!std::filesystem::is_directory(status)) {
+    return "'" + folder + "' is a file, not a folder: give the folder that holds autorun.inf";
+  }
+  return "";
+}
+
+}  // namespace
+
+FolderRun RunOnFolder(std::string folder, const std::string& launcher_name, unsigned codepage,
+                      bool launcher_given, bool fix) {
+  FolderRun run;
+  folder = FolderAsMeant(folder);
+  run.stopped = NotAFolder(folder);
+  if (!run.stopped.empty()) {
+    run.exit_code = kExitNotAFolder;
+    return run;
+  }
+  if (fix) {
+    FolderFixed fixed = FixFolder(folder, launcher_name, codepage, launcher_given);
+    run.changes = std::move(fixed.changes);
+    run.fix_failure = std::move(fixed.failure);
+    run.report = std::move(fixed.report);
+    if (!run.fix_failure.empty()) {
+      run.exit_code = kExitFixFailed;
+      run.stopped = "--fix cannot write in '" + folder + "': " + run.fix_failure +
+                    (run.changes.empty() ? "; nothing is changed" : "; the changes above stand");
+      return run;
+    }
+  } else {
+    run.report = CheckFolder(folder, launcher_name, codepage, launcher_given);
+  }
+  if (!run.report.settings_not_a_file.empty()) {
+    run.exit_code = kExitSettingsNotAFile;
+    run.stopped = "autorun.inf in '" + folder + "' is " + run.report.settings_not_a_file +
+                  ", not a file: what the launcher would read from it depends on what is at its "
+                  "other end, so nothing is checked";
+  } else if (run.report.unreadable_here) {
+    run.exit_code = kExitUnreadableHere;
+    run.stopped = run.report.unreadable_reason;
+  } else {
+    run.exit_code = run.report.ExitCode();
+  }
+  return run;
+}
+
+std::vector<std::string> FixesInWords(const FolderRun& run) {
+  std::vector<std::string> lines = run.changes;
+  if (lines.empty() && run.fix_failure.empty()) lines.push_back("nothing to fix, nothing written");
+  return lines;
+}
