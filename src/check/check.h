@@ -157,5 +157,9 @@ CheckReport CheckFolder(const std::string& folder, const std::string& launcher_n
 std::string ReportText(const std::string& folder, const CheckReport& report);
 std::string ReportJson(const std::string& folder, const CheckReport& report);
 
+/// The line a person reads first, the text report's last: "Verdict: ...",
+/// what will happen, and whether all is well.
+std::string VerdictLine(const CheckReport& report);
+
 /// The version of the JSON document's layout, its "version".
 constexpr int kReportJsonVersion = 1;

@@ -117,24 +117,6 @@ std::string Counted(size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// The line a person reads first: what will happen, and whether all is well.
-std::string Verdict(const CheckReport& report) {
-  size_t warnings = WarningCount(report);
-  std::string need = Counted(warnings, "warning needs", "warnings need") + " a fix";
-  switch (report.outcome) {
-    case CheckReport::kFatalReport:
-      return "Verdict: the launcher will show its error message, and launch nothing.";
-    case CheckReport::kLaunchesNothing:
-      return "Verdict: nothing will be launched" + (warnings == 0 ? "" : "; " + need) + ".";
-    case CheckReport::kLaunches:
-      break;
-  }
-  std::string what = "the launcher will open " +
-                     (report.file.empty() ? "the folder itself" : ShownName(report, report.file)) +
-                     (report.file_exists ? "" : ", which is not in the folder");
-  if (report.ExitCode() == 0) return "Verdict: all is well; " + what + ".";
-  return "Verdict: " + need + "; " + what + ".";
-}
 
 // The findings, warnings and notes, each with its fix and the line to write.
 nlohmann::ordered_json WarningsJson(const CheckReport& report) {
@@ -167,6 +149,24 @@ nlohmann::ordered_json WarningsJson(const CheckReport& report) {
 }
 
 }  // namespace
+
+std::string VerdictLine(const CheckReport& report) {
+  size_t warnings = WarningCount(report);
+  std::string need = Counted(warnings, "warning needs", "warnings need") + " a fix";
+  switch (report.outcome) {
+    case CheckReport::kFatalReport:
+      return "Verdict: the launcher will show its error message, and launch nothing.";
+    case CheckReport::kLaunchesNothing:
+      return "Verdict: nothing will be launched" + (warnings == 0 ? "" : "; " + need) + ".";
+    case CheckReport::kLaunches:
+      break;
+  }
+  std::string what = "the launcher will open " +
+                     (report.file.empty() ? "the folder itself" : ShownName(report, report.file)) +
+                     (report.file_exists ? "" : ", which is not in the folder");
+  if (report.ExitCode() == 0) return "Verdict: all is well; " + what + ".";
+  return "Verdict: " + need + "; " + what + ".";
+}
 
 std::string ReportText(const std::string& folder, const CheckReport& report) {
   std::ostringstream out;
@@ -223,7 +223,7 @@ std::string ReportText(const std::string& folder, const CheckReport& report) {
                   : ":\n      " + Visible(Decoded(report, warning.fix_line.text)) + "\n");
     }
   }
-  out << Verdict(report) << "\n";
+  out << VerdictLine(report) << "\n";
   return out.str();
 }
 

@@ -1,0 +1,120 @@
+#include "kit_words.h"
+
+#include <algorithm>
+
+#include "ascii.h"
+#include "visible_text.h"
+
+namespace {
+
+// The parts of a path between its backslashes.
+std::vector<std::string> PartsOf(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t end = path.find_first_of("\\/", at);
+    if (end == std::string::npos) end = path.size();
+    if (end > at) parts.push_back(path.substr(at, end - at));
+    at = end + 1;
+  }
+  return parts;
+}
+
+bool StartsWith(const std::string& text, const std::string& start) {
+  return text.size() >= start.size() && EqualsIgnoringAsciiCase(text.substr(0, start.size()), start);
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() &&
+         EqualsIgnoringAsciiCase(text.substr(text.size() - end.size()), end);
+}
+
+// Lines with CR LF between them.
+std::string WithCrLf(const std::string& text) {
+  std::string shown;
+  for (char c : text) {
+    if (c == '\n') shown += '\r';
+    shown += c;
+  }
+  return shown;
+}
+
+}  // namespace
+
+std::string KitTitle(const std::string& folder_made_whole) {
+  return folder_made_whole.empty() ? "launch-kit" : "launch-kit \u2014 " + folder_made_whole;
+}
+
+bool InsideAnArchive(const std::string& own_folder, const std::string& temporary_folder) {
+  std::vector<std::string> own = PartsOf(own_folder), temporary = PartsOf(temporary_folder);
+  if (temporary.empty() || own.size() <= temporary.size()) return false;
+  for (size_t i = 0; i < temporary.size(); ++i) {
+    if (!EqualsIgnoringAsciiCase(own[i], temporary[i])) return false;
+  }
+  for (size_t i = temporary.size(); i < own.size(); ++i) {
+    const std::string& part = own[i];
+    // Explorer: Temp1_kit.zip; 7-Zip: 7zO8A1B2C3D; WinRAR: Rar$EXa1234.5678.
+    bool explorer = StartsWith(part, "Temp") && part.find('_') != std::string::npos &&
+                    std::all_of(part.begin() + 4, part.begin() + part.find('_'),
+                                [](char c) { return c >= '0' && c <= '9'; }) &&
+                    part.find('_') > 4;
+    if (explorer || EndsWith(part, ".zip") || StartsWith(part, "7zO") || StartsWith(part, "Rar$")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string LauncherNameProblem(const std::string& name) {
+  if (name.empty()) return "give the launcher a name, such as Start.exe";
+  if (name.find_first_of("\\/:*?\"<>|") != std::string::npos) {
+    return "a name may not hold \\ / : * ? \" < > or |: give a name alone, such as Start.exe";
+  }
+  for (unsigned char c : name) {
+    if (c < 0x20) return "a name may not hold a control character";
+  }
+  if (name.back() == ' ' || name.back() == '.') return "a name may not end in a space or a dot";
+  if (!EndsWith(name, ".exe") || name.size() == 4) {
+    return "the name must end in .exe, as " + (name.size() > 4 ? name : "Start") +
+           ".exe, or Windows does not start it";
+  }
+  return "";
+}
+
+namespace {
+
+// A write of the fixes that failed, in the window's words.
+std::string FixFailure(const FolderRun& run) {
+  return "Fix all cannot write in the folder: " + run.fix_failure +
+         (run.changes.empty() ? "; nothing is changed." : "; the changes above stand.");
+}
+
+}  // namespace
+
+std::string TopLine(const FolderRun& run) {
+  if (!run.fix_failure.empty()) return FixFailure(run);
+  if (!run.stopped.empty()) return "Nothing is checked: " + run.stopped + ".";
+  return VerdictLine(run.report);
+}
+
+std::string ShownText(const std::string& folder, const FolderRun& run, const std::string& action,
+                      const std::vector<std::string>& done) {
+  std::string text;
+  for (const std::string& line : done) text += action + ": " + VisibleText(line) + "\n";
+  if (!run.fix_failure.empty()) {
+    text += VisibleText(FixFailure(run)) + "\n\n" + ReportText(folder, run.report);
+  } else if (!run.stopped.empty()) {
+    if (!done.empty()) text += "\n";
+    text += VisibleText("Nothing is checked: " + run.stopped + ".") + "\n";
+  } else {
+    if (!done.empty()) text += "\n";
+    text += ReportText(folder, run.report);
+  }
+  return WithCrLf(text);
+}
+
+bool HasFixToWrite(const FolderRun& run) {
+  if (!run.stopped.empty()) return false;
+  return std::any_of(run.report.warnings.begin(), run.report.warnings.end(),
+                     [](const CheckWarning& warning) { return !warning.fix_line.text.empty(); });
+}

@@ -1,0 +1,37 @@
+// What the kit's window says, decided apart from the window: its title, the
+// report as its text box shows it, the line at its top, the names a launcher
+// may take on a disc, and whether the kit runs from inside a zip file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "check_run.h"
+
+/// "launch-kit — FOLDER", the folder as a person writes it (made whole);
+/// "launch-kit" alone when there is none yet.
+std::string KitTitle(const std::string& folder_made_whole);
+
+/// True when `own_folder`, the kit's own, is a folder that a zip program
+/// made in `temporary_folder` (the machine's) for a file opened from inside a
+/// zip: Explorer's Temp1_NAME.zip, 7-Zip's 7zO..., WinRAR's Rar$....
+/// Both with backslashes, in UTF-8.
+bool InsideAnArchive(const std::string& own_folder, const std::string& temporary_folder);
+
+/// What is wrong with `name` as the launcher's file name on a disc, in
+/// words; empty when nothing is. (It ends in .exe, is a name and no path,
+/// and no character Windows refuses is in it.)
+std::string LauncherNameProblem(const std::string& name);
+
+/// The line at the window's top: the verdict, or why there is none.
+std::string TopLine(const FolderRun& run);
+
+/// What the text box shows after a check: what an action did first (each of
+/// `done`, under `action`'s name: "Fix all: ..."), then the report of the
+/// folder, or what stopped it. Lines end in CR LF, as an edit control shows
+/// them.
+std::string ShownText(const std::string& folder, const FolderRun& run,
+                      const std::string& action, const std::vector<std::string>& done);
+
+/// True when the report offers a fix line, which "Fix all" would write.
+bool HasFixToWrite(const FolderRun& run);

@@ -1,0 +1,92 @@
+// The kit window's words, decided apart from the window.
+#include "kit_words.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(KitWordsTest, TheTitleNamesTheFolderAsAPersonWritesIt) {
+  EXPECT_EQ(KitTitle(""), "launch-kit");
+  EXPECT_EQ(KitTitle("E:\\"), "launch-kit \u2014 E:\\");
+  EXPECT_EQ(KitTitle("E:\\\u0414\u0438\u0441\u043a"), "launch-kit \u2014 E:\\\u0414\u0438\u0441\u043a");
+}
+
+TEST(KitWordsTest, AFolderThatAZipProgramMadeIsToldApart) {
+  const std::string temp = "C:\\Users\\Ann\\AppData\\Local\\Temp";
+  struct Case {
+    std::string own;
+    bool inside;
+  } cases[] = {
+      {temp + "\\Temp1_launch-1.1.0-win32.zip", true},
+      {temp + "\\Temp2_kit.zip\\launch-1.1.0-win32", true},
+      {"c:\\users\\ann\\appdata\\local\\temp\\Temp1_kit.zip", true},  // any letter case
+      {temp + "\\7zO4A8C2F1B", true},
+      {temp + "\\Rar$EXa1234.5678", true},
+      {temp + "\\kit.zip", true},
+      {temp + "\\setup-files", false},   // a folder of Temp, not of a zip
+      {temp + "\\Temporary_x", false},   // no number before the underscore
+      {temp, false},                     // Temp itself
+      {"E:\\launch-1.1.0-win32", false},  // unzipped, as it should be
+      {"D:\\Temp1_kit.zip", false},        // such a name, but not in Temp
+  };
+  for (const Case& c : cases) EXPECT_EQ(InsideAnArchive(c.own, temp + "\\"), c.inside) << c.own;
+  EXPECT_FALSE(InsideAnArchive(temp + "\\Temp1_kit.zip", ""));
+}
+
+TEST(KitWordsTest, ALauncherNameIsANameThatEndsInExe) {
+  struct Case {
+    std::string name, problem;
+  } cases[] = {
+      {"Start.exe", ""},
+      {"launch.EXE", ""},
+      {"\u0421\u0442\u0430\u0440\u0442.exe", ""},
+      {"", "give the launcher a name"},
+      {"Start", "must end in .exe, as Start.exe"},
+      {".exe", "must end in .exe, as Start.exe"},
+      {"Start.exe.", "may not end in a space or a dot"},
+      {"E:\\Start.exe", "a name alone"},
+      {"disc/Start.exe", "a name alone"},
+      {"St?rt.exe", "a name alone"},
+      {"Start\t.exe", "control character"},
+  };
+  for (const Case& c : cases) {
+    std::string problem = LauncherNameProblem(c.name);
+    if (c.problem.empty()) {
+      EXPECT_EQ(problem, "") << c.name;
+    } else {
+      EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
+    }
+  }
+}
+
+TEST(KitWordsTest, TheTextShowsWhatWasDoneThenTheReportInLinesOfCrLf) {
+  FolderRun run;
+  run.stopped = "there is no folder 'E:\\nowhere'";
+  EXPECT_EQ(TopLine(run), "Nothing is checked: there is no folder 'E:\\nowhere'.");
+  EXPECT_EQ(ShownText("E:\\nowhere", run, "Fix all", {}),
+            "Nothing is checked: there is no folder 'E:\\nowhere'.\r\n");
+  EXPECT_FALSE(HasFixToWrite(run));
+
+  FolderRun failed;
+  failed.changes = {"kept autorun.inf as it was, as autorun.inf.bak"};
+  failed.fix_failure = "Access denied (error 5)";
+  failed.stopped = "--fix cannot write in 'E:\\': Access denied (error 5)";
+  EXPECT_EQ(TopLine(failed),
+            "Fix all cannot write in the folder: Access denied (error 5); the changes above "
+            "stand.");
+  std::string text = ShownText("E:\\", failed, "Fix all", failed.changes);
+  EXPECT_EQ(text.rfind("Fix all: kept autorun.inf as it was, as autorun.inf.bak\r\n", 0), 0u)
+      << text;
+  EXPECT_NE(text.find("the changes above stand.\r\n\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\n\n"), std::string::npos) << "a line feed without its CR";
+}
+
+TEST(KitWordsTest, WordsFromANameAreShownAsText) {
+  FolderRun run;
+  run.stopped = "there is no folder";
+  std::string text = ShownText("E:\\", run, "Fix all", {"renamed \"a\x1b[2Jb.exe\" as ab.exe"});
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  EXPECT_NE(text.find("a\\x1B[2Jb.exe"), std::string::npos) << text;
+}
+
+}  // namespace
