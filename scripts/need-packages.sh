@@ -61,12 +61,12 @@ need_packages() {
 # What building and testing the launcher needs.
 LAUNCH_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev g++-mingw-w64-i686 python3
   nlohmann-json3-dev)
-# What running launch.exe under Wine needs: Wine with its 32-bit half, the
-# locales' sources, from which the suite builds the locales that give Wine
-# other code pages, a virtual display, for the tools in windows of their own,
-# and a reader of PE files that no one here wrote, to judge what
-# launch-stamp.exe writes.
-LAUNCH_WINE_PACKAGES=(wine wine32:i386 locales xvfb python3-pefile)
+# What running launch.exe under Wine needs: Wine with its 32-bit half and its
+# fonts (the kit's window drawn as Windows draws it), the locales' sources,
+# from which the suite builds the locales that give Wine other code pages, a
+# virtual display, for the tools in windows of their own, and a reader of PE
+# files that no one here wrote, to judge what launch-stamp.exe writes.
+LAUNCH_WINE_PACKAGES=(wine wine32:i386 fonts-wine locales xvfb python3-pefile)
 # What signing the kit in its test needs.
 LAUNCH_SIGN_PACKAGES=(osslsigncode openssl)
 # What the fuzzer needs: clang and its sanitizer and libFuzzer runtimes.

@@ -1,0 +1,34 @@
+// launch-kit.exe: the disc author's kit in one window. Given a folder (one
+// dropped onto it in Explorer, or on its command line), it checks it at once;
+// given none, it asks for one.
+#include <windows.h>
+// After windows.h, which they need.
+#include <commctrl.h>
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <string>
+
+#include "kit_platform.h"
+#include "kit_window.h"
+#include "memory.h"
+
+// Memory ran out, in the shared code or the window's own: said, and the end.
+void MemoryRanOut() {
+  MessageBoxW(nullptr, L"launch-kit: memory ran out.", L"launch-kit", MB_OK | MB_ICONERROR);
+  ExitProcess(71);
+}
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  // The shell's dialogs want a single-threaded apartment.
+  HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  int count = 0;
+  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::string folder = arguments != nullptr && count > 1 ? Utf8(arguments[1]) : "";
+  if (arguments != nullptr) LocalFree(arguments);
+  int code = RunKitWindow(instance, folder);
+  if (SUCCEEDED(com)) CoUninitialize();
+  return code;
+}

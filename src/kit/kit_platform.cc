@@ -1,0 +1,177 @@
+#include "kit_platform.h"
+
+// After windows.h, which they need.
+#include <commdlg.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <vector>
+
+#include "icon_file.h"
+#include "stamp_file.h"
+
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return std::wstring();
+  int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                   nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+  return wide;
+}
+
+std::string Utf8(const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                   nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length,
+                      nullptr, nullptr);
+  return utf8;
+}
+
+std::string ControlText(HWND dialog, int id) {
+  HWND control = GetDlgItem(dialog, id);
+  int length = GetWindowTextLengthW(control);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  GetWindowTextW(control, text.data(), length + 1);
+  text.resize(static_cast<size_t>(length));
+  return Utf8(text);
+}
+
+void SetControlText(HWND dialog, int id, const std::string& utf8) {
+  SetDlgItemTextW(dialog, id, Wide(utf8).c_str());
+}
+
+UINT DpiOf(HWND window) {
+  // Windows 10 tells a window's own; before it, the screen's is every window's.
+  using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
+  static const auto get_dpi = reinterpret_cast<GetDpiForWindowCall>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (get_dpi != nullptr) {
+    if (UINT dpi = get_dpi(window); dpi != 0) return dpi;
+  }
+  HDC screen = GetDC(nullptr);
+  UINT dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSY));
+  ReleaseDC(nullptr, screen);
+  return dpi != 0 ? dpi : 96;
+}
+
+namespace {
+
+// The shell's folder dialog of Windows Vista and later.
+bool ChooseWithItemDialog(HWND owner, const std::string& start, std::string& chosen) {
+  IFileOpenDialog* dialog = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_PPV_ARGS(&dialog)))) {
+    return false;
+  }
+  DWORD options = 0;
+  dialog->GetOptions(&options);
+  dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+  dialog->SetTitle(L"Choose the disc's folder");
+  if (!start.empty()) {
+    IShellItem* folder = nullptr;
+    if (SUCCEEDED(SHCreateItemFromParsingName(Wide(start).c_str(), nullptr,
+                                              IID_PPV_ARGS(&folder)))) {
+      dialog->SetFolder(folder);
+      folder->Release();
+    }
+  }
+  if (SUCCEEDED(dialog->Show(owner))) {
+    IShellItem* result = nullptr;
+    if (SUCCEEDED(dialog->GetResult(&result))) {
+      PWSTR path = nullptr;
+      if (SUCCEEDED(result->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
+        chosen = Utf8(path);
+        CoTaskMemFree(path);
+      }
+      result->Release();
+    }
+  }
+  dialog->Release();
+  return true;
+}
+
+}  // namespace
+
+std::string ChooseFolder(HWND owner, const std::string& start) {
+  std::string chosen;
+  if (ChooseWithItemDialog(owner, start, chosen)) return chosen;
+  // Where that dialog is missing, the older one.
+  BROWSEINFOW browse{};
+  browse.hwndOwner = owner;
+  browse.lpszTitle = L"Choose the disc's folder";
+  browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_EDITBOX;
+  PIDLIST_ABSOLUTE list = SHBrowseForFolderW(&browse);
+  if (list == nullptr) return "";
+  wchar_t path[MAX_PATH] = L"";
+  if (SHGetPathFromIDListW(list, path)) chosen = Utf8(path);
+  CoTaskMemFree(list);
+  return chosen;
+}
+
+std::string ChooseIconFile(HWND owner, const std::string& start) {
+  std::vector<wchar_t> path(32768, L'\0');
+  std::wstring folder = Wide(start);
+  OPENFILENAMEW open{};
+  open.lStructSize = sizeof open;
+  open.hwndOwner = owner;
+  open.lpstrFilter = L"Icons (*.ico, *.png)\0*.ico;*.png\0All files\0*.*\0";
+  open.lpstrFile = path.data();
+  open.nMaxFile = static_cast<DWORD>(path.size());
+  open.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  open.lpstrTitle = L"Choose the launcher's icon";
+  open.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+  return GetOpenFileNameW(&open) ? Utf8(path.data()) : "";
+}
+
+HICON IconOfFile(const std::string& path, int size, std::string& problem) {
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes)) {
+    problem = "cannot be read: " + LastErrorText();
+    return nullptr;
+  }
+  std::vector<IconImage> images;
+  if (!ParseIconImages(bytes, images, problem)) {
+    problem = (IsPngFile(bytes) ? "is no icon: " : "is no .ico or .png file: ") + problem;
+    return nullptr;
+  }
+  HICON icon = nullptr;
+  if (IsPngFile(bytes)) {
+    icon = CreateIconFromResourceEx(reinterpret_cast<PBYTE>(bytes.data()),
+                                    static_cast<DWORD>(bytes.size()), TRUE, 0x00030000, size, size,
+                                    LR_DEFAULTCOLOR);
+  } else {
+    icon = static_cast<HICON>(LoadImageW(nullptr, Wide(path).c_str(), IMAGE_ICON, size, size,
+                                         LR_LOADFROMFILE));
+  }
+  if (icon == nullptr) problem = "Windows makes no icon of it here: " + LastErrorWords();
+  return icon;
+}
+
+HICON IconOfProgram(const std::string& path, int size) {
+  HMODULE program = LoadLibraryExW(Wide(path).c_str(), nullptr,
+                                   LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (program == nullptr) return nullptr;
+  HICON icon = static_cast<HICON>(LoadImageW(program, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size,
+                                             LR_DEFAULTCOLOR));
+  FreeLibrary(program);
+  return icon;
+}
+
+std::string OwnFolder() {
+  std::vector<wchar_t> path(32768, L'\0');
+  DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  std::wstring own(path.data(), length);
+  return Utf8(own.substr(0, own.find_last_of(L"\\/")));
+}
+
+std::string TemporaryFolder() {
+  wchar_t path[MAX_PATH + 2] = L"";
+  DWORD length = GetTempPathW(MAX_PATH + 1, path);
+  std::wstring folder(path, length);
+  while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+  return Utf8(folder);
+}
+
+std::string LastErrorWords() { return LastErrorText(); }

@@ -1,0 +1,42 @@
+// What the kit's window asks of Windows beyond its own controls: text in
+// UTF-16, the window's DPI, the shell's dialogs for a folder and an icon,
+// icons to preview, its own folder and the machine's temporary one.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+/// UTF-8 to UTF-16 and back.
+std::wstring Wide(const std::string& utf8);
+std::string Utf8(const std::wstring& wide);
+
+/// The text of a control of `dialog`, in UTF-8, and the control's text set.
+std::string ControlText(HWND dialog, int id);
+void SetControlText(HWND dialog, int id, const std::string& utf8);
+
+/// The DPI `window` is shown at: 96 at 100 %, 144 at 150 %.
+UINT DpiOf(HWND window);
+
+/// A folder chosen with the shell's folder dialog, starting at `start`;
+/// empty when none was.
+std::string ChooseFolder(HWND owner, const std::string& start);
+
+/// An .ico or .png file chosen with the shell's open dialog; empty when none was.
+std::string ChooseIconFile(HWND owner, const std::string& start);
+
+/// The icon of `size` pixels that the .ico or .png at `path` makes; null,
+/// with why in `problem`, when it makes none.
+HICON IconOfFile(const std::string& path, int size, std::string& problem);
+
+/// The icon a program carries (its icon group 1), of `size` pixels; null
+/// when it carries none.
+HICON IconOfProgram(const std::string& path, int size);
+
+/// The folder launch-kit.exe is in, and the machine's folder for temporary
+/// files, each without a backslash at its end.
+std::string OwnFolder();
+std::string TemporaryFolder();
+
+/// What GetLastError's number means, in the system's words.
+std::string LastErrorWords();

@@ -1,0 +1,332 @@
+#include "stamp_dialog.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+
+#include "ascii.h"
+#include "kit_platform.h"
+#include "kit_resources.h"
+#include "kit_words.h"
+#include "launcher_program.h"
+#include "stamp_file.h"
+#include "stamp_resources.h"
+#include "stamp_run.h"
+
+namespace {
+
+// The names the dialog sets, each by its field.
+struct NameField {
+  int id;
+  const char16_t* key;
+};
+const NameField kNameFields[] = {{IDC_COMPANY, u"CompanyName"},
+                                 {IDC_PRODUCT, u"ProductName"},
+                                 {IDC_DESCRIPTION, u"FileDescription"},
+                                 {IDC_COPYRIGHT, u"LegalCopyright"}};
+
+struct StampDialog {
+  const StampRequest* request = nullptr;
+  StampOutcome outcome;
+  LauncherCarries carries;
+  std::vector<std::pair<int, std::string>> started;  // each field's text at the start
+  HICON preview = nullptr;
+  HWND window = nullptr;
+};
+
+std::string Utf8Of(const std::u16string& text) {
+  return Utf8(std::wstring(text.begin(), text.end()));
+}
+
+// What the launcher carries under `key`, as the field starts with it: the
+// kit's own words start empty, since they are not the author's.
+std::string CarriedText(const LauncherCarries& carries, const std::u16string& key) {
+  for (const auto& [name, value] : carries.strings) {
+    if (name != key) continue;
+    if (value == kKitDescription || value == kKitCopyright || value == kKitProduct) return "";
+    return Utf8Of(value);
+  }
+  return "";
+}
+
+std::string StartedText(const StampDialog& dialog, int id) {
+  for (const auto& [field, text] : dialog.started) {
+    if (field == id) return text;
+  }
+  return "";
+}
+
+int PreviewSize(HWND window) { return MulDiv(48, static_cast<int>(DpiOf(window)), 96); }
+
+void ShowPreview(StampDialog& dialog, HICON icon, const std::string& note) {
+  HWND preview = GetDlgItem(dialog.window, IDC_ICON_PREVIEW);
+  SendMessageW(preview, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+  if (dialog.preview != nullptr) DestroyIcon(dialog.preview);
+  dialog.preview = icon;
+  SetControlText(dialog.window, IDC_ICON_NOTE, note);
+}
+
+// The preview of the icon named in its field, or of the launcher's own.
+void UpdatePreview(StampDialog& dialog) {
+  std::string path = ControlText(dialog.window, IDC_ICON_FILE);
+  int size = PreviewSize(dialog.window);
+  if (path.empty()) {
+    HICON own = IconOfProgram(dialog.request->source, size);
+    ShowPreview(dialog, own,
+                own != nullptr ? "The launcher's icon now. Choose an .ico, or a .png of "
+                                 "256x256 at most, to give it yours."
+                               : "The launcher has no icon of its own: Windows shows its plain "
+                                 "program icon. Choose an .ico, or a .png of 256x256 at most.");
+    return;
+  }
+  std::string problem;
+  HICON icon = IconOfFile(path, size, problem);
+  ShowPreview(dialog, icon,
+              icon != nullptr ? "As Explorer shows it, at " + std::to_string(size) + "x" +
+                                    std::to_string(size) + " pixels."
+                              : "This file " + problem + ".");
+}
+
+void SetCaptions(HWND window) {
+  static const struct {
+    int id;
+    const wchar_t* caption;
+  } kCaptions[] = {{IDC_ICON_LABEL, L"&Icon:"},
+                   {IDC_ICON_BROWSE, L"B&rowse\u2026"},
+                   {IDC_COMPANY_LABEL, L"C&ompany:"},
+                   {IDC_PRODUCT_LABEL, L"&Product:"},
+                   {IDC_DESCRIPTION_LABEL, L"&Description:"},
+                   {IDC_COPYRIGHT_LABEL, L"Cop&yright:"},
+                   {IDC_VERSION_LABEL, L"&Version:"},
+                   {IDC_NAME_LABEL, L"&Name on the disc:"},
+                   {IDOK, L"&Write the launcher"},
+                   {IDCANCEL, L"Cancel"}};
+  for (const auto& each : kCaptions) SetDlgItemTextW(window, each.id, each.caption);
+}
+
+// Dialog units as pixels, at the dialog's font and DPI.
+RECT Units(HWND window, int left, int top, int right, int bottom) {
+  RECT rect{left, top, right, bottom};
+  MapDialogRect(window, &rect);
+  return rect;
+}
+
+// The width of a control's caption, without its "&", in its font.
+int CaptionWidth(HWND window, int id) {
+  HWND control = GetDlgItem(window, id);
+  std::wstring caption = Wide(ControlText(window, id));
+  caption.erase(std::remove(caption.begin(), caption.end(), L'&'), caption.end());
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return size.cx;
+}
+
+void Place(HWND window, int id, int x, int y, int width, int height) {
+  SetWindowPos(GetDlgItem(window, id), nullptr, x, y, width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Every control in its place, the labels as wide as the widest of them needs,
+// and the dialog as tall as they make it.
+void Layout(HWND window) {
+  RECT units = Units(window, 7, 4, 14, 320);  // margin, gap, a row, the dialog's width
+  int margin = units.left, gap = units.top, row = units.right, width = units.bottom;
+  static const int kLabels[] = {IDC_ICON_LABEL,      IDC_COMPANY_LABEL,   IDC_PRODUCT_LABEL,
+                                IDC_DESCRIPTION_LABEL, IDC_COPYRIGHT_LABEL, IDC_VERSION_LABEL,
+                                IDC_NAME_LABEL};
+  int label = 0;
+  for (int id : kLabels) label = std::max(label, CaptionWidth(window, id));
+  int padding = Units(window, 0, 0, 16, 0).right;
+  int browse = std::max<int>(CaptionWidth(window, IDC_ICON_BROWSE) + padding,
+                             Units(window, 0, 0, 50, 0).right);
+  int field_x = margin + label + gap, right = width - margin;
+  int text_height = Units(window, 0, 0, 0, 8).bottom, text_y = (row - text_height) / 2;
+  int y = margin;
+  Place(window, IDC_ICON_LABEL, margin, y + text_y, label, text_height);
+  Place(window, IDC_ICON_FILE, field_x, y, right - browse - gap - field_x, row);
+  Place(window, IDC_ICON_BROWSE, right - browse, y, browse, row);
+  y += row + gap;
+  int preview = PreviewSize(window) + 4;
+  Place(window, IDC_ICON_PREVIEW, field_x, y, preview, preview);
+  Place(window, IDC_ICON_NOTE, field_x + preview + gap, y, right - field_x - preview - gap,
+        std::max(preview, 3 * text_height));
+  y += std::max(preview, 3 * text_height) + gap;
+  const struct {
+    int label, field;
+    bool half;
+  } kRows[] = {{IDC_COMPANY_LABEL, IDC_COMPANY, false},
+               {IDC_PRODUCT_LABEL, IDC_PRODUCT, false},
+               {IDC_DESCRIPTION_LABEL, IDC_DESCRIPTION, false},
+               {IDC_COPYRIGHT_LABEL, IDC_COPYRIGHT, false},
+               {IDC_VERSION_LABEL, IDC_VERSION, true},
+               {IDC_NAME_LABEL, IDC_NAME, true}};
+  for (const auto& each : kRows) {
+    Place(window, each.label, margin, y + text_y, label, text_height);
+    Place(window, each.field, field_x, y, each.half ? (right - field_x) / 2 : right - field_x,
+          row);
+    y += row + gap;
+  }
+  Place(window, IDC_STAMP_STATUS, margin, y, right - margin, 2 * text_height);
+  y += 2 * text_height + gap;
+  int cancel = std::max<int>(CaptionWidth(window, IDCANCEL) + padding,
+                             Units(window, 0, 0, 50, 0).right);
+  int write = std::max<int>(CaptionWidth(window, IDOK) + padding, Units(window, 0, 0, 50, 0).right);
+  Place(window, IDCANCEL, right - cancel, y, cancel, row);
+  Place(window, IDOK, right - cancel - gap - write, y, write, row);
+  RECT frame{0, 0, width, y + row + margin};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
+  // Centred on its owner, as it was.
+  RECT now;
+  GetWindowRect(window, &now);
+  int frame_width = frame.right - frame.left, frame_height = frame.bottom - frame.top;
+  SetWindowPos(window, nullptr, now.left + (now.right - now.left - frame_width) / 2,
+               now.top + (now.bottom - now.top - frame_height) / 2, frame_width, frame_height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Start(StampDialog& dialog) {
+  HWND window = dialog.window;
+  SetCaptions(window);
+  Layout(window);
+  dialog.carries = WhatLauncherCarries(dialog.request->source);
+  for (const NameField& field : kNameFields) {
+    dialog.started.push_back({field.id, CarriedText(dialog.carries, field.key)});
+  }
+  dialog.started.push_back({IDC_VERSION, CarriedText(dialog.carries, u"FileVersion")});
+  dialog.started.push_back({IDC_NAME, dialog.request->current});
+  for (const auto& [id, text] : dialog.started) SetControlText(window, id, text);
+  SetWindowTextW(window, Wide("Make the launcher \u2014 " + dialog.request->folder).c_str());
+  SetControlText(window, IDC_STAMP_STATUS,
+                 "It is written into the folder, through a temporary file; only a launcher is "
+                 "ever replaced.");
+  UpdatePreview(dialog);
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  return Wide(a).size() == Wide(b).size() &&
+         CompareStringOrdinal(Wide(a).c_str(), -1, Wide(b).c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+// Writes the launcher as the fields say; false, with why in the dialog,
+// when it cannot be written.
+bool Write(StampDialog& dialog) {
+  HWND window = dialog.window;
+  auto refuse = [&](int field, const std::string& why) {
+    SetControlText(window, IDC_STAMP_STATUS, why);
+    if (field != 0) SetFocus(GetDlgItem(window, field));
+    return false;
+  };
+  std::string name = ControlText(window, IDC_NAME);
+  if (std::string problem = LauncherNameProblem(name); !problem.empty()) {
+    return refuse(IDC_NAME, "The name: " + problem + ".");
+  }
+  std::string version = ControlText(window, IDC_VERSION);
+  uint16_t numbers[4];
+  bool version_changed = version != StartedText(dialog, IDC_VERSION);
+  if (version_changed && !version.empty() && !ParseVersionNumbers(version, numbers)) {
+    return refuse(IDC_VERSION,
+                  "The version is one to four numbers of 0 to 65535 with dots between, as "
+                  "1.0.0.0.");
+  }
+  StampOptions options;
+  options.input = dialog.request->source;
+  const std::string& folder = dialog.request->folder;
+  options.output = folder + (!folder.empty() && folder.back() == '\\' ? "" : "\\") + name;
+  options.in_place = KindOfPath(options.output) == 1 && SameFile(options.input, options.output);
+  options.icon = ControlText(window, IDC_ICON_FILE);
+  for (const NameField& field : kNameFields) {
+    std::string text = ControlText(window, field.id);
+    if (text != StartedText(dialog, field.id)) options.strings.push_back({field.key, text});
+  }
+  if (version_changed) options.version = version;
+  StampDone done = StampLauncher(options);
+  if (done.code != kStamped) return refuse(0, "Not written: " + done.failure + ".");
+  dialog.outcome.written = true;
+  dialog.outcome.name = name;
+  dialog.outcome.said.push_back(done.said);
+  for (const std::string& warning : done.warnings) dialog.outcome.said.push_back(warning);
+  // The launcher under its old name: one launcher on a disc, if the author agrees.
+  const std::string& current = dialog.request->current;
+  std::string old = folder + (!folder.empty() && folder.back() == '\\' ? "" : "\\") + current;
+  if (!SameName(name, current) && IsLauncherAt(std::filesystem::u8path(old))) {
+    std::wstring question = Wide(name + " is written. Remove the old " + current +
+                                 " from the folder? A disc should hold one launcher.");
+    if (MessageBoxW(window, question.c_str(), L"Make the launcher",
+                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES) {
+      if (DeleteFileW(Wide(old).c_str())) {
+        dialog.outcome.said.push_back("removed " + current);
+      } else {
+        dialog.outcome.said.push_back(current + " could not be removed: " + LastErrorWords());
+      }
+    } else {
+      dialog.outcome.said.push_back("kept " + current + " beside it: keep one launcher");
+    }
+  }
+  return true;
+}
+
+INT_PTR CALLBACK StampProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* dialog = reinterpret_cast<StampDialog*>(GetWindowLongPtrW(window, DWLP_USER));
+  switch (message) {
+    case WM_INITDIALOG:
+      dialog = reinterpret_cast<StampDialog*>(lparam);
+      SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
+      dialog->window = window;
+      try {
+        Start(*dialog);
+      } catch (const std::exception& failure) {
+        SetControlText(window, IDC_STAMP_STATUS,
+                       std::string("An unforeseen failure: ") + failure.what());
+      }
+      return TRUE;
+    case WM_COMMAND: {
+      if (dialog == nullptr) return FALSE;
+      int id = LOWORD(wparam);
+      if (id == IDC_ICON_FILE && HIWORD(wparam) == EN_CHANGE) {
+        UpdatePreview(*dialog);
+        return TRUE;
+      }
+      if (HIWORD(wparam) != BN_CLICKED) return FALSE;
+      if (id == IDC_ICON_BROWSE) {
+        std::string chosen = ChooseIconFile(window, dialog->request->folder);
+        if (!chosen.empty()) SetControlText(window, IDC_ICON_FILE, chosen);
+        return TRUE;
+      }
+      if (id == IDOK) {
+        bool written = false;
+        try {
+          written = Write(*dialog);
+        } catch (const std::exception& failure) {
+          SetControlText(window, IDC_STAMP_STATUS,
+                         std::string("Not written: an unforeseen failure: ") + failure.what());
+        }
+        if (written) EndDialog(window, IDOK);
+        return TRUE;
+      }
+      if (id == IDCANCEL) {
+        EndDialog(window, IDCANCEL);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WM_DESTROY:
+      if (dialog != nullptr && dialog->preview != nullptr) DestroyIcon(dialog->preview);
+      return FALSE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+StampOutcome RunStampDialog(HINSTANCE instance, HWND owner, const StampRequest& request) {
+  StampDialog dialog;
+  dialog.request = &request;
+  DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_STAMP), owner, StampProc,
+                  reinterpret_cast<LPARAM>(&dialog));
+  return dialog.outcome;
+}
