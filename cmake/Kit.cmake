@@ -4,7 +4,7 @@
 # the host: launch-check, its --help as a text, and its JSON document.
 set(CPACK_PACKAGE_VENDOR "the launch authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-  "launch.exe, a windowless launcher for autorun.inf, with launch-check and launch-stamp")
+  "launch.exe, a windowless launcher for autorun.inf, with launch-kit, launch-check and launch-stamp")
 set(CPACK_PACKAGE_HOMEPAGE_URL "")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 # The source package: the tree as it is in git, without build trees.
@@ -14,10 +14,10 @@ set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build/" "/build-[^/]*/
   "/CMakeUserPresets\\\\.json$" "/__pycache__/" "\\\\.pyc$")
 
 if(WIN32)
-  set(LAUNCH_KIT_PROGRAMS launch.exe launch-check.exe launch-stamp.exe)
+  set(LAUNCH_KIT_PROGRAMS launch.exe launch-kit.exe launch-check.exe launch-stamp.exe)
   set(LAUNCH_KIT_DOCUMENTS autorun.inf GUIDE.txt LICENSE.txt)
   set(LAUNCH_KIT_FILES ${LAUNCH_KIT_PROGRAMS} ${LAUNCH_KIT_DOCUMENTS})
-  install(TARGETS launch launch-check launch-stamp RUNTIME DESTINATION .)
+  install(TARGETS launch launch-kit launch-check launch-stamp RUNTIME DESTINATION .)
   # The guide and the licence as every Notepad shows them (scripts/kit_text.py),
   # and with an extension that a double-click opens.
   set(kit_texts "")

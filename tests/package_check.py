@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Makes the release package and checks what it holds: the kit's three
+"""Makes the release package and checks what it holds: the kit's four
 programs as built, a sample autorun.inf, the guide for disc authors, the
 licence, and SHA256SUMS.txt that match them; nothing else. Its texts show
 right in every Notepad: CR LF line ends, and ASCII or UTF-8 with a
@@ -11,7 +11,7 @@ import subprocess
 import sys
 import zipfile
 
-PROGRAMS = {"launch.exe", "launch-check.exe", "launch-stamp.exe"}
+PROGRAMS = {"launch.exe", "launch-kit.exe", "launch-check.exe", "launch-stamp.exe"}
 TEXTS = {"autorun.inf", "GUIDE.txt", "LICENSE.txt", "SHA256SUMS.txt"}
 EXPECTED = PROGRAMS | TEXTS
 
@@ -60,7 +60,7 @@ def main():
                       for n in sorted(names - {"SHA256SUMS.txt"})]
             if sums != wanted:
                 problems.append(f"SHA256SUMS says {sums}, not {wanted}")
-        if "GUIDE.txt" in names and b"launch-check.exe" not in archive.read("GUIDE.txt"):
+        if "GUIDE.txt" in names and b"launch-kit.exe" not in archive.read("GUIDE.txt"):
             problems.append("GUIDE.txt is not the guide for disc authors")
         for name in sorted(TEXTS & names):
             problems += text_problems(name, archive.read(name))

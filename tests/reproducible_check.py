@@ -10,7 +10,7 @@ import shutil
 import subprocess
 import sys
 
-FILES = ["launch.exe", "launch-check.exe", "launch-stamp.exe"]
+FILES = ["launch.exe", "launch-kit.exe", "launch-check.exe", "launch-stamp.exe"]
 
 
 def build(source, tree, package, log):

@@ -117,7 +117,6 @@ std::string Counted(size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-
 // The findings, warnings and notes, each with its fix and the line to write.
 nlohmann::ordered_json WarningsJson(const CheckReport& report) {
   nlohmann::ordered_json warnings = nlohmann::ordered_json::array();

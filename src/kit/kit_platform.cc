@@ -12,8 +12,8 @@
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return std::wstring();
-  int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                   nullptr, 0);
+  int length =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<size_t>(length), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
   return wide;
@@ -21,8 +21,8 @@ std::wstring Wide(const std::string& utf8) {
 
 std::string Utf8(const std::wstring& wide) {
   if (wide.empty()) return std::string();
-  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                   nullptr, 0, nullptr, nullptr);
+  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                   0, nullptr, nullptr);
   std::string utf8(static_cast<size_t>(length), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length,
                       nullptr, nullptr);
@@ -71,8 +71,8 @@ bool ChooseWithItemDialog(HWND owner, const std::string& start, std::string& cho
   dialog->SetTitle(L"Choose the disc's folder");
   if (!start.empty()) {
     IShellItem* folder = nullptr;
-    if (SUCCEEDED(SHCreateItemFromParsingName(Wide(start).c_str(), nullptr,
-                                              IID_PPV_ARGS(&folder)))) {
+    if (SUCCEEDED(
+            SHCreateItemFromParsingName(Wide(start).c_str(), nullptr, IID_PPV_ARGS(&folder)))) {
       dialog->SetFolder(folder);
       folder->Release();
     }
@@ -142,8 +142,8 @@ HICON IconOfFile(const std::string& path, int size, std::string& problem) {
                                     static_cast<DWORD>(bytes.size()), TRUE, 0x00030000, size, size,
                                     LR_DEFAULTCOLOR);
   } else {
-    icon = static_cast<HICON>(LoadImageW(nullptr, Wide(path).c_str(), IMAGE_ICON, size, size,
-                                         LR_LOADFROMFILE));
+    icon = static_cast<HICON>(
+        LoadImageW(nullptr, Wide(path).c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE));
   }
   if (icon == nullptr) problem = "Windows makes no icon of it here: " + LastErrorWords();
   return icon;
@@ -153,8 +153,8 @@ HICON IconOfProgram(const std::string& path, int size) {
   HMODULE program = LoadLibraryExW(Wide(path).c_str(), nullptr,
                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   if (program == nullptr) return nullptr;
-  HICON icon = static_cast<HICON>(LoadImageW(program, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size,
-                                             LR_DEFAULTCOLOR));
+  HICON icon = static_cast<HICON>(
+      LoadImageW(program, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
   FreeLibrary(program);
   return icon;
 }

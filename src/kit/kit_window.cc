@@ -59,8 +59,7 @@ int ButtonWidth(HWND window, int id, int least) {
 }
 
 void Place(HWND window, int id, int x, int y, int width, int height) {
-  SetWindowPos(GetDlgItem(window, id), nullptr, x, y, width, height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(GetDlgItem(window, id), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Every control in its place for the window's size: the folder's row at the
@@ -83,11 +82,10 @@ void Layout(KitWindow& kit) {
   SelectObject(dc, old);
   ReleaseDC(label, dc);
   int y = margin.top;
-  Place(window, IDC_FOLDER_LABEL, margin.left, y + (row - label_size.bottom) / 2,
-        label_text.cx + 2, label_size.bottom);
+  Place(window, IDC_FOLDER_LABEL, margin.left, y + (row - label_size.bottom) / 2, label_text.cx + 2,
+        label_size.bottom);
   int folder_x = margin.left + label_text.cx + gap;
-  Place(window, IDC_FOLDER, folder_x, y, client.right - margin.left - browse - gap - folder_x,
-        row);
+  Place(window, IDC_FOLDER, folder_x, y, client.right - margin.left - browse - gap - folder_x, row);
   Place(window, IDC_BROWSE, client.right - margin.left - browse, y, browse, row);
   y += row + gap;
   // Two lines of the bold verdict.
@@ -164,8 +162,7 @@ void ShowNoFolder(KitWindow& kit) {
 
 // Checks the folder (with `fix`, writes the fixes first) and shows what
 // came of it, what `done` says first under `action`'s name.
-void CheckNow(KitWindow& kit, bool fix, const std::string& action,
-              std::vector<std::string> done) {
+void CheckNow(KitWindow& kit, bool fix, const std::string& action, std::vector<std::string> done) {
   HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   std::string whole = kit.folder;
   try {
@@ -218,8 +215,8 @@ void MakeTheLauncher(KitWindow& kit) {
   StampRequest request;
   request.folder = FolderMadeWhole(FolderAsMeant(kit.folder));
   std::string separator = !request.folder.empty() && request.folder.back() == '\\' ? "" : "\\";
-  request.current = kit.run.report.folder.launcher.empty() ? kit.launcher
-                                                            : kit.run.report.folder.launcher;
+  request.current =
+      kit.run.report.folder.launcher.empty() ? kit.launcher : kit.run.report.folder.launcher;
   std::string there = request.folder + separator + request.current;
   std::string own = OwnFolder() + "\\launch.exe";
   if (IsLauncherAt(std::filesystem::u8path(there))) {
@@ -264,9 +261,12 @@ void SetCaptions(HWND window) {
   static const struct {
     int id;
     const wchar_t* caption;
-  } kCaptions[] = {{IDC_FOLDER_LABEL, L"&Folder:"},       {IDC_BROWSE, L"&Browse\u2026"},
-                   {IDC_FIX, L"Fix &all"},                {IDC_CHECK, L"&Check again"},
-                   {IDC_STAMP, L"&Make the launcher\u2026"}, {IDCANCEL, L"C&lose"}};
+  } kCaptions[] = {{IDC_FOLDER_LABEL, L"&Folder:"},
+                   {IDC_BROWSE, L"&Browse\u2026"},
+                   {IDC_FIX, L"Fix &all"},
+                   {IDC_CHECK, L"&Check again"},
+                   {IDC_STAMP, L"&Make the launcher\u2026"},
+                   {IDCANCEL, L"C&lose"}};
   for (const auto& each : kCaptions) SetDlgItemTextW(window, each.id, each.caption);
 }
 
@@ -292,8 +292,7 @@ INT_PTR CALLBACK KitProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
       int width = std::min<int>(size.right - size.left, (room.right - room.left) * 9 / 10);
       int height = std::min<int>(size.bottom - size.top, (room.bottom - room.top) * 9 / 10);
       SetWindowPos(window, nullptr, room.left + (room.right - room.left - width) / 2,
-                   room.top + (room.bottom - room.top - height) / 2, width, height,
-                   SWP_NOZORDER);
+                   room.top + (room.bottom - room.top - height) / 2, width, height, SWP_NOZORDER);
       Layout(*kit);
       if (kit->folder.empty()) {
         ShowNoFolder(*kit);

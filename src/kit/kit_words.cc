@@ -21,7 +21,8 @@ std::vector<std::string> PartsOf(const std::string& path) {
 }
 
 bool StartsWith(const std::string& text, const std::string& start) {
-  return text.size() >= start.size() && EqualsIgnoringAsciiCase(text.substr(0, start.size()), start);
+  return text.size() >= start.size() &&
+         EqualsIgnoringAsciiCase(text.substr(0, start.size()), start);
 }
 
 bool EndsWith(const std::string& text, const std::string& end) {

@@ -30,8 +30,8 @@ std::string TopLine(const FolderRun& run);
 /// `done`, under `action`'s name: "Fix all: ..."), then the report of the
 /// folder, or what stopped it. Lines end in CR LF, as an edit control shows
 /// them.
-std::string ShownText(const std::string& folder, const FolderRun& run,
-                      const std::string& action, const std::vector<std::string>& done);
+std::string ShownText(const std::string& folder, const FolderRun& run, const std::string& action,
+                      const std::vector<std::string>& done);
 
 /// True when the report offers a fix line, which "Fix all" would write.
 bool HasFixToWrite(const FolderRun& run);

@@ -8,7 +8,8 @@ namespace {
 TEST(KitWordsTest, TheTitleNamesTheFolderAsAPersonWritesIt) {
   EXPECT_EQ(KitTitle(""), "launch-kit");
   EXPECT_EQ(KitTitle("E:\\"), "launch-kit \u2014 E:\\");
-  EXPECT_EQ(KitTitle("E:\\\u0414\u0438\u0441\u043a"), "launch-kit \u2014 E:\\\u0414\u0438\u0441\u043a");
+  EXPECT_EQ(KitTitle("E:\\\u0414\u0438\u0441\u043a"),
+            "launch-kit \u2014 E:\\\u0414\u0438\u0441\u043a");
 }
 
 TEST(KitWordsTest, AFolderThatAZipProgramMadeIsToldApart) {
@@ -23,11 +24,11 @@ TEST(KitWordsTest, AFolderThatAZipProgramMadeIsToldApart) {
       {temp + "\\7zO4A8C2F1B", true},
       {temp + "\\Rar$EXa1234.5678", true},
       {temp + "\\kit.zip", true},
-      {temp + "\\setup-files", false},   // a folder of Temp, not of a zip
-      {temp + "\\Temporary_x", false},   // no number before the underscore
-      {temp, false},                     // Temp itself
+      {temp + "\\setup-files", false},    // a folder of Temp, not of a zip
+      {temp + "\\Temporary_x", false},    // no number before the underscore
+      {temp, false},                      // Temp itself
       {"E:\\launch-1.1.0-win32", false},  // unzipped, as it should be
-      {"D:\\Temp1_kit.zip", false},        // such a name, but not in Temp
+      {"D:\\Temp1_kit.zip", false},       // such a name, but not in Temp
   };
   for (const Case& c : cases) EXPECT_EQ(InsideAnArchive(c.own, temp + "\\"), c.inside) << c.own;
   EXPECT_FALSE(InsideAnArchive(temp + "\\Temp1_kit.zip", ""));

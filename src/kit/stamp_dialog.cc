@@ -126,8 +126,7 @@ int CaptionWidth(HWND window, int id) {
 }
 
 void Place(HWND window, int id, int x, int y, int width, int height) {
-  SetWindowPos(GetDlgItem(window, id), nullptr, x, y, width, height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(GetDlgItem(window, id), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Every control in its place, the labels as wide as the widest of them needs,
@@ -135,7 +134,7 @@ void Place(HWND window, int id, int x, int y, int width, int height) {
 void Layout(HWND window) {
   RECT units = Units(window, 7, 4, 14, 320);  // margin, gap, a row, the dialog's width
   int margin = units.left, gap = units.top, row = units.right, width = units.bottom;
-  static const int kLabels[] = {IDC_ICON_LABEL,      IDC_COMPANY_LABEL,   IDC_PRODUCT_LABEL,
+  static const int kLabels[] = {IDC_ICON_LABEL,        IDC_COMPANY_LABEL,   IDC_PRODUCT_LABEL,
                                 IDC_DESCRIPTION_LABEL, IDC_COPYRIGHT_LABEL, IDC_VERSION_LABEL,
                                 IDC_NAME_LABEL};
   int label = 0;
@@ -158,22 +157,19 @@ void Layout(HWND window) {
   const struct {
     int label, field;
     bool half;
-  } kRows[] = {{IDC_COMPANY_LABEL, IDC_COMPANY, false},
-               {IDC_PRODUCT_LABEL, IDC_PRODUCT, false},
-               {IDC_DESCRIPTION_LABEL, IDC_DESCRIPTION, false},
-               {IDC_COPYRIGHT_LABEL, IDC_COPYRIGHT, false},
-               {IDC_VERSION_LABEL, IDC_VERSION, true},
-               {IDC_NAME_LABEL, IDC_NAME, true}};
+  } kRows[] = {
+      {IDC_COMPANY_LABEL, IDC_COMPANY, false},         {IDC_PRODUCT_LABEL, IDC_PRODUCT, false},
+      {IDC_DESCRIPTION_LABEL, IDC_DESCRIPTION, false}, {IDC_COPYRIGHT_LABEL, IDC_COPYRIGHT, false},
+      {IDC_VERSION_LABEL, IDC_VERSION, true},          {IDC_NAME_LABEL, IDC_NAME, true}};
   for (const auto& each : kRows) {
     Place(window, each.label, margin, y + text_y, label, text_height);
-    Place(window, each.field, field_x, y, each.half ? (right - field_x) / 2 : right - field_x,
-          row);
+    Place(window, each.field, field_x, y, each.half ? (right - field_x) / 2 : right - field_x, row);
     y += row + gap;
   }
   Place(window, IDC_STAMP_STATUS, margin, y, right - margin, 2 * text_height);
   y += 2 * text_height + gap;
-  int cancel = std::max<int>(CaptionWidth(window, IDCANCEL) + padding,
-                             Units(window, 0, 0, 50, 0).right);
+  int cancel =
+      std::max<int>(CaptionWidth(window, IDCANCEL) + padding, Units(window, 0, 0, 50, 0).right);
   int write = std::max<int>(CaptionWidth(window, IDOK) + padding, Units(window, 0, 0, 50, 0).right);
   Place(window, IDCANCEL, right - cancel, y, cancel, row);
   Place(window, IDOK, right - cancel - gap - write, y, write, row);

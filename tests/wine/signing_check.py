@@ -20,7 +20,7 @@ from case_results import CaseResults  # noqa: E402
 from pe_check import PeFile  # noqa: E402
 from wine_run import Wine, fresh_folder, launch_problems  # noqa: E402
 
-PROGRAMS = ["launch.exe", "launch-check.exe", "launch-stamp.exe"]
+PROGRAMS = ["launch.exe", "launch-kit.exe", "launch-check.exe", "launch-stamp.exe"]
 SECURITY_DIRECTORY = 4
 
 

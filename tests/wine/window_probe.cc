@@ -24,8 +24,8 @@ namespace {
 
 std::string Utf8(const std::wstring& wide) {
   if (wide.empty()) return "";
-  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                   nullptr, 0, nullptr, nullptr);
+  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                   0, nullptr, nullptr);
   std::string text(static_cast<size_t>(length), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length,
                       nullptr, nullptr);
@@ -124,8 +124,8 @@ BOOL CALLBACK EachChild(HWND child, LPARAM data) {
   // A font is its process's own: the dialogs' font is made here as theirs
   // is, Segoe UI of 9 points at the screen's DPI.
   HDC dc = GetDC(child);
-  HFONT font = CreateFontW(-MulDiv(9, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, 0,
-                           0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Segoe UI");
+  HFONT font = CreateFontW(-MulDiv(9, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, 0, 0,
+                           0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Segoe UI");
   HGDIOBJ old = SelectObject(dc, font);
   SIZE extent{};
   GetTextExtentPoint32W(dc, plain.c_str(), static_cast<int>(plain.size()), &extent);
@@ -135,17 +135,16 @@ BOOL CALLBACK EachChild(HWND child, LPARAM data) {
   DeleteObject(font);
   ReleaseDC(child, dc);
   char head[512];
-  std::snprintf(head, sizeof head,
-                "{\"id\": %d, \"class\": %s, \"rect\": [%ld, %ld, %ld, %ld], \"visible\": %s, "
-                "\"enabled\": %s, \"tabstop\": %s, \"default\": %s, \"focused\": %s, "
-                "\"text_width\": %ld, \"font_height\": %ld, \"text\": ",
-                GetDlgCtrlID(child), Json(kind).c_str(), rect.left, rect.top, rect.right,
-                rect.bottom, IsWindowVisible(child) ? "true" : "false",
-                IsWindowEnabled(child) ? "true" : "false",
-                (style & WS_TABSTOP) != 0 ? "true" : "false",
-                _wcsicmp(kind, L"Button") == 0 && (style & 0x0F) == BS_DEFPUSHBUTTON ? "true"
-                                                                                     : "false",
-                child == children->focus ? "true" : "false", extent.cx, metrics.tmHeight);
+  std::snprintf(
+      head, sizeof head,
+      "{\"id\": %d, \"class\": %s, \"rect\": [%ld, %ld, %ld, %ld], \"visible\": %s, "
+      "\"enabled\": %s, \"tabstop\": %s, \"default\": %s, \"focused\": %s, "
+      "\"text_width\": %ld, \"font_height\": %ld, \"text\": ",
+      GetDlgCtrlID(child), Json(kind).c_str(), rect.left, rect.top, rect.right, rect.bottom,
+      IsWindowVisible(child) ? "true" : "false", IsWindowEnabled(child) ? "true" : "false",
+      (style & WS_TABSTOP) != 0 ? "true" : "false",
+      _wcsicmp(kind, L"Button") == 0 && (style & 0x0F) == BS_DEFPUSHBUTTON ? "true" : "false",
+      child == children->focus ? "true" : "false", extent.cx, metrics.tmHeight);
   if (children->json.size() > 1) children->json += ", ";
   children->json += head + Json(text) + "}";
   return TRUE;
@@ -203,8 +202,7 @@ bool Type(const std::wstring& key) {
   Press(inputs, code, false);
   Press(inputs, code, true);
   if (modifier != 0) Press(inputs, modifier, true);
-  return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) ==
-         inputs.size();
+  return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
 }
 
 // What the screen shows of `window`, as a 24-bit BMP file.
@@ -222,9 +220,10 @@ bool Picture(HWND window, const std::wstring& path) {
   BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
   GdiFlush();
   DWORD row = static_cast<DWORD>((width * 3 + 3) & ~3);
-  BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) +
-                                                   sizeof(BITMAPINFOHEADER) + row * height),
-                        0, 0, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+  BITMAPFILEHEADER file{
+      0x4D42,
+      static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + row * height), 0, 0,
+      sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
   FILE* out = _wfopen(path.c_str(), L"wb");
   bool written = out != nullptr && fwrite(&file, sizeof file, 1, out) == 1 &&
                  fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out) == 1 &&
@@ -256,8 +255,7 @@ int wmain(int argc, wchar_t** argv) {
     json = window != nullptr ? Described(window) + ", \"seen\": " + (seen ? "true" : "false")
                              : "\"found\": false";
   } else if (command == L"gone" && argc == 5) {
-    json = WaitFor(_wtof(argv[4]), [&] { return !shown(); }) ? "\"gone\": true"
-                                                              : "\"gone\": false";
+    json = WaitFor(_wtof(argv[4]), [&] { return !shown(); }) ? "\"gone\": true" : "\"gone\": false";
   } else if (!shown()) {
     json = "\"found\": false";
   } else if (command == L"click" && argc == 5) {
@@ -267,9 +265,9 @@ int wmain(int argc, wchar_t** argv) {
     json = std::string("\"found\": true, \"clicked\": ") + (posted ? "true" : "false");
   } else if (command == L"set" && argc == 6) {
     DWORD_PTR done = 0;
-    bool set = SendMessageTimeoutW(GetDlgItem(window, _wtoi(argv[4])), WM_SETTEXT, 0,
-                                   reinterpret_cast<LPARAM>(argv[5]), SMTO_ABORTIFHUNG, 5000,
-                                   &done) != 0;
+    bool set =
+        SendMessageTimeoutW(GetDlgItem(window, _wtoi(argv[4])), WM_SETTEXT, 0,
+                            reinterpret_cast<LPARAM>(argv[5]), SMTO_ABORTIFHUNG, 5000, &done) != 0;
     json = std::string("\"found\": true, \"set\": ") + (set ? "true" : "false");
   } else if (command == L"keys" && argc >= 5) {
     SetForegroundWindow(window);
