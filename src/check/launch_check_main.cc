@@ -34,7 +34,19 @@ std::string VisibleLines(const std::string& lines) {
   return shown;
 }
 
+// Double-clicked, with no folder: what it is for, not a check of the kit's
+// own folder (whose sample names a setup.exe that is not there).
+const char kDoubleClicked[] =
+    "launch-check tells what launch.exe will do in a folder: drop the disc's\n"
+    "folder onto launch-check.exe, or give the folder at a prompt\n"
+    "(launch-check.exe E:\\). For the kit in one window, which checks, fixes\n"
+    "and stamps a disc, double-click launch-kit.exe.\n";
+
 int Check(const std::vector<std::string>& arguments) {
+  if (arguments.empty() && ConsoleIsItsOwn()) {
+    return WriteText(OutputStream::kStandardOutput, kDoubleClicked) ? kExitLaunches
+                                                                    : kExitWriteFailed;
+  }
   CheckOptions options = ParseCheckOptions(WithPlatformHabits(arguments));
   switch (options.action) {
     case CheckOptions::kHelp:

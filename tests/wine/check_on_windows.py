@@ -179,6 +179,18 @@ def console_cases(wine, options, work, results, check_disc):
                        "standard error there",
                        problems, f"{time.monotonic() - started:.1f} s")
 
+        # Double-clicked, with no folder: what it is for, and the kit's window.
+        subprocess.run(["wine", "start", tool], env=env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, timeout=60)
+        problems, screen, outcome = press_enter_when_shown(env, windows(options.console_probe),
+                                                           "launch-check.exe", logs, "alone")
+        for words in ("drop the disc's folder onto", "double-click", "launch-kit.exe"):
+            if words not in screen.replace("\n", " "):
+                problems.append(f"the window does not say {words!r}: {screen[:300]!r}")
+        if "Verdict" in screen:
+            problems.append("it checked a folder no one gave")
+        results.record("double-clicked with no folder: what it is for", problems, outcome)
+
         # As Explorer starts it: a console of its own, which waits for Enter.
         subprocess.run(["wine", "start", tool, windows(check_disc)], env=env,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
