@@ -8,9 +8,9 @@ no tool takes it for a launcher. Prints its size."""
 import argparse
 import os
 import sys
-import xml.etree.ElementTree as ElementTree
 
-from pe_check import RT_MANIFEST, RT_VERSION, SUPPORTED_OS, PeFile, version_strings
+from pe_check import (MANIFEST_NS, MANIFEST_SETTINGS, RT_MANIFEST, RT_VERSION, PeFile,
+                      manifest_habits, version_strings)
 
 # DLLs of every Windows since Vista: the C runtime of Windows itself among them.
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "ole32.dll",
@@ -19,24 +19,12 @@ IMAGE_FILE_MACHINE_I386, SUBSYSTEM_WINDOWS_GUI = 0x14C, 2
 
 
 def manifest_problems(text):
-    ns = {"v1": "urn:schemas-microsoft-com:asm.v1", "v3": "urn:schemas-microsoft-com:asm.v3",
-          "c": "urn:schemas-microsoft-com:compatibility.v1",
-          "ws05": "http://schemas.microsoft.com/SMI/2005/WindowsSettings",
-          "ws16": "http://schemas.microsoft.com/SMI/2016/WindowsSettings"}
-    root = ElementTree.fromstring(text)
     problems = []
-    level = root.find("v3:trustInfo/v3:security/v3:requestedPrivileges/"
-                      "v3:requestedExecutionLevel", ns)
-    if level is None or level.get("level") != "asInvoker":
-        problems.append("the manifest does not ask to run asInvoker")
-    found = {e.get("Id") for e in root.findall("c:compatibility/c:application/c:supportedOS", ns)}
-    if found != SUPPORTED_OS:
-        problems.append(f"the manifest's supportedOS entries are {sorted(found)}")
-    settings = "v3:application/v3:windowsSettings/"
-    aware = root.find(settings + "ws05:dpiAware", ns)
+    root = manifest_habits(text, problems)
+    aware = root.find(MANIFEST_SETTINGS + "ws05:dpiAware", MANIFEST_NS)
     if aware is None or aware.text.strip().lower() not in ("true", "true/pm"):
         problems.append("the manifest does not make it DPI aware")
-    awareness = root.find(settings + "ws16:dpiAwareness", ns)
+    awareness = root.find(MANIFEST_SETTINGS + "ws16:dpiAwareness", MANIFEST_NS)
     if awareness is None or "permonitorv2" not in awareness.text.replace(" ", "").lower():
         problems.append("the manifest does not make it DPI aware per monitor (v2)")
     controls = [e for e in root.iter("{urn:schemas-microsoft-com:asm.v1}assemblyIdentity")

@@ -140,22 +140,32 @@ def icon_images(path):
     return images
 
 
-def check_manifest(text, problems):
-    ns = {"v1": "urn:schemas-microsoft-com:asm.v1", "v3": "urn:schemas-microsoft-com:asm.v3",
-          "c": "urn:schemas-microsoft-com:compatibility.v1",
-          "ws05": "http://schemas.microsoft.com/SMI/2005/WindowsSettings",
-          "ws16": "http://schemas.microsoft.com/SMI/2016/WindowsSettings"}
+MANIFEST_NS = {"v1": "urn:schemas-microsoft-com:asm.v1", "v3": "urn:schemas-microsoft-com:asm.v3",
+               "c": "urn:schemas-microsoft-com:compatibility.v1",
+               "ws05": "http://schemas.microsoft.com/SMI/2005/WindowsSettings",
+               "ws16": "http://schemas.microsoft.com/SMI/2016/WindowsSettings"}
+MANIFEST_SETTINGS = "v3:application/v3:windowsSettings/"
+
+
+def manifest_habits(text, problems):
+    """The manifest read, with what every program of the kit asks of it
+    checked: to run asInvoker, on Windows Vista to 11. Returns its root."""
     root = ElementTree.fromstring(text)
     level = root.find("v3:trustInfo/v3:security/v3:requestedPrivileges/"
-                      "v3:requestedExecutionLevel", ns)
+                      "v3:requestedExecutionLevel", MANIFEST_NS)
     if level is None or level.get("level") != "asInvoker":
         problems.append("the manifest does not ask to run asInvoker")
-    found = {e.get("Id") for e in root.findall("c:compatibility/c:application/c:supportedOS", ns)}
+    found = {e.get("Id") for e in root.findall("c:compatibility/c:application/c:supportedOS",
+                                               MANIFEST_NS)}
     if found != SUPPORTED_OS:
         problems.append(f"the manifest's supportedOS entries are {sorted(found)}")
-    settings = "v3:application/v3:windowsSettings/"
+    return root
+
+
+def check_manifest(text, problems):
+    root = manifest_habits(text, problems)
     for tag in ("ws05:dpiAware", "ws16:longPathAware"):
-        element = root.find(settings + tag, ns)
+        element = root.find(MANIFEST_SETTINGS + tag, MANIFEST_NS)
         if element is None or element.text.strip().lower() != "true":
             problems.append(f"the manifest does not set {tag.split(':')[1]}")
 

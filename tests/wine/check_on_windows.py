@@ -20,26 +20,10 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from case_results import CaseResults  # noqa: E402
 from virtual_display import console_windows  # noqa: E402
-from wine_run import QUIET_SECONDS, fresh_folder, wine_with_locales  # noqa: E402
+from wine_run import (QUIET_SECONDS, disc, fresh_folder, windows,  # noqa: E402
+                      wine_with_locales)
 
-CLEAN = b"[autorun]\r\nopen=setup.exe\r\n"
 WESTERN, JAPANESE = "en_US", "ja_JP"
-
-
-def windows(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
-def disc(folder, settings=CLEAN, files=("setup.exe",), launcher="launch.exe", source=None):
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "autorun.inf"), "wb") as f:
-        f.write(settings)
-    for name in files:
-        with open(os.path.join(folder, name), "wb") as f:
-            f.write(b"a program\n")
-    if launcher:
-        shutil.copy(source, os.path.join(folder, launcher))
-    return folder
 
 
 class Runner:

@@ -20,6 +20,8 @@
 #include <cwctype>
 #include <string>
 
+#include "screen_text.h"
+
 namespace {
 
 // The process of this prefix running `program`; 0 while there is none.
@@ -35,30 +37,6 @@ DWORD ProcessNamed(const wchar_t* program) {
   }
   CloseHandle(snapshot);
   return found;
-}
-
-// What the console attached to shows, row by row, up to its cursor.
-std::wstring ScreenText() {
-  HANDLE screen =
-      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, 0, nullptr);
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  std::wstring text;
-  if (screen == INVALID_HANDLE_VALUE) return text;
-  if (!GetConsoleScreenBufferInfo(screen, &info)) {
-    CloseHandle(screen);
-    return text;
-  }
-  std::wstring row(static_cast<size_t>(info.dwSize.X), L' ');
-  for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
-    DWORD got = 0;
-    ReadConsoleOutputCharacterW(screen, row.data(), info.dwSize.X, COORD{0, y}, &got);
-    std::wstring line = row.substr(0, got);
-    line.erase(line.find_last_not_of(L' ') + 1);
-    text += line + L"\n";
-  }
-  CloseHandle(screen);
-  return text;
 }
 
 struct WindowSearch {
@@ -139,14 +117,9 @@ bool PressEnter() {
 }
 
 bool WriteResult(const wchar_t* path, const std::string& first, const std::wstring& screen) {
-  int size = WideCharToMultiByte(CP_UTF8, 0, screen.data(), static_cast<int>(screen.size()),
-                                 nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(size > 0 ? size : 0), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, screen.data(), static_cast<int>(screen.size()), utf8.data(), size,
-                      nullptr, nullptr);
   FILE* out = _wfopen(path, L"wb");
   if (out == nullptr) return false;
-  std::fprintf(out, "%s\n%s", first.c_str(), utf8.c_str());
+  std::fprintf(out, "%s\n%s", first.c_str(), Utf8(screen).c_str());
   return std::fclose(out) == 0;
 }
 
@@ -181,8 +154,7 @@ int wmain(int argc, wchar_t** argv) {
   bool shown = false;
   while (window != nullptr && !shown && running() && TimeLeft(deadline)) {
     if (AttachConsole(id)) {
-      screen = ScreenText();
-      shown = screen.find(wanted) != std::wstring::npos;
+      shown = ReadScreenText(screen) && screen.find(wanted) != std::wstring::npos;
       if (!shown) FreeConsole();
     }
     if (!shown) Sleep(50);

@@ -25,7 +25,7 @@ from case_results import CaseResults  # noqa: E402
 from pictures import bmp_to_png  # noqa: E402
 from stamp_check import write_png, write_two_image_icon  # noqa: E402
 from virtual_display import console_windows  # noqa: E402
-from wine_run import Wine, fresh_folder, wine_with_locales  # noqa: E402
+from wine_run import CLEAN, Wine, disc, fresh_folder, windows, wine_with_locales  # noqa: E402
 
 DEBIAN_PYTHON = "/usr/bin/python3"
 WESTERN, JAPANESE = "en_US", "ja_JP"
@@ -42,25 +42,8 @@ DIALOG_NAME, DIALOG_OPEN = 1152, 1
 
 TRAPS = (b"[AutoRun]\r\nOPEN = setup.exe /lang en\r\nopen=my setup.exe\r\n"
          b"open=setup.exe ; the installer\r\n")
-CLEAN = b"[autorun]\r\nopen=setup.exe\r\n"
 # The screen of each DPI, as a machine of it has one.
 SCREENS = {96: "1280x800x24", 144: "1920x1080x24", 192: "2560x1440x24"}
-
-
-def windows(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
-def disc(folder, settings, files=("setup.exe",), *, launcher):
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "autorun.inf"), "wb") as f:
-        f.write(settings)
-    for name in files:
-        with open(os.path.join(folder, name), "wb") as f:
-            f.write(b"a program\n")
-    if launcher:
-        shutil.copy(launcher, os.path.join(folder, "launch.exe"))
-    return folder
 
 
 class Session:
@@ -179,9 +162,9 @@ def folder_cases(session, wine, options, work, results, pictures):
     """A folder with traps, given on the command line: its report, Fix all,
     Check again, and the keys."""
     traps = disc(os.path.join(work, "traps"), TRAPS, files=("setup.exe", "my setup.exe"),
-                 launcher=options.launcher)
+                 source=options.launcher)
     twin = disc(os.path.join(work, "twin"), TRAPS, files=("setup.exe", "my setup.exe"),
-                launcher=options.launcher)
+                source=options.launcher)
     wine.map_drive("e", traps)
     wine.map_drive("f", twin)
     wanted = check_text(session.env, options.check, "E:\\")
@@ -250,7 +233,7 @@ def folder_cases(session, wine, options, work, results, pictures):
 def no_folder_cases(session, work, results):
     """No folder given: the window asks for one, and the shell's folder
     dialog gives it."""
-    chosen = disc(os.path.join(work, "chosen"), CLEAN, launcher=None)
+    chosen = disc(os.path.join(work, "chosen"), CLEAN)
     session.start()
     window = session.seen(VERDICT, "Choose the disc's folder", title="=launch-kit")
     problems = seen_or_not(window, "the question for a folder")
@@ -280,9 +263,9 @@ def script_cases(session, wine, options, work, results):
     """A Cyrillic folder on code page 1252, a Japanese one on 932."""
     holder = fresh_folder(os.path.join(work, "scripts"))
     wine.map_drive("e", holder)
-    disc(os.path.join(holder, "Диск"), CLEAN, launcher=options.launcher)
+    disc(os.path.join(holder, "Диск"), CLEAN, source=options.launcher)
     disc(os.path.join(holder, "ディスク"), b"[autorun]\r\nopen=\x83\x5c\x83\x74\x83\x67.exe\r\n",
-         files=("ソフト.exe",), launcher=options.launcher)
+         files=("ソフト.exe",), source=options.launcher)
     for name, folder, locale, verdict, words in (
             ("a Cyrillic folder on 1252", "E:\\Диск", WESTERN,
              "Verdict: all is well; the launcher will open setup.exe.",
@@ -308,7 +291,7 @@ def script_cases(session, wine, options, work, results):
 def stamp_cases(session, wine, options, work, results, pictures):
     """Make the launcher: an .ico and names, under a new name, the old one
     removed; then a .png; a name that is none."""
-    folder = disc(os.path.join(work, "stamp"), CLEAN, launcher=options.launcher)
+    folder = disc(os.path.join(work, "stamp"), CLEAN, source=options.launcher)
     wine.map_drive("e", folder)
     write_two_image_icon(os.path.join(work, "disc.ico"))
     write_png(os.path.join(work, "disc.png"), 48)
@@ -409,7 +392,7 @@ def read_only_cases(session, wine, options, work, results):
         results.record("a read-only folder", [], "not run: this machine mounts no tmpfs")
         return
     try:
-        disc(disk, TRAPS, files=("setup.exe", "my setup.exe"), launcher=options.launcher)
+        disc(disk, TRAPS, files=("setup.exe", "my setup.exe"), source=options.launcher)
         subprocess.run(["mount", "-o", "remount,ro", disk], check=True)
         wine.map_drive("g", disk)
         session.start("G:\\")
@@ -459,7 +442,7 @@ def archive_case(session, wine, options, work, results):
 
 def dpi_case(session, options, work, results, dpi, pictures):
     """The window at `dpi`: laid out, its font of that size, and at other sizes."""
-    folder = disc(os.path.join(work, f"dpi-{dpi}"), TRAPS, launcher=options.launcher)
+    folder = disc(os.path.join(work, f"dpi-{dpi}"), TRAPS, source=options.launcher)
     session.start(windows(folder))
     window = session.seen(VERDICT, "Verdict:")
     problems = seen_or_not(window, "the report")

@@ -20,17 +20,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "screen_text.h"
 
-std::string Utf8(const std::wstring& wide) {
-  if (wide.empty()) return "";
-  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
-                                   0, nullptr, nullptr);
-  std::string text(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length,
-                      nullptr, nullptr);
-  return text;
-}
+namespace {
 
 std::string Json(const std::wstring& wide) {
   std::string text = Utf8(wide), quoted = "\"";

@@ -298,3 +298,27 @@ def fresh_folder(path):
     shutil.rmtree(path, ignore_errors=True)
     os.makedirs(path)
     return path
+
+
+# An autorun.inf with nothing wrong in it.
+CLEAN = b"[autorun]\r\nopen=setup.exe\r\n"
+
+
+def windows(path):
+    """The Unix path as a program under Wine names it, through drive Z:."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def disc(folder, settings=CLEAN, files=("setup.exe",), launcher="launch.exe", source=None):
+    """A folder as an author lays out a disc: autorun.inf holding `settings`,
+    a small file for each of `files`, and, when `source` is given, a copy of
+    that launcher named `launcher`."""
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "autorun.inf"), "wb") as f:
+        f.write(settings)
+    for name in files:
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(b"a program\n")
+    if source:
+        shutil.copy(source, os.path.join(folder, launcher))
+    return folder
