@@ -7,6 +7,7 @@
 #include "check_strings.h"
 #include "settings_file.h"
 #include "shell_launch.h"
+#include "utf8.h"
 
 namespace {
 
@@ -103,21 +104,7 @@ std::string TextOfWide(const WideName& name) {
         static_cast<char16_t>(name[i + 1]) <= 0xDFFF) {
       code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<char16_t>(name[++i]) - 0xDC00);
     }
-    if (code < 0x80) {
-      text += static_cast<char>(code);
-    } else if (code < 0x800) {
-      text += static_cast<char>(0xC0 | (code >> 6));
-      text += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      text += static_cast<char>(0xE0 | (code >> 12));
-      text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      text += static_cast<char>(0xF0 | (code >> 18));
-      text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    AppendUtf8(text, code);
   }
   return text;
 }

@@ -1,0 +1,25 @@
+// A character's UTF-8 bytes, for the places that spell UTF-16 in UTF-8 by
+// hand (each decides for itself what a lone surrogate becomes).
+#pragma once
+
+#include <string>
+
+/// Appends the UTF-8 bytes of `code` (up to U+10FFFF) to `out`. A surrogate's
+/// number is written as the three bytes its number gives.
+inline void AppendUtf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
