@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "check_platform.h"
+#include "console.h"
 #include "folder.h"
 #include "folder_names.h"
 #include "own_folder.h"
@@ -90,18 +91,6 @@ const char kPlatformUsage[] =
 
 namespace {
 
-std::string Reason() {
-  DWORD error = GetLastError();
-  wchar_t text[512] = L"";
-  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                 text, 512, nullptr);
-  std::string words = TextOfWide(text);
-  while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == '.')) {
-    words.pop_back();
-  }
-  return words + " (error " + std::to_string(error) + ")";
-}
-
 bool Exists(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
 }  // namespace
@@ -111,7 +100,7 @@ bool CopyToNew(const std::filesystem::path& from, const std::filesystem::path& t
   there = false;
   if (CopyFileW(from.c_str(), to.c_str(), TRUE)) return true;
   there = Exists(GetLastError());
-  why = Reason();
+  why = LastErrorText();
   // What a failed copy may have left of itself, such as on a full disk.
   if (!there) DeleteFileW(to.c_str());
   return false;
@@ -122,7 +111,7 @@ bool RenameToNew(const std::filesystem::path& from, const std::filesystem::path&
   there = false;
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
   there = Exists(GetLastError());
-  why = Reason();
+  why = LastErrorText();
   return false;
 }
 
@@ -136,7 +125,7 @@ bool ReplaceWhole(const std::filesystem::path& file, const std::string& bytes, s
   HANDLE out = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (out == INVALID_HANDLE_VALUE) {
-    why = Reason();
+    why = LastErrorText();
     return false;
   }
   bool written = true;
@@ -148,14 +137,14 @@ bool ReplaceWhole(const std::filesystem::path& file, const std::string& bytes, s
     at += done;
   }
   written = written && FlushFileBuffers(out);
-  if (!written) why = Reason();
+  if (!written) why = LastErrorText();
   bool closed = CloseHandle(out) != 0;
   if (written && closed &&
       MoveFileExW(temporary.c_str(), file.c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;
   }
-  if (written) why = Reason();
+  if (written) why = LastErrorText();
   DeleteFileW(temporary.c_str());
   return false;
 }

@@ -52,4 +52,10 @@ int RunTool(int argc, char** argv, const char* name,
 /// system's words.
 std::wstring WideOfUtf8(const std::string& utf8);
 std::string Utf8OfWide(const wchar_t* wide);
+
+/// What Windows error `number` means, in the system's words, and the number:
+/// "Access is denied (error 5)".
+std::string ErrorText(unsigned long number);
+/// The same for GetLastError's number.
+std::string LastErrorText();
 #endif

@@ -24,6 +24,19 @@ std::string Utf8OfWide(const wchar_t* wide) {
   return utf8;
 }
 
+std::string ErrorText(unsigned long number) {
+  wchar_t text[512] = L"";
+  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, number, 0,
+                 text, 512, nullptr);
+  std::string words = Utf8OfWide(text);
+  while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == '.')) {
+    words.pop_back();
+  }
+  return words + " (error " + std::to_string(number) + ")";
+}
+
+std::string LastErrorText() { return ErrorText(GetLastError()); }
+
 std::wstring WideOfUtf8(const std::string& utf8) {
   if (utf8.empty()) return std::wstring();
   int size =

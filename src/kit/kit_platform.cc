@@ -7,27 +7,9 @@
 
 #include <vector>
 
+#include "console.h"
 #include "icon_file.h"
 #include "stamp_file.h"
-
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return std::wstring();
-  int length =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-  return wide;
-}
-
-std::string Utf8(const std::wstring& wide) {
-  if (wide.empty()) return std::string();
-  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
-                                   0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length,
-                      nullptr, nullptr);
-  return utf8;
-}
 
 std::string ControlText(HWND dialog, int id) {
   HWND control = GetDlgItem(dialog, id);
@@ -35,11 +17,11 @@ std::string ControlText(HWND dialog, int id) {
   std::wstring text(static_cast<size_t>(length) + 1, L'\0');
   GetWindowTextW(control, text.data(), length + 1);
   text.resize(static_cast<size_t>(length));
-  return Utf8(text);
+  return Utf8OfWide(text.c_str());
 }
 
 void SetControlText(HWND dialog, int id, const std::string& utf8) {
-  SetDlgItemTextW(dialog, id, Wide(utf8).c_str());
+  SetDlgItemTextW(dialog, id, WideOfUtf8(utf8).c_str());
 }
 
 UINT DpiOf(HWND window) {
@@ -71,8 +53,8 @@ bool ChooseWithItemDialog(HWND owner, const std::string& start, std::string& cho
   dialog->SetTitle(L"Choose the disc's folder");
   if (!start.empty()) {
     IShellItem* folder = nullptr;
-    if (SUCCEEDED(
-            SHCreateItemFromParsingName(Wide(start).c_str(), nullptr, IID_PPV_ARGS(&folder)))) {
+    if (SUCCEEDED(SHCreateItemFromParsingName(WideOfUtf8(start).c_str(), nullptr,
+                                              IID_PPV_ARGS(&folder)))) {
       dialog->SetFolder(folder);
       folder->Release();
     }
@@ -82,7 +64,7 @@ bool ChooseWithItemDialog(HWND owner, const std::string& start, std::string& cho
     if (SUCCEEDED(dialog->GetResult(&result))) {
       PWSTR path = nullptr;
       if (SUCCEEDED(result->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
-        chosen = Utf8(path);
+        chosen = Utf8OfWide(path);
         CoTaskMemFree(path);
       }
       result->Release();
@@ -105,14 +87,14 @@ std::string ChooseFolder(HWND owner, const std::string& start) {
   PIDLIST_ABSOLUTE list = SHBrowseForFolderW(&browse);
   if (list == nullptr) return "";
   wchar_t path[MAX_PATH] = L"";
-  if (SHGetPathFromIDListW(list, path)) chosen = Utf8(path);
+  if (SHGetPathFromIDListW(list, path)) chosen = Utf8OfWide(path);
   CoTaskMemFree(list);
   return chosen;
 }
 
 std::string ChooseIconFile(HWND owner, const std::string& start) {
   std::vector<wchar_t> path(32768, L'\0');
-  std::wstring folder = Wide(start);
+  std::wstring folder = WideOfUtf8(start);
   OPENFILENAMEW open{};
   open.lStructSize = sizeof open;
   open.hwndOwner = owner;
@@ -122,7 +104,7 @@ std::string ChooseIconFile(HWND owner, const std::string& start) {
   open.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   open.lpstrTitle = L"Choose the launcher's icon";
   open.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
-  return GetOpenFileNameW(&open) ? Utf8(path.data()) : "";
+  return GetOpenFileNameW(&open) ? Utf8OfWide(path.data()) : "";
 }
 
 HICON IconOfFile(const std::string& path, int size, std::string& problem) {
@@ -143,14 +125,14 @@ HICON IconOfFile(const std::string& path, int size, std::string& problem) {
                                     LR_DEFAULTCOLOR);
   } else {
     icon = static_cast<HICON>(
-        LoadImageW(nullptr, Wide(path).c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE));
+        LoadImageW(nullptr, WideOfUtf8(path).c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE));
   }
-  if (icon == nullptr) problem = "Windows makes no icon of it here: " + LastErrorWords();
+  if (icon == nullptr) problem = "Windows makes no icon of it here: " + LastErrorText();
   return icon;
 }
 
 HICON IconOfProgram(const std::string& path, int size) {
-  HMODULE program = LoadLibraryExW(Wide(path).c_str(), nullptr,
+  HMODULE program = LoadLibraryExW(WideOfUtf8(path).c_str(), nullptr,
                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   if (program == nullptr) return nullptr;
   HICON icon = static_cast<HICON>(
@@ -163,7 +145,7 @@ std::string OwnFolder() {
   std::vector<wchar_t> path(32768, L'\0');
   DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
   std::wstring own(path.data(), length);
-  return Utf8(own.substr(0, own.find_last_of(L"\\/")));
+  return Utf8OfWide(own.substr(0, own.find_last_of(L"\\/")).c_str());
 }
 
 std::string TemporaryFolder() {
@@ -171,7 +153,5 @@ std::string TemporaryFolder() {
   DWORD length = GetTempPathW(MAX_PATH + 1, path);
   std::wstring folder(path, length);
   while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
-  return Utf8(folder);
+  return Utf8OfWide(folder.c_str());
 }
-
-std::string LastErrorWords() { return LastErrorText(); }

@@ -1,15 +1,12 @@
-// What the kit's window asks of Windows beyond its own controls: text in
-// UTF-16, the window's DPI, the shell's dialogs for a folder and an icon,
-// icons to preview, its own folder and the machine's temporary one.
+// What the kit's window asks of Windows beyond its own controls: the
+// controls' text in UTF-8, the window's DPI, the shell's dialogs for a folder
+// and an icon, icons to preview, its own folder and the machine's temporary
+// one.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
-
-/// UTF-8 to UTF-16 and back.
-std::wstring Wide(const std::string& utf8);
-std::string Utf8(const std::wstring& wide);
 
 /// The text of a control of `dialog`, in UTF-8, and the control's text set.
 std::string ControlText(HWND dialog, int id);
@@ -37,6 +34,3 @@ HICON IconOfProgram(const std::string& path, int size);
 /// files, each without a backslash at its end.
 std::string OwnFolder();
 std::string TemporaryFolder();
-
-/// What GetLastError's number means, in the system's words.
-std::string LastErrorWords();

@@ -8,6 +8,7 @@
 
 #include "check_platform.h"
 #include "check_run.h"
+#include "console.h"
 #include "kit_platform.h"
 #include "kit_resources.h"
 #include "kit_words.h"
@@ -137,7 +138,7 @@ void EnableButtons(KitWindow& kit) {
 
 // What the window shows before a folder is chosen.
 void ShowNoFolder(KitWindow& kit) {
-  SetWindowTextW(kit.window, Wide(KitTitle("")).c_str());
+  SetWindowTextW(kit.window, WideOfUtf8(KitTitle("")).c_str());
   SetControlText(kit.window, IDC_FOLDER, "");
   if (kit.inside_archive) {
     SetControlText(kit.window, IDC_VERDICT,
@@ -180,7 +181,7 @@ void CheckNow(KitWindow& kit, bool fix, const std::string& action, std::vector<s
                    std::string("launch-kit met an unforeseen failure: ") + failure.what());
     SetControlText(kit.window, IDC_REPORT, "");
   }
-  SetWindowTextW(kit.window, Wide(KitTitle(whole)).c_str());
+  SetWindowTextW(kit.window, WideOfUtf8(KitTitle(whole)).c_str());
   SetControlText(kit.window, IDC_FOLDER, whole);
   EnableButtons(kit);
   SetCursor(old);
@@ -207,7 +208,7 @@ void Dropped(KitWindow& kit, HDROP drop) {
     path = path.substr(0, path.find_last_of(L"\\/"));
     if (path.size() == 2 && path[1] == L':') path += L'\\';
   }
-  ChooseAndCheck(kit, Utf8(path));
+  ChooseAndCheck(kit, Utf8OfWide(path.c_str()));
 }
 
 // "Make the launcher...": the launcher the folder has, or the kit's own, stamped.

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ascii.h"
+#include "console.h"
 #include "kit_platform.h"
 #include "kit_resources.h"
 #include "kit_words.h"
@@ -35,7 +36,7 @@ struct StampDialog {
 };
 
 std::string Utf8Of(const std::u16string& text) {
-  return Utf8(std::wstring(text.begin(), text.end()));
+  return Utf8OfWide(std::wstring(text.begin(), text.end()).c_str());
 }
 
 // What the launcher carries under `key`, as the field starts with it: the
@@ -114,7 +115,7 @@ RECT Units(HWND window, int left, int top, int right, int bottom) {
 // The width of a control's caption, without its "&", in its font.
 int CaptionWidth(HWND window, int id) {
   HWND control = GetDlgItem(window, id);
-  std::wstring caption = Wide(ControlText(window, id));
+  std::wstring caption = WideOfUtf8(ControlText(window, id));
   caption.erase(std::remove(caption.begin(), caption.end(), L'&'), caption.end());
   HDC dc = GetDC(control);
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
@@ -196,7 +197,7 @@ void Start(StampDialog& dialog) {
   dialog.started.push_back({IDC_VERSION, CarriedText(dialog.carries, u"FileVersion")});
   dialog.started.push_back({IDC_NAME, dialog.request->current});
   for (const auto& [id, text] : dialog.started) SetControlText(window, id, text);
-  SetWindowTextW(window, Wide("Make the launcher \u2014 " + dialog.request->folder).c_str());
+  SetWindowTextW(window, WideOfUtf8("Make the launcher \u2014 " + dialog.request->folder).c_str());
   SetControlText(window, IDC_STAMP_STATUS,
                  "It is written into the folder, through a temporary file; only a launcher is "
                  "ever replaced.");
@@ -204,8 +205,9 @@ void Start(StampDialog& dialog) {
 }
 
 bool SameName(const std::string& a, const std::string& b) {
-  return Wide(a).size() == Wide(b).size() &&
-         CompareStringOrdinal(Wide(a).c_str(), -1, Wide(b).c_str(), -1, TRUE) == CSTR_EQUAL;
+  std::wstring x = WideOfUtf8(a), y = WideOfUtf8(b);
+  return CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(),
+                              static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
 }
 
 // Writes the launcher as the fields say; false, with why in the dialog,
@@ -250,14 +252,14 @@ bool Write(StampDialog& dialog) {
   const std::string& current = dialog.request->current;
   std::string old = folder + (!folder.empty() && folder.back() == '\\' ? "" : "\\") + current;
   if (!SameName(name, current) && IsLauncherAt(std::filesystem::u8path(old))) {
-    std::wstring question = Wide(name + " is written. Remove the old " + current +
-                                 " from the folder? A disc should hold one launcher.");
+    std::wstring question = WideOfUtf8(name + " is written. Remove the old " + current +
+                                       " from the folder? A disc should hold one launcher.");
     if (MessageBoxW(window, question.c_str(), L"Make the launcher",
                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES) {
-      if (DeleteFileW(Wide(old).c_str())) {
+      if (DeleteFileW(WideOfUtf8(old).c_str())) {
         dialog.outcome.said.push_back("removed " + current);
       } else {
-        dialog.outcome.said.push_back(current + " could not be removed: " + LastErrorWords());
+        dialog.outcome.said.push_back(current + " could not be removed: " + LastErrorText());
       }
     } else {
       dialog.outcome.said.push_back("kept " + current + " beside it: keep one launcher");

@@ -7,19 +7,6 @@
 #include "console.h"
 #include "file_identity.h"
 
-std::string LastErrorText() { return ErrorText(GetLastError()); }
-
-std::string ErrorText(DWORD error) {
-  wchar_t text[512] = L"";
-  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                 text, 512, nullptr);
-  std::string words = Utf8OfWide(text);
-  while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == '.')) {
-    words.pop_back();
-  }
-  return words + " (error " + std::to_string(error) + ")";
-}
-
 std::u16string Utf16(const std::string& utf8) {
   std::wstring wide = WideOfUtf8(utf8);
   return std::u16string(wide.begin(), wide.end());

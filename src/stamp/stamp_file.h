@@ -2,8 +2,6 @@
 // written through a temporary copy by Windows' own resource-update calls.
 #pragma once
 
-#include <windows.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,12 +14,6 @@ constexpr int kRefused = 1;  // the input, the icon or OUTPUT is not what it mus
 constexpr int kFailed = 2;   // a Windows call or a file failed
 constexpr int kUsageError = 64;
 // 70 and 71, kUnforeseenFailure and kMemoryRanOut, as for every tool (console.h).
-
-/// What GetLastError's number means, in the system's words, and the number.
-std::string LastErrorText();
-
-/// What error `number` means, in the system's words, and the number.
-std::string ErrorText(DWORD number);
 
 /// UTF-8 to UTF-16, as the version information holds text.
 std::u16string Utf16(const std::string& utf8);
