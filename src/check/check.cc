@@ -154,13 +154,13 @@ bool KeepsTheLaunch(FolderCheck& check, const CheckReport& report, const FolderC
   if (after.outcome != CheckReport::kLaunches) return false;
   if (tried.target.kind != NameKind::kFile && tried.target.kind != NameKind::kFolder) return false;
   // The file the author evidently meant, where the report names one: that one.
-  if (!report.meant_file.empty() && report.meant_file != Decoded(report, report.file)) {
+  if (MeantAnotherFile(report)) {
     FoundName meant = FindNamed(check.folder, report.meant_file);
     return meant.kind != NameKind::kNone && tried.target.path == meant.path;
   }
-  bool meant = report.meant_file.empty() || report.meant_file == Decoded(report, report.file);
+  // Otherwise the file opened, where one was, is the file meant.
   bool opened = check.target.kind == NameKind::kFile || check.target.kind == NameKind::kFolder;
-  if (report.outcome == CheckReport::kLaunches && opened && meant) {
+  if (report.outcome == CheckReport::kLaunches && opened) {
     return tried.target.path == check.target.path;
   }
   return true;
@@ -346,6 +346,10 @@ std::string Decoded(const CheckReport& report, const std::string& bytes) {
 
 std::string Named(const CheckReport& report, const std::string& bytes) {
   return Quoted(Decoded(report, bytes));
+}
+
+bool MeantAnotherFile(const CheckReport& report) {
+  return !report.meant_file.empty() && report.meant_file != Decoded(report, report.file);
 }
 
 size_t WarningCount(const CheckReport& report) {

@@ -142,6 +142,10 @@ std::string Decoded(const CheckReport& report, const std::string& bytes);
 /// Those bytes, decoded, in quotation marks.
 std::string Named(const CheckReport& report, const std::string& bytes);
 
+/// True when the report names a file the author evidently meant that is not
+/// the file the launcher opens.
+bool MeantAnotherFile(const CheckReport& report);
+
 /// Checks the launcher placed in `folder` under the name `launcher_name`,
 /// reading names outside ASCII in `codepage`. When the name was not given
 /// (`launcher_given` false) and no file of it is there, the one copy of the

@@ -190,7 +190,7 @@ std::string ReportText(const std::string& folder, const CheckReport& report) {
           << (report.file_exists ? "" : "   (not found in the folder)") << "\n"
           << "  parameters:     " << Visible(Decoded(report, report.parameters)) << "\n"
           << "  working folder: " << Visible(whole) << "\n";
-      if (!report.meant_file.empty() && report.meant_file != Decoded(report, report.file)) {
+      if (MeantAnotherFile(report)) {
         out << "The file meant, it seems: " << Visible(report.meant_file)
             << (report.meant_file_exists ? "   (in the folder)" : "   (not in the folder either)")
             << "\n";
@@ -248,7 +248,7 @@ std::string ReportJson(const std::string& folder, const CheckReport& report) {
                       {"parameters", Decoded(report, report.parameters)},
                       {"working_folder", report.working_folder},
                       {"file_exists", report.file_exists}};
-    bool meant = !report.meant_file.empty() && report.meant_file != Decoded(report, report.file);
+    bool meant = MeantAnotherFile(report);
     json["launch"]["meant_file"] =
         meant ? nlohmann::ordered_json(report.meant_file) : nlohmann::ordered_json(nullptr);
     json["launch"]["meant_file_exists"] =
