@@ -5,6 +5,7 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "console.h"
@@ -36,6 +37,29 @@ UINT DpiOf(HWND window) {
   UINT dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSY));
   ReleaseDC(nullptr, screen);
   return dpi != 0 ? dpi : 96;
+}
+
+RECT Units(HWND window, int left, int top, int right, int bottom) {
+  RECT rect{left, top, right, bottom};
+  MapDialogRect(window, &rect);
+  return rect;
+}
+
+int CaptionWidth(HWND window, int id) {
+  HWND control = GetDlgItem(window, id);
+  std::wstring caption = WideOfUtf8(ControlText(window, id));
+  caption.erase(std::remove(caption.begin(), caption.end(), L'&'), caption.end());
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return size.cx;
+}
+
+void Place(HWND window, int id, int x, int y, int width, int height) {
+  SetWindowPos(GetDlgItem(window, id), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 namespace {

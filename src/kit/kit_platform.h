@@ -15,6 +15,16 @@ void SetControlText(HWND dialog, int id, const std::string& utf8);
 /// The DPI `window` is shown at: 96 at 100 %, 144 at 150 %.
 UINT DpiOf(HWND window);
 
+/// Dialog units as pixels, at the font and DPI of the dialog `window`.
+RECT Units(HWND window, int left, int top, int right, int bottom);
+
+/// The width of the caption of control `id` of `window`, without its "&",
+/// in the control's font, in pixels.
+int CaptionWidth(HWND window, int id);
+
+/// Control `id` of `window` put in its place, in pixels.
+void Place(HWND window, int id, int x, int y, int width, int height);
+
 /// A folder chosen with the shell's folder dialog, starting at `start`;
 /// empty when none was.
 std::string ChooseFolder(HWND owner, const std::string& start);

@@ -35,32 +35,11 @@ KitWindow* WindowOf(HWND window) {
   return reinterpret_cast<KitWindow*>(GetWindowLongPtrW(window, DWLP_USER));
 }
 
-// Dialog units as pixels, at the window's font and DPI.
-RECT Units(HWND window, int left, int top, int right, int bottom) {
-  RECT rect{left, top, right, bottom};
-  MapDialogRect(window, &rect);
-  return rect;
-}
-
 // The width a button needs for its caption, at least `least` dialog units.
 int ButtonWidth(HWND window, int id, int least) {
-  HWND button = GetDlgItem(window, id);
-  HDC dc = GetDC(button);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0)));
-  std::wstring caption(static_cast<size_t>(GetWindowTextLengthW(button)) + 1, L'\0');
-  GetWindowTextW(button, caption.data(), static_cast<int>(caption.size()));
-  caption.erase(std::remove(caption.begin(), caption.end(), L'&'), caption.end());
-  caption.resize(wcslen(caption.c_str()));
-  SIZE size{};
-  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(button, dc);
   RECT padding = Units(window, 0, 0, 16, 0);
-  return std::max<int>(size.cx + padding.right, Units(window, 0, 0, least, 0).right);
-}
-
-void Place(HWND window, int id, int x, int y, int width, int height) {
-  SetWindowPos(GetDlgItem(window, id), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  return std::max<int>(CaptionWidth(window, id) + padding.right,
+                       Units(window, 0, 0, least, 0).right);
 }
 
 // Every control in its place for the window's size: the folder's row at the
@@ -75,17 +54,11 @@ void Layout(KitWindow& kit) {
   int width = client.right - 2 * margin.left;
   RECT label_size = Units(window, 0, 0, 0, 8);
   int browse = ButtonWidth(window, IDC_BROWSE, 50);
-  HWND label = GetDlgItem(window, IDC_FOLDER_LABEL);
-  HDC dc = GetDC(label);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
-  SIZE label_text{};
-  GetTextExtentPoint32W(dc, L"Folder:", 7, &label_text);
-  SelectObject(dc, old);
-  ReleaseDC(label, dc);
+  int label = CaptionWidth(window, IDC_FOLDER_LABEL);
   int y = margin.top;
-  Place(window, IDC_FOLDER_LABEL, margin.left, y + (row - label_size.bottom) / 2, label_text.cx + 2,
+  Place(window, IDC_FOLDER_LABEL, margin.left, y + (row - label_size.bottom) / 2, label + 2,
         label_size.bottom);
-  int folder_x = margin.left + label_text.cx + gap;
+  int folder_x = margin.left + label + gap;
   Place(window, IDC_FOLDER, folder_x, y, client.right - margin.left - browse - gap - folder_x, row);
   Place(window, IDC_BROWSE, client.right - margin.left - browse, y, browse, row);
   y += row + gap;

@@ -105,31 +105,6 @@ void SetCaptions(HWND window) {
   for (const auto& each : kCaptions) SetDlgItemTextW(window, each.id, each.caption);
 }
 
-// Dialog units as pixels, at the dialog's font and DPI.
-RECT Units(HWND window, int left, int top, int right, int bottom) {
-  RECT rect{left, top, right, bottom};
-  MapDialogRect(window, &rect);
-  return rect;
-}
-
-// The width of a control's caption, without its "&", in its font.
-int CaptionWidth(HWND window, int id) {
-  HWND control = GetDlgItem(window, id);
-  std::wstring caption = WideOfUtf8(ControlText(window, id));
-  caption.erase(std::remove(caption.begin(), caption.end(), L'&'), caption.end());
-  HDC dc = GetDC(control);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-  SIZE size{};
-  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(control, dc);
-  return size.cx;
-}
-
-void Place(HWND window, int id, int x, int y, int width, int height) {
-  SetWindowPos(GetDlgItem(window, id), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 // Every control in its place, the labels as wide as the widest of them needs,
 // and the dialog as tall as they make it.
 void Layout(HWND window) {
