@@ -4,7 +4,7 @@
 #include "check.h"
 
 #include <algorithm>
-#include <fstream>
+#include <memory>
 #include <utility>
 
 #include "check_platform.h"
@@ -38,12 +38,11 @@ CheckReport FatalReport(const CheckedFolder& folder, const RuntimeError& failure
   report.launcher_exit_code = failure.number;
   // Access refused to a file that is no folder: this machine's permissions,
   // on the file or on the folder that holds it.
-  std::error_code error;
-  report.unreadable_here = failure.location == kLocationOpen &&
-                           failure.number == ERROR_ACCESS_DENIED &&
-                           !std::filesystem::is_directory(folder.root / kSettingsFileName, error);
+  report.unreadable_here =
+      failure.location == kLocationOpen && failure.number == ERROR_ACCESS_DENIED &&
+      KindOfPath(JoinPath(folder.root, kSettingsFileName)) != PathKind::kFolder;
   if (report.unreadable_here) {
-    report.unreadable_reason = "autorun.inf in '" + PathText(folder.root) +
+    report.unreadable_reason = "autorun.inf in '" + folder.root +
                                "' cannot be read on this machine: access is refused (its "
                                "permissions here?)";
   }
@@ -52,15 +51,13 @@ CheckReport FatalReport(const CheckedFolder& folder, const RuntimeError& failure
 
 // What a name stands for when it is neither a file nor a folder: "a FIFO
 // (named pipe)" and the like; empty for a file, a folder, or nothing.
-std::string SpecialFileKind(const std::filesystem::path& path) {
-  std::error_code error;
-  switch (std::filesystem::status(path, error).type()) {
-    case std::filesystem::file_type::fifo:
+std::string SpecialFileKind(const std::string& path) {
+  switch (KindOfPath(path)) {
+    case PathKind::kFifo:
       return "a FIFO (named pipe)";
-    case std::filesystem::file_type::socket:
+    case PathKind::kSocket:
       return "a socket";
-    case std::filesystem::file_type::block:
-    case std::filesystem::file_type::character:
+    case PathKind::kDevice:
       return "a device";
     default:
       return "";
@@ -73,7 +70,7 @@ void HintNamedAsText(CheckedFolder& folder, CheckReport& report) {
   FoundName text = folder.names.Find({WideOf(CP_UTF8, std::string(kSettingsFileName) + ".txt")});
   if (text.kind != NameKind::kFile) return;
   report.report_hint =
-      "the file is named " + PathText(text.path.filename()) +
+      "the file is named " + LastPartOf(text.path) +
       ": rename it autorun.inf (Explorer hides the \".txt\" that Notepad added; to see it, "
       "choose View > Show > File name extensions in Windows 11, View > File name extensions "
       "in Windows 10)";
@@ -83,8 +80,8 @@ void HintNamedAsText(CheckedFolder& folder, CheckReport& report) {
 void RecordUnlistedFolder(const CheckedFolder& folder, CheckReport& report) {
   report.unreadable_here = true;
   report.unreadable_reason =
-      "the folder '" + PathText(folder.names.FailedFolder()) +
-      "' cannot be listed on this machine: " + folder.names.FailedWith().message() +
+      "the folder '" + folder.names.FailedFolder() +
+      "' cannot be listed on this machine: " + folder.names.FailedWith().words +
       " (its permissions here?)";
 }
 
@@ -120,42 +117,38 @@ void RecordRoute(FolderRoute route, CheckReport::Folder& told) {
 // What one check holds while it runs: the folder, how the launcher names it,
 // the launcher judged, and autorun.inf's bytes, for the fixes to be tried on.
 struct FolderCheck {
-  CheckedFolder folder;
+  CheckedFolder& folder;
   const CheckedFolderName& app_folder;
   std::string launcher;
-  std::string settings;  // all of autorun.inf, as read a second time
+  FileRead settings;  // all of autorun.inf, as read a second time
   bool settings_whole = false;
   FoundName target;  // what the folder has under the name the shell is given
-  // Where autorun.inf is read from, when not the folder's own: a fix tried.
-  std::filesystem::path settings_tried;
+  /// autorun.inf as it would stand, read in place of the file: as planned,
+  /// or as a fix tried would leave it (`trying`).
+  const std::string* as_if = nullptr;
+  bool trying = false;
+
+  /// The bytes of autorun.inf the check reads.
+  const std::string& Settings() const { return as_if != nullptr ? *as_if : settings.bytes; }
 };
 
 // The most of autorun.inf that is held whole, for the fixes to be tried on
 // it: more than any author writes. A longer file gets its fixes in words.
 constexpr uint64_t kLongestFixed = 1u << 20;
 
-// The bytes of the file at `path`, when it holds no more than `most`.
-bool ReadWhole(const std::filesystem::path& path, uint64_t most, std::string& bytes) {
-  std::error_code error;
-  uint64_t size = std::filesystem::file_size(path, error);
-  if (error || size > most) return false;
-  std::ifstream in(path, std::ios::binary);
-  bytes.assign(static_cast<size_t>(size), '\0');
-  return static_cast<bool>(in.read(bytes.data(), static_cast<std::streamsize>(size)));
-}
-
 CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report);
 
 // True when the launch stands: the launcher opens a file or folder that is
 // there, and, where before it opened one that was there and was meant, that
 // same one.
-bool KeepsTheLaunch(FolderCheck& check, const CheckReport& report, const FolderCheck& tried,
-                    const CheckReport& after) {
+// `meant` is what the folder holds under the name of the file meant, before
+// the fix.
+bool KeepsTheLaunch(const FolderCheck& check, const CheckReport& report, const FoundName& meant,
+                    const FolderCheck& tried, const CheckReport& after) {
   if (after.outcome != CheckReport::kLaunches) return false;
   if (tried.target.kind != NameKind::kFile && tried.target.kind != NameKind::kFolder) return false;
   // The file the author evidently meant, where the report names one: that one.
   if (MeantAnotherFile(report)) {
-    FoundName meant = FindNamed(check.folder, report.meant_file);
     return meant.kind != NameKind::kNone && tried.target.path == meant.path;
   }
   // Otherwise the file opened, where one was, is the file meant.
@@ -182,47 +175,43 @@ bool BringsNoTrap(const CheckReport& report, const CheckWarning& answered,
   return true;
 }
 
-// Whether `warning`'s fix line holds, written into a copy of autorun.inf
-// (in the machine's folder for temporary files) with its file taken as
-// renamed: the check of the result keeps the launch and brings no new trap.
+// Whether `warning`'s fix line holds, written into autorun.inf's bytes in
+// memory, with its file taken as renamed over the listing: the check of the
+// result keeps the launch and brings no new trap. Nothing is written.
 enum class FixTried { kHolds, kChangesTheLaunch, kBringsATrap, kUntried };
 
 FixTried TryFix(FolderCheck& check, const CheckReport& report, const CheckWarning& warning) {
-  static unsigned tries = 0;
   const FixLine& fix = warning.fix_line;
-  std::error_code error;
-  FolderCheck tried = check;
-  tried.settings_tried =
-      std::filesystem::temp_directory_path(error) /
-      ("launch-check-" + std::to_string(ProcessNumber()) + "-" + std::to_string(++tries) + ".inf");
   std::vector<ReportLine> origins;
-  {
-    std::string fixed = WithFix(check.settings, fix, &origins);
-    std::ofstream out(tried.settings_tried, std::ios::binary | std::ios::trunc);
-    out.write(fixed.data(), static_cast<std::streamsize>(fixed.size()));
-    if (!out) return FixTried::kUntried;
-  }
+  std::string fixed = WithFix(check.Settings(), fix, &origins);
+  FolderNames& names = check.folder.names;
+  FoundName meant =
+      MeantAnotherFile(report) ? FindNamed(check.folder, report.meant_file) : FoundName();
+  size_t renames = names.RenamesTaken();
   if (!fix.rename_from.empty()) {
     std::vector<WideName> from;
     if (!NormalParts(WideOf(CP_UTF8, fix.rename_from), from) ||
-        !tried.folder.names.TakeAsRenamed(from, WideOf(CP_UTF8, fix.rename_to))) {
-      std::filesystem::remove(tried.settings_tried, error);
+        !names.TakeAsRenamed(from, WideOf(CP_UTF8, LastPartOf(fix.rename_to)))) {
       return FixTried::kChangesTheLaunch;
     }
   }
+  FolderCheck tried{check.folder, check.app_folder, check.launcher, FileRead(),
+                    true,         FoundName(),      &fixed,         true};
   CheckReport before_tried;
   before_tried.folder = report.folder;
   CheckReport after = CheckFolderUnsorted(tried, std::move(before_tried));
-  std::filesystem::remove(tried.settings_tried, error);
-  if (!KeepsTheLaunch(check, report, tried, after)) return FixTried::kChangesTheLaunch;
-  if (!BringsNoTrap(report, warning, origins, after)) return FixTried::kBringsATrap;
-  return FixTried::kHolds;
+  FixTried result = !KeepsTheLaunch(check, report, meant, tried, after)
+                        ? FixTried::kChangesTheLaunch
+                    : !BringsNoTrap(report, warning, origins, after) ? FixTried::kBringsATrap
+                                                                     : FixTried::kHolds;
+  names.TakeBackRenames(renames);
+  return result;
 }
 
 // Each fix line that does not hold is taken back: its warning gives its fix
 // in words, and why no line. Without the whole file, none can be tried.
 void KeepFixesThatHold(FolderCheck& check, CheckReport& report) {
-  if (!check.settings_tried.empty()) return;  // a fix being tried: its own are not
+  if (check.trying) return;  // a fix being tried: its own are not
   for (CheckWarning& warning : report.warnings) {
     if (warning.fix_line.text.empty() || warning.fix_line.line == 0) continue;
     FixTried tried = check.settings_whole ? TryFix(check, report, warning) : FixTried::kUntried;
@@ -244,23 +233,29 @@ void KeepFixesThatHold(FolderCheck& check, CheckReport& report) {
 CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report) {
   CheckedFolder& folder = check.folder;
   RecordRoute(check.app_folder.route, report.folder);
-  bool trying_a_fix = !check.settings_tried.empty();
-  if (!trying_a_fix) {
+  if (check.as_if == nullptr) {
     report.settings_not_a_file = SpecialFileKind(SettingsFileIn(folder));
     if (!report.settings_not_a_file.empty()) return report;
   }
-  WideName tried_path = trying_a_fix ? WidePathOf(check.settings_tried) : WideName();
+  // autorun.inf as the launcher reads it, or as it would stand.
   WidePath settings = WideJoin(check.app_folder.name.wide, kSettingsFileName, CP_UTF8);
-  SettingsLines lines(trying_a_fix ? tried_path.c_str() : settings.units, Text(kAutorunSection),
-                      Text(kOpenKey), kValueKept);
+  std::unique_ptr<SettingsLines> read_lines =
+      check.as_if != nullptr
+          ? std::make_unique<SettingsLines>(check.as_if->data(), check.as_if->size(),
+                                            Text(kAutorunSection), Text(kOpenKey), kValueKept)
+          : std::make_unique<SettingsLines>(settings.units, Text(kAutorunSection), Text(kOpenKey),
+                                            kValueKept);
+  SettingsLines& lines = *read_lines;
   std::string first_hidden = WarnAboutLines(lines, folder, report);
   // The same bytes again, whole, for the fixes to be tried on: a file that
   // changed between the two reads gets no fix lines.
-  if (!trying_a_fix) {
-    check.settings_whole = ReadWhole(SettingsFileIn(folder), kLongestFixed, check.settings) &&
-                           check.settings.size() >= lines.BytesRead() &&
-                           check.settings.compare(0, lines.Head().Length(), lines.Head().Bytes(),
-                                                  lines.Head().Length()) == 0;
+  if (check.as_if == nullptr) {
+    FileError error;
+    check.settings_whole =
+        ReadWhole(SettingsFileIn(folder), kLongestFixed, check.settings, error) &&
+        check.settings.bytes.size() >= lines.BytesRead() &&
+        check.settings.bytes.compare(0, lines.Head().Length(), lines.Head().Bytes(),
+                                     lines.Head().Length()) == 0;
   }
   const IniLookup& lookup = lines.Lookup();
   report.value = StringOf(lookup.value);
@@ -371,19 +366,26 @@ int CheckReport::ExitCode() const {
 }
 
 CheckReport CheckFolder(const std::string& folder_name, const std::string& launcher_name,
-                        unsigned codepage, bool launcher_given) {
+                        unsigned codepage, bool launcher_given, const PlannedFolder* planned) {
   CheckReport report;
   report.folder.codepage = codepage;
   report.folder.path = FolderMadeWhole(folder_name);
   CheckedFolderName app_folder = FolderForCheck(folder_name, codepage);
-  FolderCheck check{{std::filesystem::u8path(folder_name), codepage,
-                     FolderNames(std::filesystem::u8path(folder_name))},
-                    app_folder,
-                    launcher_name,
-                    std::string(),
-                    false,
-                    FoundName(),
-                    std::filesystem::path()};
+  CheckedFolder folder{folder_name, codepage, FolderNames(folder_name)};
+  FolderCheck check{folder, app_folder,  launcher_name, FileRead(),
+                    false,  FoundName(), nullptr,       false};
+  if (planned != nullptr) {
+    // The folder as the plan leaves it: its renames laid over the listing,
+    // autorun.inf read from the plan.
+    for (const PlannedFolder::Rename& rename : planned->renames) {
+      std::vector<WideName> from;
+      if (NormalParts(WideOf(CP_UTF8, rename.from), from)) {
+        folder.names.TakeAsRenamed(from, WideOf(CP_UTF8, LastPartOf(rename.to)));
+      }
+    }
+    check.as_if = &planned->settings;
+    check.settings_whole = true;
+  }
   if (check.app_folder.failure.Failed()) {
     report.folder.launcher = launcher_name;
     report = FatalReport(check.folder, check.app_folder.failure, report.folder);

@@ -146,15 +146,28 @@ std::string Named(const CheckReport& report, const std::string& bytes);
 /// the file the launcher opens.
 bool MeantAnotherFile(const CheckReport& report);
 
+/// The folder as fixes would leave it, before anything is written: all of
+/// autorun.inf as it would stand, and the renames that come first, in order
+/// (each as a fix line names it: UTF-8, relative to the folder).
+struct PlannedFolder {
+  std::string settings;
+  struct Rename {
+    std::string from, to;
+  };
+  std::vector<Rename> renames;
+};
+
 /// Checks the launcher placed in `folder` under the name `launcher_name`,
 /// reading names outside ASCII in `codepage`. When the name was not given
 /// (`launcher_given` false) and no file of it is there, the one copy of the
 /// launcher the folder holds is judged, if it holds one. A fix line is given
 /// only where, written as it says, it keeps the launch: the launcher then
 /// opens the file the line means, and, where it opened a file that was there
-/// and was meant, that same file.
+/// and was meant, that same file. With `planned`, the folder is checked as
+/// the plan would leave it, and nothing is read of autorun.inf.
 CheckReport CheckFolder(const std::string& folder, const std::string& launcher_name,
-                        unsigned codepage, bool launcher_given = true);
+                        unsigned codepage, bool launcher_given = true,
+                        const PlannedFolder* planned = nullptr);
 
 /// The report as text for people, and as one JSON document; both in UTF-8,
 /// with the text of autorun.inf read in the report's code page.

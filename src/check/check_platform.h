@@ -2,50 +2,16 @@
 // check_win32.cc.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "author_files.h"
 #include "folder_name.h"
 #include "runtime_error.h"
 #include "windows_calls.h"
 
-/// A name as Windows takes it: UTF-16.
-using WideName = std::basic_string<WCHAR>;
-
-/// The name of a listed file or folder (its last part) in UTF-16, as this
-/// machine's file system holds it.
-WideName WideNameOf(const std::filesystem::path& path);
-
-/// A path as the listing spells it, in UTF-8, a surrogate on its own as
-/// WTF-8 writes it; never refused, whatever units it holds.
-std::string PathText(const std::filesystem::path& path);
-
-/// A path as the Windows calls take it, in UTF-16 (on the host, its own path
-/// as the host's calls read it).
-WideName WidePathOf(const std::filesystem::path& path);
-
 /// FOLDER (as given) made whole, as an author writes it: E:\, E:\Диск.
 std::string FolderMadeWhole(const std::string& folder);
-
-/// This process's number, for names of temporary files that no other takes.
-unsigned long ProcessNumber();
-
-// Writing in the folder, for the fixes: each false, with why in words, when
-// it could not be done, and then nothing is changed.
-
-/// Copies the file `from` to `to`, a name that must not be there yet
-/// (`there` tells when it was).
-bool CopyToNew(const std::filesystem::path& from, const std::filesystem::path& to, bool& there,
-               std::string& why);
-/// Renames `from` as `to`, never over what is there (`there` tells).
-bool RenameToNew(const std::filesystem::path& from, const std::filesystem::path& to, bool& there,
-                 std::string& why);
-/// Renames `to` back as `from`, undoing RenameToNew.
-void RenameBack(const std::filesystem::path& to, const std::filesystem::path& from);
-/// Replaces the file `file` with `bytes`: written into a temporary file
-/// beside it, which takes its place only when whole.
-bool ReplaceWhole(const std::filesystem::path& file, const std::string& bytes, std::string& why);
 
 /// How the launcher would name its folder to Windows, as this machine tells.
 enum class FolderRoute {

@@ -1,8 +1,6 @@
 #include "check_run.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "author_files.h"
 #include "check_platform.h"
 #include "exit_codes.h"
 #include "fix_folder.h"
@@ -11,11 +9,9 @@ namespace {
 
 // The folder must be one: a typo, or a file given, is not a broken disc.
 std::string NotAFolder(const std::string& folder) {
-  std::error_code error;
-  std::filesystem::file_status status =
-      std::filesystem::status(std::filesystem::u8path(folder), error);
-  if (!std::filesystem::exists(status)) return "there is no folder '" + folder + "'";
-  if (!std::filesystem::is_directory(status)) {
+  PathKind kind = KindOfPath(folder);
+  if (kind == PathKind::kNone) return "there is no folder '" + folder + "'";
+  if (kind != PathKind::kFolder) {
     return "'" + folder + "' is a file, not a folder: give the folder that holds autorun.inf";
   }
   return "";

@@ -48,12 +48,6 @@ std::basic_string<WCHAR> LauncherPathForCheck(const FolderName& folder,
   return std::basic_string<WCHAR>(path.units, path.length);
 }
 
-WideName WideNameOf(const std::filesystem::path& path) { return path.filename().native(); }
-
-std::string PathText(const std::filesystem::path& path) { return TextOfWide(path.native()); }
-
-WideName WidePathOf(const std::filesystem::path& path) { return path.native(); }
-
 std::string FolderMadeWhole(const std::string& folder) {
   WidePath full = FullPathOf(folder);
   // A folder below a drive's root without its last backslash, as authors write it.
@@ -61,8 +55,6 @@ std::string FolderMadeWhole(const std::string& folder) {
   if (length > 3 && full.units[length - 1] == '\\') --length;
   return TextOfWide(WideName(full.units, length));
 }
-
-unsigned long ProcessNumber() { return GetCurrentProcessId(); }
 
 bool KnowsCodePage(unsigned codepage) { return IsValidCodePage(codepage) != 0; }
 
@@ -88,63 +80,3 @@ const char kPlatformUsage[] =
     "/? is --help. A folder dropped onto launch-check.exe in Explorer is checked,\n"
     "and the window waits for Enter before it closes.\n"
     "\n";
-
-namespace {
-
-bool Exists(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
-
-}  // namespace
-
-bool CopyToNew(const std::filesystem::path& from, const std::filesystem::path& to, bool& there,
-               std::string& why) {
-  there = false;
-  if (CopyFileW(from.c_str(), to.c_str(), TRUE)) return true;
-  there = Exists(GetLastError());
-  why = LastErrorText();
-  // What a failed copy may have left of itself, such as on a full disk.
-  if (!there) DeleteFileW(to.c_str());
-  return false;
-}
-
-bool RenameToNew(const std::filesystem::path& from, const std::filesystem::path& to, bool& there,
-                 std::string& why) {
-  there = false;
-  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
-  there = Exists(GetLastError());
-  why = LastErrorText();
-  return false;
-}
-
-void RenameBack(const std::filesystem::path& to, const std::filesystem::path& from) {
-  MoveFileExW(to.c_str(), from.c_str(), MOVEFILE_WRITE_THROUGH);
-}
-
-bool ReplaceWhole(const std::filesystem::path& file, const std::string& bytes, std::string& why) {
-  std::filesystem::path temporary = file;
-  temporary += ".launch-check-" + std::to_string(ProcessNumber()) + ".tmp";
-  HANDLE out = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (out == INVALID_HANDLE_VALUE) {
-    why = LastErrorText();
-    return false;
-  }
-  bool written = true;
-  for (size_t at = 0; written && at < bytes.size();) {
-    DWORD chunk =
-        static_cast<DWORD>(bytes.size() - at > (1u << 20) ? (1u << 20) : bytes.size() - at);
-    DWORD done = 0;
-    written = WriteFile(out, bytes.data() + at, chunk, &done, nullptr) && done == chunk;
-    at += done;
-  }
-  written = written && FlushFileBuffers(out);
-  if (!written) why = LastErrorText();
-  bool closed = CloseHandle(out) != 0;
-  if (written && closed &&
-      MoveFileExW(temporary.c_str(), file.c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return true;
-  }
-  if (written) why = LastErrorText();
-  DeleteFileW(temporary.c_str());
-  return false;
-}

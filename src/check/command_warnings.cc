@@ -516,7 +516,7 @@ std::vector<std::string> LauncherCopies(CheckedFolder& folder) {
   std::vector<std::string> copies;
   for (const FoundName& program : folder.names.EndingWith(".EXE")) {
     if (program.kind == NameKind::kFile && IsLauncherAt(program.path)) {
-      copies.push_back(PathText(program.path.filename()));
+      copies.push_back(LastPartOf(program.path));
     }
   }
   return copies;
@@ -574,7 +574,7 @@ void WarnEmptyOpen(CheckedFolder& folder, ReportLine line, const std::string& hi
   for (const char* ending : {".EXE", ".COM", ".BAT", ".CMD", ".MSI"}) {
     for (const FoundName& program : folder.names.EndingWith(ending)) {
       if (program.kind != NameKind::kFile || IsLauncherAt(program.path)) continue;
-      candidates.push_back(PathText(program.path.filename()));
+      candidates.push_back(LastPartOf(program.path));
     }
   }
   FixLine fix;

@@ -1,8 +1,6 @@
 #include "fix_folder.h"
 
-#include <fstream>
-
-#include "check_platform.h"
+#include "author_files.h"
 #include "check_strings.h"
 #include "fix_apply.h"
 #include "folder_names.h"
@@ -14,12 +12,9 @@ namespace {
 // otherwise come back without end.
 constexpr int kMostFixes = 64;
 
-bool ReadBytes(const std::filesystem::path& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
+// The most of autorun.inf that a fix is written into, as the check tries
+// fixes: more than any author writes.
+constexpr uint64_t kLongestFixed = 1u << 20;
 
 // The first fix line of the report, in the order of the lines.
 const CheckWarning* FirstFix(const CheckReport& report) {
@@ -29,67 +24,8 @@ const CheckWarning* FirstFix(const CheckReport& report) {
   return nullptr;
 }
 
-// autorun.inf kept as it was, beside it: autorun.inf.bak, or the first of
-// autorun.inf.bak2, .bak3, ... that is not there yet.
-bool KeepAsItWas(const std::filesystem::path& settings, std::string& kept, std::string& why) {
-  for (int number = 1; number < 1000; ++number) {
-    std::filesystem::path copy = settings;
-    copy += number == 1 ? ".bak" : ".bak" + std::to_string(number);
-    bool there = false;
-    if (CopyToNew(settings, copy, there, why)) {
-      kept = PathText(copy.filename());
-      return true;
-    }
-    if (!there) return false;
-  }
-  why = "every name for a copy of it is taken";
-  return false;
-}
-
-// Writes one fix into the folder; false, with why, when it could not, and
-// then the folder is as it was.
-bool WriteFix(CheckedFolder& folder, const std::filesystem::path& settings, const FixLine& fix,
-              const CheckReport& report, bool& kept_first, std::vector<std::string>& changes,
-              std::string& why) {
-  std::string bytes;
-  if (!ReadBytes(settings, bytes)) {
-    why = "autorun.inf cannot be read again";
-    return false;
-  }
-  std::filesystem::path from, to;
-  if (!fix.rename_from.empty()) {
-    FoundName found = FindNamed(folder, fix.rename_from);
-    if (found.kind == NameKind::kNone) {
-      why = Quoted(fix.rename_from) + " is no longer in the folder";
-      return false;
-    }
-    from = found.path;
-    std::string name = fix.rename_to.substr(fix.rename_to.find_last_of("\\/") + 1);
-    to = from.parent_path() / std::filesystem::u8path(name);
-    bool there = false;
-    if (!RenameToNew(from, to, there, why)) {
-      if (there) why = Quoted(fix.rename_to) + " is there already: nothing is written over it";
-      return false;
-    }
-  }
-  if (!kept_first) {
-    std::string kept;
-    if (!KeepAsItWas(settings, kept, why)) {
-      if (!from.empty()) RenameBack(to, from);
-      why = "autorun.inf cannot be kept as it was: " + why;
-      return false;
-    }
-    kept_first = true;
-    changes.push_back("kept autorun.inf as it was, as " + kept);
-  }
-  if (!ReplaceWhole(settings, WithFix(bytes, fix), why)) {
-    if (!from.empty()) RenameBack(to, from);
-    why = "autorun.inf cannot be written: " + why;
-    return false;
-  }
-  if (!from.empty()) {
-    changes.push_back("renamed " + Quoted(fix.rename_from) + " as " + fix.rename_to);
-  }
+// What one fix did, in words.
+std::string WrittenInWords(const CheckReport& report, const FixLine& fix) {
   static const char* const kWhere[] = {"wrote line %s as", "added after line %s",
                                        "added before line %s"};
   std::string where = kWhere[fix.where];
@@ -98,7 +34,76 @@ bool WriteFix(CheckedFolder& folder, const std::filesystem::path& settings, cons
     where = "moved line " + std::to_string(fix.moves_from) + " to after line " +
             std::to_string(fix.line);
   }
-  changes.push_back(where + ": " + Decoded(report, fix.text));
+  return where + ": " + Decoded(report, fix.text);
+}
+
+// A rename of the plan, as it is made on the disk: the file where it is now,
+// and where it goes. Renames of one file one after the other make one.
+struct DiskRename {
+  std::string from, to;
+};
+
+std::vector<DiskRename> RenamesOnDisk(CheckedFolder& folder, const PlannedFolder& plan) {
+  std::vector<DiskRename> renames;
+  for (const PlannedFolder::Rename& rename : plan.renames) {
+    std::vector<WideName> parts;
+    if (!NormalParts(WideOf(CP_UTF8, rename.from), parts)) continue;
+    FoundName found = folder.names.Find(parts);
+    folder.names.TakeAsRenamed(parts, WideOf(CP_UTF8, LastPartOf(rename.to)));
+    std::string to = JoinPath(FolderPartOf(found.path), LastPartOf(rename.to));
+    bool again = false;
+    for (DiskRename& earlier : renames) {
+      if (earlier.from == found.path) {
+        earlier.to = to;
+        again = true;
+      }
+    }
+    if (!again) renames.push_back({found.path, to});
+  }
+  return renames;
+}
+
+// The files renamed put back as they were, the last first.
+void RenameBack(const std::vector<DiskRename>& renames, size_t count) {
+  FileError ignored;
+  while (count-- > 0) RenameToNew(renames[count].to, renames[count].from, ignored);
+}
+
+// Writes the plan into the folder: the renames, then autorun.inf replaced,
+// the file as it was (`read`) kept beside it; `steps` tell them, and go into
+// `changes` once done. False, with why, when it could not, and then the
+// folder is as it was, but for a copy kept, which `changes` tells.
+bool WritePlan(CheckedFolder& folder, const std::string& settings, const FileRead& read,
+               const PlannedFolder& plan, const std::vector<std::string>& steps,
+               std::vector<std::string>& changes, std::string& why) {
+  std::vector<DiskRename> renames = RenamesOnDisk(folder, plan);
+  FileError error;
+  for (size_t done = 0; done < renames.size(); ++done) {
+    if (!RenameToNew(renames[done].from, renames[done].to, error)) {
+      why = error.kind == FileError::kTaken
+                ? Quoted(LastPartOf(renames[done].to)) +
+                      " is there already: nothing is written over it"
+                : "cannot rename " + Quoted(LastPartOf(renames[done].from)) + ": " + error.words;
+      RenameBack(renames, done);
+      return false;
+    }
+  }
+  std::string name = LastPartOf(settings);
+  Replaced replaced;
+  if (!ReplaceWhole(settings, read, plan.settings, replaced, error)) {
+    RenameBack(renames, renames.size());
+    why = name + (error.kind == FileError::kChanged ? " " : " cannot be written: ") + error.words;
+    if (!replaced.kept_as.empty()) {
+      changes.push_back("kept the " + name + " that was read as " + replaced.kept_as);
+    }
+    return false;
+  }
+  changes.push_back("kept " + name + " as it was, as " + replaced.kept_as);
+  changes.insert(changes.end(), steps.begin(), steps.end());
+  if (replaced.written_meanwhile) {
+    changes.push_back(name + " was written to as it was replaced: what it held then is kept as " +
+                      replaced.kept_as + ", not the file as it was read");
+  }
   return true;
 }
 
@@ -107,25 +112,39 @@ bool WriteFix(CheckedFolder& folder, const std::filesystem::path& settings, cons
 FolderFixed FixFolder(const std::string& folder_name, const std::string& launcher_name,
                       unsigned codepage, bool launcher_given) {
   FolderFixed fixed;
-  bool kept_first = false;
-  FixLine last;
-  for (int round = 0; round <= kMostFixes; ++round) {
-    fixed.report = CheckFolder(folder_name, launcher_name, codepage, launcher_given);
-    const CheckWarning* warning = FirstFix(fixed.report);
-    if (warning == nullptr || round == kMostFixes) break;
-    const FixLine& fix = warning->fix_line;
-    // The same line again: it did not take, and no other will.
-    if (round > 0 && fix.text == last.text && fix.line == last.line && fix.where == last.where)
-      break;
-    last = fix;
-    CheckedFolder folder{std::filesystem::u8path(folder_name), codepage,
-                         FolderNames(std::filesystem::u8path(folder_name))};
-    std::filesystem::path settings = SettingsFileIn(folder);
-    std::string why;
-    if (!WriteFix(folder, settings, fix, fixed.report, kept_first, fixed.changes, why)) {
-      fixed.failure = why;
-      break;
+  CheckedFolder folder{folder_name, codepage, FolderNames(folder_name)};
+  std::string settings = SettingsFileIn(folder);
+  // The fixes are found one at a time, each in a check of the folder as the
+  // ones before would leave it, all in memory; then written at once.
+  FileRead read;
+  FileError error;
+  PlannedFolder plan;
+  std::vector<std::string> steps;
+  if (ReadWhole(settings, kLongestFixed, read, error)) {
+    plan.settings = read.bytes;
+    FixLine last;
+    for (int round = 0; round < kMostFixes; ++round) {
+      CheckReport report = CheckFolder(folder_name, launcher_name, codepage, launcher_given, &plan);
+      const CheckWarning* warning = FirstFix(report);
+      if (warning == nullptr) break;
+      const FixLine& fix = warning->fix_line;
+      // The same line again: it did not take, and no other will.
+      if (round > 0 && fix.text == last.text && fix.line == last.line && fix.where == last.where) {
+        break;
+      }
+      last = fix;
+      if (!fix.rename_from.empty()) {
+        plan.renames.push_back({fix.rename_from, fix.rename_to});
+        steps.push_back("renamed " + Quoted(fix.rename_from) + " as " + fix.rename_to);
+      }
+      plan.settings = WithFix(plan.settings, fix);
+      steps.push_back(WrittenInWords(report, fix));
     }
   }
+  std::string why;
+  if (!steps.empty() && !WritePlan(folder, settings, read, plan, steps, fixed.changes, why)) {
+    fixed.failure = why;
+  }
+  fixed.report = CheckFolder(folder_name, launcher_name, codepage, launcher_given);
   return fixed;
 }

@@ -11,13 +11,17 @@
 
 namespace {
 
-NameKind KindOf(const std::filesystem::path& path) {
-  std::error_code error;
-  std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (error) return NameKind::kNone;  // a link that leads nowhere
-  if (std::filesystem::is_directory(status)) return NameKind::kFolder;
-  if (std::filesystem::is_regular_file(status)) return NameKind::kFile;
-  return NameKind::kOther;
+NameKind KindOf(const std::string& path) {
+  switch (KindOfPath(path)) {
+    case PathKind::kNone:
+      return NameKind::kNone;  // a link that leads nowhere, too
+    case PathKind::kFolder:
+      return NameKind::kFolder;
+    case PathKind::kFile:
+      return NameKind::kFile;
+    default:
+      return NameKind::kOther;
+  }
 }
 
 bool IsBlankOrDot(WCHAR unit) { return unit == ' ' || unit == '.'; }
@@ -93,60 +97,75 @@ WideName WideOf(unsigned codepage, const std::string& bytes) {
   return wide;
 }
 
-std::string TextOfWide(const WideName& name) {
-  // A pair of surrogates is one character; one alone is written as the
-  // three bytes UTF-8 would give its number, which words show escaped.
-  std::string text;
-  for (size_t i = 0; i < name.size(); ++i) {
-    char32_t code = static_cast<char16_t>(name[i]);
-    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < name.size() &&
-        static_cast<char16_t>(name[i + 1]) >= 0xDC00 &&
-        static_cast<char16_t>(name[i + 1]) <= 0xDFFF) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<char16_t>(name[++i]) - 0xDC00);
-    }
-    AppendUtf8(text, code);
-  }
-  return text;
-}
+std::string TextOfWide(const WideName& name) { return Wtf8OfUtf16(name.data(), name.size()); }
 
-FolderNames::FolderNames(std::filesystem::path root) : root_(std::move(root)) {}
+FolderNames::FolderNames(std::string root) : root_(std::move(root)) {}
 
-const FolderNames::Listing& FolderNames::ListingOf(const std::filesystem::path& folder) {
+const FolderNames::Listing& FolderNames::ListingOf(const std::string& folder) {
   auto known = listings_.find(folder);
   if (known != listings_.end()) return known->second;
   Listing& listing = listings_[folder];
-  std::error_code error;
-  std::filesystem::directory_iterator entry(folder, error), end;
-  for (; !error && entry != end; entry.increment(error)) {
-    listing.emplace(FoldedName(WideNameOf(entry->path())), entry->path());
+  std::vector<ListedName> names;
+  FileError error;
+  bool listed = ListFolder(folder, names, error);
+  for (const ListedName& name : names) {
+    listing.emplace(FoldedName(name.wide), JoinPath(folder, name.name));
   }
-  if (error && failed_.empty()) {
+  if (!listed && failed_.empty()) {
     failed_ = folder;
     error_ = error;
   }
   return listing;
 }
 
+FoundName FolderNames::Lookup(const std::string& folder, const WideName& folded) {
+  // The latest rename that gave the name, or took it away, says.
+  for (auto rename = renames_.rbegin(); rename != renames_.rend(); ++rename) {
+    if (rename->folder != folder) continue;
+    if (rename->to == folded) return FoundName{KindOf(rename->path), rename->path};
+    if (rename->from == folded) return FoundName();
+  }
+  const Listing& listing = ListingOf(folder);
+  auto entry = listing.find(folded);
+  if (entry == listing.end()) return FoundName();
+  return FoundName{KindOf(entry->second), entry->second};
+}
+
 std::vector<FoundName> FolderNames::EndingWith(const std::string& ending) {
   WideName folded_ending = FoldedName(WideOf(CP_UTF8, ending));
-  std::vector<std::filesystem::path> paths;
+  auto ends = [&folded_ending](const WideName& folded) {
+    return folded.size() >= folded_ending.size() &&
+           folded.compare(folded.size() - folded_ending.size(), folded_ending.size(),
+                          folded_ending) == 0;
+  };
+  std::vector<std::pair<WideName, std::string>> named;
   for (const auto& [folded, path] : ListingOf(root_)) {
-    if (folded.size() >= folded_ending.size() &&
-        folded.compare(folded.size() - folded_ending.size(), folded_ending.size(), folded_ending) ==
-            0) {
-      paths.push_back(path);
-    }
+    if (ends(folded)) named.push_back({folded, path});
   }
+  // The renames in the root, in the order they were taken.
+  for (const Rename& rename : renames_) {
+    if (rename.folder != root_) continue;
+    named.erase(std::remove_if(named.begin(), named.end(),
+                               [&rename](const auto& each) { return each.first == rename.from; }),
+                named.end());
+    if (ends(rename.to)) named.push_back({rename.to, rename.path});
+  }
+  std::vector<std::string> paths;
+  for (const auto& each : named) paths.push_back(each.second);
   std::sort(paths.begin(), paths.end());
   std::vector<FoundName> found;
-  for (const std::filesystem::path& path : paths) found.push_back(FoundName{KindOf(path), path});
+  for (const std::string& path : paths) found.push_back(FoundName{KindOf(path), path});
   return found;
 }
 
 FoundName FolderNames::Named(const std::string& name) {
-  std::filesystem::path spelt = root_ / std::filesystem::u8path(name);
-  NameKind kind = KindOf(spelt);
-  if (kind != NameKind::kNone) return FoundName{kind, spelt};
+  // Asked of the name as it is spelt first, unless a rename may have changed
+  // what it names.
+  if (renames_.empty()) {
+    std::string spelt = JoinPath(root_, name);
+    NameKind kind = KindOf(spelt);
+    if (kind != NameKind::kNone) return FoundName{kind, spelt};
+  }
   return Find({WideOf(CP_UTF8, name)});
 }
 
@@ -154,35 +173,31 @@ FoundName FolderNames::Find(const std::vector<WideName>& parts) {
   FoundName found{NameKind::kFolder, root_};
   for (const WideName& part : parts) {
     if (found.kind != NameKind::kFolder) return FoundName();
-    const Listing& listing = ListingOf(found.path);
-    auto entry = listing.find(FoldedName(part));
-    if (entry == listing.end()) return FoundName();
-    found = FoundName{KindOf(entry->second), entry->second};
+    found = Lookup(found.path, FoldedName(part));
+    if (found.kind == NameKind::kNone) return FoundName();
   }
   return found;
 }
 
 bool FolderNames::TakeAsRenamed(const std::vector<WideName>& from, const WideName& to) {
-  if (from.empty()) return false;
+  if (from.empty() || to.empty()) return false;
   FoundName folder{NameKind::kFolder, root_};
   if (from.size() > 1) {
     folder = Find(std::vector<WideName>(from.begin(), from.end() - 1));
     if (folder.kind != NameKind::kFolder) return false;
   }
-  ListingOf(folder.path);
-  Listing& listing = listings_[folder.path];
-  auto was = listing.find(FoldedName(from.back()));
-  if (was == listing.end() || listing.count(FoldedName(to)) != 0) return false;
-  std::filesystem::path path = was->second;
-  listing.erase(was);
-  listing.emplace(FoldedName(to), std::move(path));
+  WideName folded_from = FoldedName(from.back()), folded_to = FoldedName(to);
+  FoundName was = Lookup(folder.path, folded_from);
+  if (was.kind == NameKind::kNone || Lookup(folder.path, folded_to).kind != NameKind::kNone) {
+    return false;
+  }
+  renames_.push_back({folder.path, folded_from, folded_to, was.path});
   return true;
 }
 
-std::filesystem::path SettingsFileIn(CheckedFolder& folder) {
-  std::filesystem::path spelt = folder.root / kSettingsFileName;
-  std::error_code error;
-  if (std::filesystem::exists(std::filesystem::symlink_status(spelt, error))) return spelt;
+std::string SettingsFileIn(CheckedFolder& folder) {
+  std::string spelt = JoinPath(folder.root, kSettingsFileName);
+  if (NameIsTaken(spelt)) return spelt;
   FoundName found = folder.names.Find({WideOf(CP_UTF8, kSettingsFileName)});
   return found.kind == NameKind::kNone ? spelt : found.path;
 }

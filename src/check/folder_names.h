@@ -6,13 +6,12 @@
 // its letters made capital, so that looking up a name costs no listing.
 #pragma once
 
-#include <filesystem>
 #include <map>
 #include <string>
-#include <system_error>
 #include <unordered_map>
 #include <vector>
 
+#include "author_files.h"
 #include "check_platform.h"
 
 /// What a name stands for in its folder.
@@ -27,12 +26,12 @@ enum class NameKind {
 /// What FolderNames finds for a path.
 struct FoundName {
   NameKind kind = NameKind::kNone;
-  std::filesystem::path path;  // where it is, when it is there
+  std::string path;  // where it is, when it is there (author_files.h)
 };
 
 class FolderNames {
  public:
-  explicit FolderNames(std::filesystem::path root);
+  explicit FolderNames(std::string root);
 
   /// What `parts` (folders first, relative to the root, as NormalParts gives
   /// them) name. kNone, too, when a folder on the way cannot be listed:
@@ -48,28 +47,48 @@ class FolderNames {
   FoundName Named(const std::string& name);
 
   /// From now on, the names find `from` (as NormalParts gives it) under the
-  /// name `to` (the last part of `from` changed), and not under its own: the
-  /// folder as it would be were the file renamed. False when `from` is not
-  /// there, or `to` is.
+  /// name `to` (a name alone: the new last part of `from`), and not under its
+  /// own: the folder as it would be were the file renamed, laid over the
+  /// listing, which stays as it is. False when `from` is not there, or `to`
+  /// is.
   bool TakeAsRenamed(const std::vector<WideName>& from, const WideName& to);
+
+  /// How many renames are laid over the listing; and the folder as it was
+  /// when there were `count`, the later ones taken back.
+  size_t RenamesTaken() const { return renames_.size(); }
+  void TakeBackRenames(size_t count) {
+    renames_.resize(count < renames_.size() ? count : renames_.size());
+  }
 
   /// False once a folder could not be listed (its permissions), with its
   /// path and why in `failed` and `error`.
   bool Listed() const { return failed_.empty(); }
-  const std::filesystem::path& FailedFolder() const { return failed_; }
-  const std::error_code& FailedWith() const { return error_; }
+  const std::string& FailedFolder() const { return failed_; }
+  const FileError& FailedWith() const { return error_; }
 
  private:
   // The names there, by the name with its letters made capital, each with
   // its path. What each stands for is asked only of a name that is looked
   // for: a listing of a crowded folder costs no call a name.
-  using Listing = std::unordered_map<WideName, std::filesystem::path>;
-  const Listing& ListingOf(const std::filesystem::path& folder);
+  using Listing = std::unordered_map<WideName, std::string>;
+  const Listing& ListingOf(const std::string& folder);
+  // What the folder `folder` holds under `folded` (a name made capital),
+  // the renames taken into account.
+  FoundName Lookup(const std::string& folder, const WideName& folded);
 
-  std::filesystem::path root_;
-  std::map<std::filesystem::path, Listing> listings_;
-  std::filesystem::path failed_;
-  std::error_code error_;
+  // A rename laid over the listing: in `folder`, the file at `path` is found
+  // under `to`, and nothing under `from` (both made capital).
+  struct Rename {
+    std::string folder;
+    WideName from, to;
+    std::string path;
+  };
+
+  std::string root_;
+  std::map<std::string, Listing> listings_;
+  std::vector<Rename> renames_;
+  std::string failed_;
+  FileError error_;
 };
 
 /// `name` with every letter made capital, as Windows' file systems tell
@@ -93,15 +112,16 @@ WideName WideOf(unsigned codepage, const std::string& bytes);
 /// that name it (which show such a unit escaped).
 std::string TextOfWide(const WideName& name);
 
-/// The folder being checked, and the code page its names are read in.
+/// The folder being checked (as given, UTF-8), and the code page its names
+/// are read in.
 struct CheckedFolder {
-  std::filesystem::path root;
+  std::string root;
   unsigned codepage;
   FolderNames names;
 };
 
 /// The folder's autorun.inf, whatever the case of its letters.
-std::filesystem::path SettingsFileIn(CheckedFolder& folder);
+std::string SettingsFileIn(CheckedFolder& folder);
 
 /// What `relative` (UTF-8, as the folder spells its names) names in the folder.
 FoundName FindNamed(CheckedFolder& folder, const std::string& relative);

@@ -20,7 +20,7 @@ TEST(FolderNamesTest, FindsNamesWhateverTheCaseOfTheirLetters) {
   EXPECT_EQ(names.Find({u"DISC", u"docs"}).kind, NameKind::kFolder);
   EXPECT_EQ(names.Find({u"disc", u"setup.exe", u"below"}).kind, NameKind::kNone);
   EXPECT_EQ(names.Find({u"disc", u"setup.com"}).kind, NameKind::kNone);
-  EXPECT_EQ(names.Find({u"disc", u"setup.exe"}).path.filename().string(), "Setup.EXE");
+  EXPECT_EQ(LastPartOf(names.Find({u"disc", u"setup.exe"}).path), "Setup.EXE");
   // Every letter, as Windows' file systems compare them: \u00DC and \u00FC,
   // Cyrillic too; and the micro sign is no Greek mu.
   EXPECT_EQ(names.Find({u"\u00FCberblick.exe"}).kind, NameKind::kFile);
@@ -57,8 +57,8 @@ TEST(FolderNamesTest, EndingWithGivesEveryNameInOrder) {
   FolderNames names(folder.Path());
   std::vector<FoundName> found = names.EndingWith(".exe");
   ASSERT_EQ(found.size(), 201u);
-  EXPECT_EQ(found.front().path.filename().string(), "p1000.exe");
-  EXPECT_EQ(found.back().path.filename().string(), "start.EXE");
+  EXPECT_EQ(LastPartOf(found.front().path), "p1000.exe");
+  EXPECT_EQ(LastPartOf(found.back().path), "start.EXE");
 }
 
 struct PartsCase {

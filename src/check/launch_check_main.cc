@@ -8,9 +8,9 @@
 
 #include "check.h"
 #include "check_platform.h"
+#include "check_run.h"
 #include "console.h"
 #include "exit_codes.h"
-#include "check_run.h"
 #include "memory.h"
 #include "options.h"
 #include "visible_text.h"

@@ -1,7 +1,6 @@
 // launch-check's two ways of telling: text for people, JSON for scripts.
 #include <cstdio>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "check.h"
 #include "encoding.h"
@@ -168,62 +167,63 @@ std::string VerdictLine(const CheckReport& report) {
 }
 
 std::string ReportText(const std::string& folder, const CheckReport& report) {
-  std::ostringstream out;
+  std::string out;
   const std::string& whole = report.folder.path.empty() ? folder : report.folder.path;
-  out << "launch-check: " << Visible(report.folder.launcher) << " in " << Visible(whole)
-      << ", names read as " << CodePageInWords(report.folder.codepage) << " reads them\n";
+  out += "launch-check: " + Visible(report.folder.launcher) + " in " + Visible(whole) +
+         ", names read as " + CodePageInWords(report.folder.codepage) + " reads them\n";
   if (report.folder.found_alone) {
-    out << "Launcher: " << Visible(report.folder.launcher)
-        << ", the one launcher in the folder (none is named launch.exe).\n";
+    out += "Launcher: " + Visible(report.folder.launcher) +
+           ", the one launcher in the folder (none is named launch.exe).\n";
   }
   std::string route = RouteInWords(report);
-  if (!route.empty()) out << "Folder: " << route << ".\n";
+  if (!route.empty()) out += "Folder: " + route + ".\n";
   if (report.entry_line != 0) {
-    out << "Entry: autorun.inf line " << report.entry_line << ": "
-        << Visible(Decoded(report, report.entry)) << "\n";
+    out += "Entry: autorun.inf line " + std::to_string(report.entry_line) + ": " +
+           Visible(Decoded(report, report.entry)) + "\n";
   }
   switch (report.outcome) {
     case CheckReport::kLaunches:
-      out << "The shell would be asked to open:\n"
-          << "  file:           "
-          << (report.file.empty() ? "(none: the folder itself)" : Shown(report, report.file))
-          << (report.file_exists ? "" : "   (not found in the folder)") << "\n"
-          << "  parameters:     " << Visible(Decoded(report, report.parameters)) << "\n"
-          << "  working folder: " << Visible(whole) << "\n";
+      out += "The shell would be asked to open:\n";
+      out += "  file:           " +
+             (report.file.empty() ? std::string("(none: the folder itself)")
+                                  : Shown(report, report.file)) +
+             (report.file_exists ? "" : "   (not found in the folder)") + "\n";
+      out += "  parameters:     " + Visible(Decoded(report, report.parameters)) + "\n";
+      out += "  working folder: " + Visible(whole) + "\n";
       if (MeantAnotherFile(report)) {
-        out << "The file meant, it seems: " << Visible(report.meant_file)
-            << (report.meant_file_exists ? "   (in the folder)" : "   (not in the folder either)")
-            << "\n";
+        out += "The file meant, it seems: " + Visible(report.meant_file) +
+               (report.meant_file_exists ? "   (in the folder)" : "   (not in the folder either)") +
+               "\n";
       }
       break;
     case CheckReport::kLaunchesNothing:
-      out << "Nothing would be launched: " << report.nothing_reason << ".\n";
+      out += "Nothing would be launched: " + report.nothing_reason + ".\n";
       break;
     case CheckReport::kFatalReport:
-      out << "The launcher would show its error message \"" << report.report
-          << "\" and end with exit code " << report.launcher_exit_code << ":\n  "
-          << report.report_meaning << ".\n";
-      if (!report.report_hint.empty()) out << "  Here " << Visible(report.report_hint) << ".\n";
+      out += "The launcher would show its error message \"" + report.report +
+             "\" and end with exit code " + std::to_string(report.launcher_exit_code) + ":\n  " +
+             report.report_meaning + ".\n";
+      if (!report.report_hint.empty()) out += "  Here " + Visible(report.report_hint) + ".\n";
       break;
   }
   for (bool notes : {false, true}) {
     bool headed = false;
     for (const CheckWarning& warning : report.warnings) {
       if (warning.note != notes) continue;
-      if (!headed) out << (notes ? "Notes:\n" : "Warnings:\n");
+      if (!headed) out += notes ? "Notes:\n" : "Warnings:\n";
       headed = true;
-      out << "  " << WhereOf(warning) << ": " << Visible(warning.message) << ".\n";
+      out += "  " + WhereOf(warning) + ": " + Visible(warning.message) + ".\n";
       if (notes) continue;
       // A line to write stands alone, as it is to stand in the file: nothing
       // after it to be copied along.
-      out << "    Fix: " << Visible(warning.fix)
-          << (warning.fix_line.text.empty()
+      out += "    Fix: " + Visible(warning.fix) +
+             (warning.fix_line.text.empty()
                   ? ".\n"
                   : ":\n      " + Visible(Decoded(report, warning.fix_line.text)) + "\n");
     }
   }
-  out << VerdictLine(report) << "\n";
-  return out.str();
+  out += VerdictLine(report) + "\n";
+  return out;
 }
 
 std::string ReportJson(const std::string& folder, const CheckReport& report) {

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "author_files.h"
 #include "console.h"
 #include "icon_file.h"
-#include "stamp_file.h"
 
 std::string ControlText(HWND dialog, int id) {
   HWND control = GetDlgItem(dialog, id);
@@ -132,11 +132,15 @@ std::string ChooseIconFile(HWND owner, const std::string& start) {
 }
 
 HICON IconOfFile(const std::string& path, int size, std::string& problem) {
-  std::string bytes;
-  if (!ReadFileBytes(path, bytes)) {
-    problem = "cannot be read: " + LastErrorText();
+  FileRead read;
+  FileError error;
+  if (!ReadWhole(path, kLargestIconFile, read, error)) {
+    problem = error.kind == FileError::kTooLarge ? "is " + std::to_string(error.size) +
+                                                       " bytes, more than any icon: it is not read"
+                                                 : "cannot be read: " + error.words;
     return nullptr;
   }
+  std::string& bytes = read.bytes;
   std::vector<IconImage> images;
   if (!ParseIconImages(bytes, images, problem)) {
     problem = (IsPngFile(bytes) ? "is no icon: " : "is no .ico or .png file: ") + problem;

@@ -193,9 +193,9 @@ void MakeTheLauncher(KitWindow& kit) {
       kit.run.report.folder.launcher.empty() ? kit.launcher : kit.run.report.folder.launcher;
   std::string there = request.folder + separator + request.current;
   std::string own = OwnFolder() + "\\launch.exe";
-  if (IsLauncherAt(std::filesystem::u8path(there))) {
+  if (IsLauncherAt(there)) {
     request.source = there;
-  } else if (IsLauncherAt(std::filesystem::u8path(own))) {
+  } else if (IsLauncherAt(own)) {
     request.source = own;
   } else {
     SetControlText(kit.window, IDC_VERDICT,

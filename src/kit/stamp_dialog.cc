@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 
 #include "ascii.h"
+#include "author_files.h"
 #include "console.h"
 #include "kit_platform.h"
 #include "kit_resources.h"
@@ -210,7 +210,8 @@ bool Write(StampDialog& dialog) {
   options.input = dialog.request->source;
   const std::string& folder = dialog.request->folder;
   options.output = folder + (!folder.empty() && folder.back() == '\\' ? "" : "\\") + name;
-  options.in_place = KindOfPath(options.output) == 1 && SameFile(options.input, options.output);
+  options.in_place =
+      KindOfPath(options.output) == PathKind::kFile && SameFile(options.input, options.output);
   options.icon = ControlText(window, IDC_ICON_FILE);
   for (const NameField& field : kNameFields) {
     std::string text = ControlText(window, field.id);
@@ -226,15 +227,16 @@ bool Write(StampDialog& dialog) {
   // The launcher under its old name: one launcher on a disc, if the author agrees.
   const std::string& current = dialog.request->current;
   std::string old = folder + (!folder.empty() && folder.back() == '\\' ? "" : "\\") + current;
-  if (!SameName(name, current) && IsLauncherAt(std::filesystem::u8path(old))) {
+  if (!SameName(name, current) && IsLauncherAt(old)) {
     std::wstring question = WideOfUtf8(name + " is written. Remove the old " + current +
                                        " from the folder? A disc should hold one launcher.");
     if (MessageBoxW(window, question.c_str(), L"Make the launcher",
                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES) {
-      if (DeleteFileW(WideOfUtf8(old).c_str())) {
+      FileError error;
+      if (RemoveFile(old, error)) {
         dialog.outcome.said.push_back("removed " + current);
       } else {
-        dialog.outcome.said.push_back(current + " could not be removed: " + LastErrorText());
+        dialog.outcome.said.push_back(current + " could not be removed: " + error.words);
       }
     } else {
       dialog.outcome.said.push_back("kept " + current + " beside it: keep one launcher");

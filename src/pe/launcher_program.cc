@@ -1,6 +1,6 @@
 #include "launcher_program.h"
 
-#include <fstream>
+#include "author_files.h"
 
 bool IsLauncherProgram(const PeFile& pe, VersionBlock& version, std::string& why) {
   if (!IsWindowsGuiProgram(pe, why)) return false;
@@ -22,35 +22,23 @@ bool IsLauncherFile(const std::string& bytes) {
   return ReadPeFile(bytes, pe, why) && IsLauncherProgram(pe, version, why);
 }
 
-namespace {
-
-// `length` bytes of `file` from `at`; false when they are not all there.
-bool ReadAt(std::ifstream& file, uint64_t at, size_t length, std::string& bytes) {
-  bytes.assign(length, '\0');
-  file.seekg(static_cast<std::streamoff>(at));
-  return static_cast<bool>(file.read(bytes.data(), static_cast<std::streamsize>(length)));
-}
-
 // Every header a launcher has fits in these first bytes, and far more.
 constexpr uint64_t kHeadRead = 64u << 10;
 
-}  // namespace
-
-bool IsLauncherAt(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
-  uint64_t size = std::filesystem::file_size(path, error);
-  if (error || size > kLargestLauncher) return false;
-  std::ifstream file(path, std::ios::binary);
+bool IsLauncherAt(const std::string& path) {
+  FilePart file;
+  FileError error;
+  if (!file.Open(path, error) || file.Size() > kLargestLauncher) return false;
+  uint64_t size = file.Size();
   std::string head, section_bytes, why;
   PeFile pe;
-  if (!file || !ReadAt(file, 0, static_cast<size_t>(size < kHeadRead ? size : kHeadRead), head) ||
+  if (!file.ReadAt(0, static_cast<size_t>(size < kHeadRead ? size : kHeadRead), head, error) ||
       !ReadPeLayout(head, size, pe, why) || !IsWindowsGuiProgram(pe, why)) {
     return false;
   }
   const PeSection* section = ResourceSectionOf(pe);
   VersionBlock version;
   return section != nullptr &&
-         ReadAt(file, section->raw_offset, section->raw_size, section_bytes) &&
+         file.ReadAt(section->raw_offset, section->raw_size, section_bytes, error) &&
          ReadPeResourcesOfSection(pe, section_bytes, why) && IsLauncherProgram(pe, version, why);
 }

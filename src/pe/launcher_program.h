@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "pe_file.h"
@@ -25,7 +24,8 @@ bool IsLauncherFile(const std::string& bytes);
 /// (64 images of 1 MiB make 67 MB), and no launcher is larger than this.
 constexpr uint64_t kLargestLauncher = 128u << 20;
 
-/// IsLauncherFile for the regular file at `path`, reading only what tells:
-/// its headers, then, for a 32-bit program for the Windows GUI, the section
-/// of its resources. A file larger than kLargestLauncher is none.
-bool IsLauncherAt(const std::filesystem::path& path);
+/// IsLauncherFile for the regular file at `path` (author_files.h), reading
+/// only what tells: its headers, then, for a 32-bit program for the Windows
+/// GUI, the section of its resources. A file larger than kLargestLauncher is
+/// none.
+bool IsLauncherAt(const std::string& path);

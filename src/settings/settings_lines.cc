@@ -20,6 +20,16 @@ SettingsLines::SettingsLines(const WCHAR* file_name, const Text& section, const 
   Start(OpenSettingsFile(reader_, file_name));
 }
 
+SettingsLines::SettingsLines(const char* bytes, size_t length, const Text& section, const Text& key,
+                             size_t value_kept)
+    : reader_(length), wanted_(section, key), any_section_(Text(), key), value_kept_(value_kept) {
+  // The whole file is one piece, and the last: no file is ever read.
+  if (length != 0) memcpy(reader_.buffer, bytes, length);
+  reader_.end = length;
+  reader_.at_end_of_file = true;
+  Start(RuntimeError{});
+}
+
 void SettingsLines::Start(const RuntimeError& opened) {
   failure_ = opened;
   if (failure_.Failed()) {

@@ -70,6 +70,10 @@ class SettingsLines {
   /// The same for a file named in UTF-16.
   SettingsLines(const WCHAR* file_name, const Text& section, const Text& key, size_t value_kept,
                 size_t buffer_size = kSettingsReadBufferSize);
+  /// The same for `length` bytes held in memory (a file as a change would
+  /// leave it), copied: nothing is opened, and nothing can fail.
+  SettingsLines(const char* bytes, size_t length, const Text& section, const Text& key,
+                size_t value_kept);
   SettingsLines(const SettingsLines&) = delete;
   SettingsLines& operator=(const SettingsLines&) = delete;
 

@@ -5,48 +5,7 @@
 #include <imagehlp.h>
 
 #include "console.h"
-#include "file_identity.h"
-
-std::u16string Utf16(const std::string& utf8) {
-  std::wstring wide = WideOfUtf8(utf8);
-  return std::u16string(wide.begin(), wide.end());
-}
-
-bool ReadFileBytes(const std::string& path, std::string& bytes) {
-  HANDLE file = CreateFileW(WideOfUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  bytes.clear();
-  char buffer[65536];
-  DWORD got = 0;
-  bool read = true;
-  while ((read = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != 0) && got != 0) {
-    bytes.append(buffer, got);
-  }
-  DWORD error = GetLastError();
-  CloseHandle(file);
-  SetLastError(error);
-  return read;
-}
-
-bool SizeOfFile(const std::string& path, uint64_t& size) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(WideOfUtf8(path).c_str(), GetFileExInfoStandard, &data)) return false;
-  size = static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-  return true;
-}
-
-int KindOfPath(const std::string& path) {
-  DWORD attributes = GetFileAttributesW(WideOfUtf8(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 2 : 1;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  FileIdentity first, second;
-  return IdentityOfFile(WideOfUtf8(a).c_str(), first) &&
-         IdentityOfFile(WideOfUtf8(b).c_str(), second) && first == second;
-}
+#include "utf8.h"
 
 namespace {
 
@@ -130,31 +89,20 @@ BOOL WINAPI OnInterruption(DWORD) {
   return FALSE;
 }
 
-// A temporary file beside `output`, made anew: launch-stamp-N.tmp, a name an
-// author knows when one is found. Empty when none can be made. Each name is
-// told to `interruption` before the file is made, so that none stands
-// unknown to it.
-std::wstring MakeTemporaryBeside(const std::wstring& output, Interruption& interruption) {
-  size_t cut = output.find_last_of(L"\\/:");
-  std::wstring folder = cut == std::wstring::npos ? L"" : output.substr(0, cut + 1);
+// A temporary file beside `output` that holds `bytes`, made anew:
+// launch-stamp-PID-N.tmp, a name an author knows when one is found. Empty
+// when none can be made. Each name is told to `interruption` before the file
+// is made, so that none stands unknown to it.
+std::string WriteTemporaryBeside(const std::string& output, const std::string& bytes,
+                                 Interruption& interruption, FileError& error) {
   for (unsigned attempt = 0; attempt < 1000; ++attempt) {
-    std::wstring name = folder + L"launch-stamp-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                        std::to_wstring(attempt) + L".tmp";
-    interruption.Stands(name);
-    HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      CloseHandle(file);
-      return name;
-    }
-    DWORD error = GetLastError();
+    std::string name = TemporaryNameBeside(output, "launch-stamp", attempt);
+    interruption.Stands(Utf16OfWtf8<std::wstring>(name));
+    if (WriteNewFile(name, bytes, nullptr, error)) return name;
     interruption.Stands(std::wstring());
-    if (error != ERROR_FILE_EXISTS) {
-      SetLastError(error);
-      return std::wstring();
-    }
+    if (error.kind != FileError::kTaken) return std::string();
   }
-  return std::wstring();
+  return std::string();
 }
 
 bool DropSignature(const std::wstring& path) {
@@ -185,26 +133,6 @@ bool RoomFor(const std::wstring& path, const std::vector<PeResource>& resources)
   uint64_t needed = static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
   for (const PeResource& resource : resources) needed += resource.bytes.size();
   return free.QuadPart >= needed;
-}
-
-// Writes `bytes` into the file at `path`, which is there and empty.
-bool WriteBytes(const std::wstring& path, const std::string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const char* at = bytes.data();
-  size_t left = bytes.size();
-  bool written = true;
-  while (written && left > 0) {
-    DWORD chunk = left > (1u << 20) ? (1u << 20) : static_cast<DWORD>(left), done = 0;
-    written = WriteFile(file, at, chunk, &done, nullptr) && done == chunk;
-    at += done;
-    left -= done;
-  }
-  DWORD error = GetLastError();
-  bool closed = CloseHandle(file) != 0;
-  if (!written) SetLastError(error);
-  return written && closed;
 }
 
 // The stamp, on the temporary copy `path`: all its resources go, and those
@@ -251,21 +179,20 @@ bool WriteChecksum(const std::wstring& path, size_t offset) {
 
 StampWritten WriteStampedCopy(const std::string& input, const std::string& output,
                               bool drop_signature, const std::vector<PeResource>& resources,
-                              size_t checksum_offset) {
-  std::wstring target = WideOfUtf8(output);
+                              size_t checksum_offset, const FileRead* replaced, bool force) {
   Interruption& interruption = TheInterruption();
   SetConsoleCtrlHandler(OnInterruption, TRUE);
-  std::wstring temporary = MakeTemporaryBeside(target, interruption);
-  if (temporary.empty()) {
-    return {kFailed, "cannot make a temporary file beside " + output + ": " + LastErrorText()};
+  FileError error;
+  std::string made = WriteTemporaryBeside(output, input, interruption, error);
+  if (made.empty()) {
+    return {kFailed, "cannot write the copy beside " + output + ": " + error.words};
   }
+  std::wstring temporary = Utf16OfWtf8<std::wstring>(made);
   // Each step, unless an interruption came before it.
   auto go_on = [&interruption] { return !interruption.Asked(); };
-  StampWritten written{kFailed, ""};
-  if (go_on() && !WriteBytes(temporary, input)) {
-    written.failure = "cannot write the copy beside " + output + ": " + LastErrorText();
-  } else if (go_on() && drop_signature && !DropSignature(temporary)) {
-    written.failure = "cannot take the signature off: " + LastErrorText();
+  StampWritten written{kStamped, ""};
+  if (go_on() && drop_signature && !DropSignature(temporary)) {
+    written = {kFailed, "cannot take the signature off: " + LastErrorText()};
   } else if (go_on() && (written = UpdateResources(temporary, resources)).code == kStamped &&
              go_on() && !WriteChecksum(temporary, checksum_offset)) {
     written = {kFailed, "cannot write the checksum: " + LastErrorText()};
@@ -274,10 +201,10 @@ StampWritten WriteStampedCopy(const std::string& input, const std::string& outpu
     interruption.Gone(true);
     ExitProcess(STATUS_CONTROL_C_EXIT);
   }
-  if (written.code == kStamped &&
-      !MoveFileExW(temporary.c_str(), target.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    written = {kFailed, "cannot write " + output + ": " + LastErrorText()};
+  if (written.code == kStamped && !PutInPlace(made, output, replaced, force, error)) {
+    written = {kFailed, error.kind == FileError::kChanged
+                            ? output + " " + error.words + ": nothing is written over it"
+                            : "cannot write " + output + ": " + error.words};
   }
   interruption.Gone(written.code != kStamped);
   return written;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "author_files.h"
 #include "pe_file.h"
 
 /// Exit codes of launch-stamp.
@@ -14,23 +15,6 @@ constexpr int kRefused = 1;  // the input, the icon or OUTPUT is not what it mus
 constexpr int kFailed = 2;   // a Windows call or a file failed
 constexpr int kUsageError = 64;
 // 70 and 71, kUnforeseenFailure and kMemoryRanOut, as for every tool (console.h).
-
-/// UTF-8 to UTF-16, as the version information holds text.
-std::u16string Utf16(const std::string& utf8);
-
-/// The bytes of the file at `path` (UTF-8); false when it cannot be read,
-/// with GetLastError's number kept.
-bool ReadFileBytes(const std::string& path, std::string& bytes);
-
-/// What is at `path` (UTF-8): 0 nothing; 1 a file; 2 a folder.
-int KindOfPath(const std::string& path);
-
-/// The size of the file at `path` (UTF-8), asked of Windows without reading
-/// it; false when it cannot be told, with GetLastError's number kept.
-bool SizeOfFile(const std::string& path, uint64_t& size);
-
-/// True when both paths (UTF-8) name one file, by any spelling.
-bool SameFile(const std::string& a, const std::string& b);
 
 /// What writing a stamped copy came to: kStamped, or the exit code and what
 /// went wrong, in words, for the program's edge to say.
@@ -44,7 +28,9 @@ struct StampWritten {
 /// `resources`, its checksum computed afresh and written at
 /// `checksum_offset`; through a temporary file beside OUTPUT that takes its
 /// place only when all went well, and that goes when the console is closed
-/// or interrupted meanwhile.
+/// or interrupted meanwhile. OUTPUT's place is taken where nothing is, or,
+/// given `replaced`, where the file is still the one read; `force`: over
+/// whatever is there.
 StampWritten WriteStampedCopy(const std::string& input, const std::string& output,
                               bool drop_signature, const std::vector<PeResource>& resources,
-                              size_t checksum_offset);
+                              size_t checksum_offset, const FileRead* replaced, bool force);

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 
+#include "author_files.h"
 #include "console.h"
 #include "launcher_program.h"
 #include "stamp_file.h"
 #include "stamp_resources.h"
+#include "utf8.h"
 
 namespace {
+
+std::u16string Utf16(const std::string& utf8) { return Utf16OfWtf8<std::u16string>(utf8); }
 
 // A failure, with launch-stamp's exit code for it.
 struct Failure {
@@ -59,9 +63,18 @@ Failure ChangesOf(const StampOptions& options, VersionChanges& changes) {
 // The author's icon, an .ico or a .png; none when none is given.
 Failure ReadIcon(const std::string& path, std::vector<IconImage>& icons) {
   if (path.empty()) return {};
-  std::string file, why;
-  if (!ReadFileBytes(path, file))
-    return {kFailed, "cannot read the icon " + path + ": " + LastErrorText()};
+  FileRead read;
+  FileError error;
+  if (!ReadWhole(path, kLargestIconFile, read, error)) {
+    if (error.kind == FileError::kTooLarge) {
+      return {kRefused, "the icon " + path + " is " + std::to_string(error.size) +
+                            " bytes, more than any icon: it is not read"};
+    }
+    return {error.kind == FileError::kNotAFile ? kRefused : kFailed,
+            "cannot read the icon " + path + ": " + error.words};
+  }
+  const std::string& file = read.bytes;
+  std::string why;
   if (!ParseIconImages(file, icons, why)) {
     return {kRefused,
             path + (IsPngFile(file) ? " is no icon: " : " is no .ico or .png file: ") + why};
@@ -133,37 +146,43 @@ std::string WhatWasWritten(const StampOptions& options, const std::vector<IconIm
   return line;
 }
 
-// An OUTPUT that is there is replaced only when it is a launcher itself.
-Failure CheckOutput(const StampOptions& options) {
+// An OUTPUT that is there is replaced only when it is a launcher itself, as
+// it is read (`there`, then, for it to be replaced only while it is that one).
+Failure CheckOutput(const StampOptions& options, FileRead& there, bool& is_there) {
+  is_there = false;
   if (options.in_place || options.force) return {};
-  int kind = KindOfPath(options.output);
-  if (kind == 0) return {};
+  PathKind kind = KindOfPath(options.output);
+  if (kind == PathKind::kNone && !NameIsTaken(options.output)) return {};
   // One larger than any launcher is none, and is not read to tell.
-  std::string bytes;
-  uint64_t size = 0;
-  if (kind == 1 && SizeOfFile(options.output, size) && size <= kLargestLauncher &&
-      ReadFileBytes(options.output, bytes) && IsLauncherFile(bytes)) {
+  FileError error;
+  if (kind == PathKind::kFile && ReadWhole(options.output, kLargestLauncher, there, error) &&
+      IsLauncherFile(there.bytes)) {
+    is_there = true;
     return {};
   }
-  return {kRefused, options.output +
-                        (kind == 2 ? " is a folder" : " is there, and is no launcher") +
-                        ": nothing is written over it; give another OUTPUT, or --force to "
-                        "replace it"};
+  return {kRefused,
+          options.output +
+              (kind == PathKind::kFolder ? " is a folder" : " is there, and is no launcher") +
+              ": nothing is written over it; give another OUTPUT, or --force to "
+              "replace it"};
 }
 
 // INPUT, when it is a whole launcher: its bytes, its program and its
 // version information; else why not. `signed_ok`: a signature may go.
-Failure ReadLauncher(const std::string& input, bool signed_ok, std::string& bytes, PeFile& pe,
+Failure ReadLauncher(const std::string& input, bool signed_ok, FileRead& read, PeFile& pe,
                      VersionBlock& version) {
   std::string why;
-  uint64_t size = 0;
-  if (SizeOfFile(input, size) && size > kLargestLauncher) {
-    return {kRefused, input + " is " + std::to_string(size) +
-                          " bytes, more than any launcher: it is not the launcher, and nothing "
-                          "of it is read"};
+  FileError error;
+  if (!ReadWhole(input, kLargestLauncher, read, error)) {
+    if (error.kind == FileError::kTooLarge) {
+      return {kRefused, input + " is " + std::to_string(error.size) +
+                            " bytes, more than any launcher: it is not the launcher, and nothing "
+                            "of it is read"};
+    }
+    return {error.kind == FileError::kNotAFile ? kRefused : kFailed,
+            "cannot read " + input + ": " + error.words};
   }
-  if (!ReadFileBytes(input, bytes))
-    return {kFailed, "cannot read " + input + ": " + LastErrorText()};
+  const std::string& bytes = read.bytes;
   if (!ReadPeFile(bytes, pe, why)) {
     return {kRefused, input + " is not a whole Windows program: " + why};
   }
@@ -197,7 +216,7 @@ StampDone StampLauncher(const StampOptions& options) {
   if (Failure failure = ChangesOf(options, changes); failure.failed()) return Refused(failure);
   std::vector<IconImage> icons;
   if (Failure failure = ReadIcon(options.icon, icons); failure.failed()) return Refused(failure);
-  std::string input;
+  FileRead input;
   PeFile pe;
   VersionBlock version;
   if (Failure failure = ReadLauncher(options.input, options.drop_signature, input, pe, version);
@@ -208,7 +227,12 @@ StampDone StampLauncher(const StampOptions& options) {
   if (!options.in_place && SameFile(options.input, options.output)) {
     return Refused({kUsageError, "OUTPUT is INPUT: give --in-place to write over it"});
   }
-  if (Failure failure = CheckOutput(options); failure.failed()) return Refused(failure);
+  FileRead output;
+  bool output_there = false;
+  if (Failure failure = CheckOutput(options, output, output_there); failure.failed()) {
+    return Refused(failure);
+  }
+  const FileRead* replaced = options.in_place ? &input : output_there ? &output : nullptr;
   std::string stamped;
   std::vector<std::u16string> emptied;
   if (!SerializeVersionInfo(StampedVersion(version, changes, &emptied), stamped)) {
@@ -217,9 +241,10 @@ StampDone StampLauncher(const StampOptions& options) {
                                      " bytes it can hold: shorten " + LongestOption(options)});
   }
   const PeResource& old_version = *FindPeResource(pe, kResourceVersion, 1);
-  StampWritten written = WriteStampedCopy(
-      input, options.output, is_signed,
-      StampedResources(pe, old_version, stamped, icons, options.language), pe.checksum_offset);
+  StampWritten written =
+      WriteStampedCopy(input.bytes, options.output, is_signed,
+                       StampedResources(pe, old_version, stamped, icons, options.language),
+                       pe.checksum_offset, replaced, options.force);
   if (written.code != kStamped) return {written.code, "", written.failure, {}};
   StampDone done{kStamped, WhatWasWritten(options, icons, emptied), "", {}};
   if (!EndsWithExe(FileNameOf(options.output))) {
@@ -233,7 +258,7 @@ StampDone StampLauncher(const StampOptions& options) {
 
 LauncherCarries WhatLauncherCarries(const std::string& path) {
   LauncherCarries carries;
-  std::string bytes;
+  FileRead bytes;
   PeFile pe;
   VersionBlock version;
   Failure failure = ReadLauncher(path, true, bytes, pe, version);

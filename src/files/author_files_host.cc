@@ -1,0 +1,316 @@
+// The author's files on the host, by POSIX calls: errno's numbers and the C
+// library's words for them.
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "author_files.h"
+#include "author_files_platform.h"
+#include "host_code_pages.h"
+#include "utf8.h"
+
+const char kPathSeparator = '/';
+
+namespace {
+
+FileError SystemError(int number) {
+  FileError error;
+  error.kind = number == EEXIST ? FileError::kTaken : FileError::kSystem;
+  error.number = static_cast<unsigned long>(number);
+  error.words = std::strerror(number);
+  return error;
+}
+
+FileError ErrorOf(FileError::Kind kind, std::string words) {
+  FileError error;
+  error.kind = kind;
+  error.words = std::move(words);
+  return error;
+}
+
+FileState StateOf(const struct stat& info) {
+  FileState state;
+  state.volume = static_cast<uint64_t>(info.st_dev);
+  state.index = static_cast<uint64_t>(info.st_ino);
+  state.size = static_cast<uint64_t>(info.st_size);
+  state.written = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  state.mode = static_cast<uint32_t>(info.st_mode);
+  state.owner = static_cast<uint32_t>(info.st_uid);
+  state.group = static_cast<uint32_t>(info.st_gid);
+  return state;
+}
+
+// The regular file at `path`, opened to read, and what it is; -1 for
+// anything else. Never waits: a FIFO without a writer, or a device, opens at
+// once, and is refused.
+int OpenRegular(const std::string& path, struct stat& info, FileError& error) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = SystemError(errno);
+    return -1;
+  }
+  if (fstat(fd, &info) != 0) {
+    error = SystemError(errno);
+    close(fd);
+    return -1;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = ErrorOf(FileError::kNotAFile, S_ISDIR(info.st_mode)
+                                              ? "it is a folder, not a file"
+                                              : "it is no file but a FIFO, a socket or a device");
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// `length` bytes of `fd` from `at` into `out`; how many there were.
+bool ReadFrom(int fd, uint64_t at, size_t length, char* out, size_t& got, FileError& error) {
+  got = 0;
+  while (got < length) {
+    ssize_t part = pread(fd, out + got, length - got, static_cast<off_t>(at + got));
+    if (part < 0) {
+      if (errno == EINTR) continue;
+      error = SystemError(errno);
+      return false;
+    }
+    if (part == 0) break;
+    got += static_cast<size_t>(part);
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const std::string& bytes, FileError& error) {
+  for (size_t at = 0; at < bytes.size();) {
+    ssize_t written = write(fd, bytes.data() + at, bytes.size() - at);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      error = SystemError(written < 0 ? errno : ENOSPC);
+      return false;
+    }
+    at += static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// The new file `fd` given the owner and the mode of `like`: the owner first,
+// since a change of owner clears the set-user bits.
+bool GiveOwnerAndMode(int fd, const FileState& like, FileError& error) {
+  if ((like.owner != geteuid() || like.group != getegid()) &&
+      fchown(fd, static_cast<uid_t>(like.owner), static_cast<gid_t>(like.group)) != 0) {
+    error = ErrorOf(FileError::kOwner,
+                    "the new file cannot be given its owner (user " + std::to_string(like.owner) +
+                        ", group " + std::to_string(like.group) + "): " + std::strerror(errno));
+    error.number = static_cast<unsigned long>(errno);
+    return false;
+  }
+  if (fchmod(fd, static_cast<mode_t>(like.mode & 07777)) != 0) {
+    error = SystemError(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+WideName WideOfName(const std::string& name) { return HostWideOfBytes(CP_UTF8, name); }
+
+std::string NameOfWide(const WideName& wide) { return Wtf8OfUtf16(wide.data(), wide.size()); }
+
+PathKind KindOfPath(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return PathKind::kNone;
+  if (S_ISDIR(info.st_mode)) return PathKind::kFolder;
+  if (S_ISREG(info.st_mode)) return PathKind::kFile;
+  if (S_ISFIFO(info.st_mode)) return PathKind::kFifo;
+  if (S_ISSOCK(info.st_mode)) return PathKind::kSocket;
+  return PathKind::kDevice;
+}
+
+bool NameIsTaken(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+bool StateOfPath(const std::string& path, FileState& state, FileError& error) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    error = SystemError(errno);
+    return false;
+  }
+  state = StateOf(info);
+  return true;
+}
+
+bool ReadWhole(const std::string& path, uint64_t most, FileRead& read, FileError& error) {
+  struct stat info;
+  int fd = OpenRegular(path, info, error);
+  if (fd < 0) return false;
+  read.state = StateOf(info);
+  if (read.state.size > most) {
+    close(fd);
+    error = ErrorOf(FileError::kTooLarge, "it is " + std::to_string(read.state.size) +
+                                              " bytes, more than the " + std::to_string(most) +
+                                              " read of such a file");
+    error.size = read.state.size;
+    return false;
+  }
+  read.bytes.resize(static_cast<size_t>(read.state.size));
+  size_t got = 0;
+  bool done = ReadFrom(fd, 0, read.bytes.size(), read.bytes.data(), got, error);
+  close(fd);
+  read.bytes.resize(got);
+  return done;
+}
+
+FilePart::~FilePart() {
+  if (handle_ >= 0) close(static_cast<int>(handle_));
+}
+
+bool FilePart::Open(const std::string& path, FileError& error) {
+  struct stat info;
+  int fd = OpenRegular(path, info, error);
+  if (fd < 0) return false;
+  handle_ = fd;
+  size_ = static_cast<uint64_t>(info.st_size);
+  return true;
+}
+
+bool FilePart::ReadAt(uint64_t at, size_t length, std::string& bytes, FileError& error) {
+  bytes.assign(length, '\0');
+  size_t got = 0;
+  if (!ReadFrom(static_cast<int>(handle_), at, length, bytes.data(), got, error)) return false;
+  if (got == length) return true;
+  error = ErrorOf(FileError::kChanged, "it ends before the " + std::to_string(length) +
+                                           " bytes at " + std::to_string(at));
+  return false;
+}
+
+bool ListFolder(const std::string& folder, std::vector<ListedName>& names, FileError& error) {
+  names.clear();
+  DIR* listing = opendir(folder.c_str());
+  if (listing == nullptr) {
+    error = SystemError(errno);
+    return false;
+  }
+  for (;;) {
+    errno = 0;
+    dirent* entry = readdir(listing);
+    if (entry == nullptr) break;
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    names.push_back({name, WideOfName(name)});
+  }
+  int failed = errno;
+  closedir(listing);
+  if (failed != 0) {
+    error = SystemError(failed);
+    return false;
+  }
+  return true;
+}
+
+bool RenameToNew(const std::string& from, const std::string& to, FileError& error) {
+#ifdef RENAME_NOREPLACE
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) {
+    error = SystemError(errno);
+    return false;
+  }
+#endif
+  // Where the file system cannot be asked not to replace: a second name,
+  // which never replaces, then the first one goes. A folder takes no second
+  // name: it moves only while nothing has the new one.
+  if (link(from.c_str(), to.c_str()) == 0) {
+    if (unlink(from.c_str()) == 0) return true;
+    error = SystemError(errno);
+    unlink(to.c_str());
+    return false;
+  }
+  if (errno != EPERM && errno != EXDEV && errno != ENOTSUP && errno != ENOSYS) {
+    error = SystemError(errno);
+    return false;
+  }
+  if (NameIsTaken(to)) {
+    error = SystemError(EEXIST);
+    return false;
+  }
+  if (rename(from.c_str(), to.c_str()) == 0) return true;
+  error = SystemError(errno);
+  return false;
+}
+
+bool RenameOverAnything(const std::string& from, const std::string& to, FileError& error) {
+  if (rename(from.c_str(), to.c_str()) == 0) return true;
+  error = SystemError(errno);
+  return false;
+}
+
+bool WriteNewFile(const std::string& path, const std::string& bytes, const FileState* like,
+                  FileError& error) {
+  mode_t mode = like != nullptr ? static_cast<mode_t>(like->mode & 0777) : 0666;
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) {
+    error = SystemError(errno);
+    return false;
+  }
+  bool written =
+      WriteAll(fd, bytes, error) && (like == nullptr || GiveOwnerAndMode(fd, *like, error));
+  if (written && fsync(fd) != 0) {
+    error = SystemError(errno);
+    written = false;
+  }
+  if (close(fd) != 0 && written) {
+    error = SystemError(errno);
+    written = false;
+  }
+  if (!written) unlink(path.c_str());
+  return written;
+}
+
+bool RemoveFile(const std::string& path, FileError& error) {
+  if (unlink(path.c_str()) == 0) return true;
+  error = SystemError(errno);
+  return false;
+}
+
+PlatformStep GiveSecondName(const std::string& path, const std::string& name, FileError& error) {
+  if (link(path.c_str(), name.c_str()) == 0) return PlatformStep::kDone;
+  if (errno == EPERM || errno == ENOTSUP || errno == ENOSYS || errno == EXDEV || errno == EMLINK) {
+    return PlatformStep::kNotHere;  // a file system without hard links (FAT), say
+  }
+  error = SystemError(errno);
+  return PlatformStep::kFailed;
+}
+
+PlatformStep Exchange(const std::string& a, const std::string& b, FileError& error) {
+#ifdef RENAME_EXCHANGE
+  if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) {
+    return PlatformStep::kDone;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+    error = SystemError(errno);
+    return PlatformStep::kFailed;
+  }
+#else
+  (void)a, (void)b, (void)error;
+#endif
+  return PlatformStep::kNotHere;
+}
+
+unsigned long ThisProcessNumber() { return static_cast<unsigned long>(getpid()); }
+
+bool MayBeReplaced(const FileState&, FileError&) { return true; }
+
+void FlushFolderOf(const std::string& path) {
+  std::string folder = FolderPartOf(path);
+  int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}

@@ -1,0 +1,302 @@
+// The author's files on Windows, by its UTF-16 calls: GetLastError's numbers
+// and the system's words for them.
+#include <windows.h>
+
+#include "author_files.h"
+#include "author_files_platform.h"
+#include "console.h"
+#include "utf8.h"
+
+const char kPathSeparator = '\\';
+
+namespace {
+
+std::wstring PathOf(const std::string& path) { return Utf16OfWtf8<std::wstring>(path); }
+
+bool IsTaken(DWORD number) { return number == ERROR_FILE_EXISTS || number == ERROR_ALREADY_EXISTS; }
+
+FileError SystemError(DWORD number) {
+  FileError error;
+  error.kind = IsTaken(number) ? FileError::kTaken : FileError::kSystem;
+  error.number = number;
+  error.words = ErrorText(number);
+  return error;
+}
+
+FileError LastError() { return SystemError(GetLastError()); }
+
+FileError ErrorOf(FileError::Kind kind, std::string words) {
+  FileError error;
+  error.kind = kind;
+  error.words = std::move(words);
+  return error;
+}
+
+FileState StateOf(const BY_HANDLE_FILE_INFORMATION& information) {
+  FileState state;
+  state.volume = information.dwVolumeSerialNumber;
+  state.index = static_cast<uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow;
+  state.size = static_cast<uint64_t>(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
+  state.written =
+      static_cast<int64_t>(static_cast<uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32 |
+                           information.ftLastWriteTime.dwLowDateTime);
+  state.mode = information.dwFileAttributes;
+  return state;
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The regular file at `path`, opened to read, and what it is; null for
+// anything else: a folder, a device (CON, a pipe), which is never read.
+HANDLE OpenRegular(const std::string& path, BY_HANDLE_FILE_INFORMATION& information,
+                   FileError& error) {
+  std::wstring wide = PathOf(path);
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    DWORD number = GetLastError();
+    DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      error = ErrorOf(FileError::kNotAFile, "it is a folder, not a file");
+    } else {
+      error = SystemError(number);
+    }
+    return nullptr;
+  }
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    error = ErrorOf(FileError::kNotAFile, "it is no file but a device");
+    return nullptr;
+  }
+  if (!GetFileInformationByHandle(file, &information)) {
+    error = LastError();
+    CloseHandle(file);
+    return nullptr;
+  }
+  return file;
+}
+
+// `length` bytes of `file` from `at` into `out`; how many there were.
+bool ReadFrom(HANDLE file, uint64_t at, size_t length, char* out, size_t& got, FileError& error) {
+  got = 0;
+  LARGE_INTEGER position;
+  position.QuadPart = static_cast<LONGLONG>(at);
+  if (!SetFilePointerEx(file, position, nullptr, FILE_BEGIN)) {
+    error = LastError();
+    return false;
+  }
+  while (got < length) {
+    DWORD chunk = length - got > (1u << 20) ? (1u << 20) : static_cast<DWORD>(length - got);
+    DWORD part = 0;
+    if (!ReadFile(file, out + got, chunk, &part, nullptr)) {
+      error = LastError();
+      return false;
+    }
+    if (part == 0) break;
+    got += part;
+  }
+  return true;
+}
+
+}  // namespace
+
+WideName WideOfName(const std::string& name) { return Utf16OfWtf8<WideName>(name); }
+
+std::string NameOfWide(const WideName& wide) { return Wtf8OfUtf16(wide.data(), wide.size()); }
+
+PathKind KindOfPath(const std::string& path) {
+  std::wstring wide = PathOf(path);
+  DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kNone;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    // A link: what it leads to, or nothing.
+    HANDLE file = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return PathKind::kNone;
+    BY_HANDLE_FILE_INFORMATION information;
+    bool known = GetFileInformationByHandle(file, &information) != 0;
+    CloseHandle(file);
+    if (!known) return PathKind::kNone;
+    attributes = information.dwFileAttributes;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return PathKind::kFolder;
+  if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return PathKind::kDevice;
+  return PathKind::kFile;
+}
+
+bool NameIsTaken(const std::string& path) {
+  return GetFileAttributesW(PathOf(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool StateOfPath(const std::string& path, FileState& state, FileError& error) {
+  // Opened for no access at all: a folder too, and never a wait.
+  HANDLE file = CreateFileW(PathOf(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    error = LastError();
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION information;
+  bool known = GetFileInformationByHandle(file, &information) != 0;
+  if (!known) error = LastError();
+  CloseHandle(file);
+  if (known) state = StateOf(information);
+  return known;
+}
+
+bool ReadWhole(const std::string& path, uint64_t most, FileRead& read, FileError& error) {
+  BY_HANDLE_FILE_INFORMATION information;
+  HANDLE file = OpenRegular(path, information, error);
+  if (file == nullptr) return false;
+  read.state = StateOf(information);
+  if (read.state.size > most) {
+    CloseHandle(file);
+    error = ErrorOf(FileError::kTooLarge, "it is " + std::to_string(read.state.size) +
+                                              " bytes, more than the " + std::to_string(most) +
+                                              " read of such a file");
+    error.size = read.state.size;
+    return false;
+  }
+  read.bytes.resize(static_cast<size_t>(read.state.size));
+  size_t got = 0;
+  bool done = ReadFrom(file, 0, read.bytes.size(), read.bytes.data(), got, error);
+  CloseHandle(file);
+  read.bytes.resize(got);
+  return done;
+}
+
+FilePart::~FilePart() {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+bool FilePart::Open(const std::string& path, FileError& error) {
+  BY_HANDLE_FILE_INFORMATION information;
+  HANDLE file = OpenRegular(path, information, error);
+  if (file == nullptr) return false;
+  handle_ = reinterpret_cast<intptr_t>(file);
+  size_ = StateOf(information).size;
+  return true;
+}
+
+bool FilePart::ReadAt(uint64_t at, size_t length, std::string& bytes, FileError& error) {
+  bytes.assign(length, '\0');
+  size_t got = 0;
+  if (!ReadFrom(reinterpret_cast<HANDLE>(handle_), at, length, bytes.data(), got, error)) {
+    return false;
+  }
+  if (got == length) return true;
+  error = ErrorOf(FileError::kChanged, "it ends before the " + std::to_string(length) +
+                                           " bytes at " + std::to_string(at));
+  return false;
+}
+
+bool ListFolder(const std::string& folder, std::vector<ListedName>& names, FileError& error) {
+  names.clear();
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(PathOf(JoinPath(folder, "*")).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    // The root of an empty drive lists nothing, not even "." and "..".
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) return true;
+    error = LastError();
+    return false;
+  }
+  do {
+    WideName wide(found.cFileName);
+    if (wide == L"." || wide == L"..") continue;
+    names.push_back({NameOfWide(wide), wide});
+  } while (FindNextFileW(search, &found));
+  DWORD number = GetLastError();
+  FindClose(search);
+  if (number != ERROR_NO_MORE_FILES) {
+    error = SystemError(number);
+    return false;
+  }
+  return true;
+}
+
+bool RenameToNew(const std::string& from, const std::string& to, FileError& error) {
+  if (MoveFileExW(PathOf(from).c_str(), PathOf(to).c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+  error = LastError();
+  return false;
+}
+
+bool RenameOverAnything(const std::string& from, const std::string& to, FileError& error) {
+  if (MoveFileExW(PathOf(from).c_str(), PathOf(to).c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  error = LastError();
+  return false;
+}
+
+bool WriteNewFile(const std::string& path, const std::string& bytes, const FileState* like,
+                  FileError& error) {
+  std::wstring wide = PathOf(path);
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    error = LastError();
+    return false;
+  }
+  bool written = true;
+  for (size_t at = 0; written && at < bytes.size();) {
+    DWORD chunk =
+        bytes.size() - at > (1u << 20) ? (1u << 20) : static_cast<DWORD>(bytes.size() - at);
+    DWORD done = 0;
+    if (!WriteFile(file, bytes.data() + at, chunk, &done, nullptr)) {
+      error = LastError();
+      written = false;
+    } else if (done == 0) {
+      // Some say nothing of a disk that has filled up: they write nothing.
+      error = SystemError(ERROR_DISK_FULL);
+      written = false;
+    }
+    at += done;
+  }
+  if (written && !FlushFileBuffers(file)) {
+    error = LastError();
+    written = false;
+  }
+  if (!CloseHandle(file) && written) {
+    error = LastError();
+    written = false;
+  }
+  // Hidden and system, as the file it stands for had them.
+  DWORD kept = like == nullptr ? 0 : like->mode & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  if (written && kept != 0 && !SetFileAttributesW(wide.c_str(), kept)) {
+    error = LastError();
+    written = false;
+  }
+  if (!written) DeleteFileW(wide.c_str());
+  return written;
+}
+
+bool RemoveFile(const std::string& path, FileError& error) {
+  if (DeleteFileW(PathOf(path).c_str())) return true;
+  error = LastError();
+  return false;
+}
+
+// Windows' editors hold a file open while they save it, which keeps it from
+// being renamed meanwhile: the file moves aside and back as it is replaced.
+PlatformStep GiveSecondName(const std::string&, const std::string&, FileError&) {
+  return PlatformStep::kNotHere;
+}
+
+PlatformStep Exchange(const std::string&, const std::string&, FileError&) {
+  return PlatformStep::kNotHere;
+}
+
+unsigned long ThisProcessNumber() { return GetCurrentProcessId(); }
+
+bool MayBeReplaced(const FileState& state, FileError& error) {
+  if ((state.mode & FILE_ATTRIBUTE_READONLY) == 0) return true;
+  error = ErrorOf(FileError::kReadOnly,
+                  "it is marked read-only, so it is left as it is (to let it be changed, clear "
+                  "Read-only in its Properties)");
+  return false;
+}
+
+void FlushFolderOf(const std::string&) {
+  // Each rename is written through (MOVEFILE_WRITE_THROUGH).
+}
