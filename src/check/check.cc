@@ -14,6 +14,7 @@
 #include "error_words.h"
 #include "exit_codes.h"
 #include "fix_apply.h"
+#include "fix_lines.h"
 #include "line_warnings.h"
 #include "plan.h"
 
@@ -191,7 +192,7 @@ FixTried TryFix(FolderCheck& check, const CheckReport& report, const CheckWarnin
   if (!fix.rename_from.empty()) {
     std::vector<WideName> from;
     if (!NormalParts(WideOf(CP_UTF8, fix.rename_from), from) ||
-        !names.TakeAsRenamed(from, WideOf(CP_UTF8, LastPartOf(fix.rename_to)))) {
+        !names.TakeAsRenamed(from, WideOf(CP_UTF8, NewNameOf(fix)))) {
       return FixTried::kChangesTheLaunch;
     }
   }
@@ -371,7 +372,7 @@ CheckReport CheckFolder(const std::string& folder_name, const std::string& launc
   report.folder.codepage = codepage;
   report.folder.path = FolderMadeWhole(folder_name);
   CheckedFolderName app_folder = FolderForCheck(folder_name, codepage);
-  CheckedFolder folder{folder_name, codepage, FolderNames(folder_name)};
+  CheckedFolder folder{folder_name, codepage, FolderNames(folder_name), app_folder.at_root};
   FolderCheck check{folder, app_folder,  launcher_name, FileRead(),
                     false,  FoundName(), nullptr,       false};
   if (planned != nullptr) {
@@ -380,7 +381,7 @@ CheckReport CheckFolder(const std::string& folder_name, const std::string& launc
     for (const PlannedFolder::Rename& rename : planned->renames) {
       std::vector<WideName> from;
       if (NormalParts(WideOf(CP_UTF8, rename.from), from)) {
-        folder.names.TakeAsRenamed(from, WideOf(CP_UTF8, LastPartOf(rename.to)));
+        folder.names.TakeAsRenamed(from, WideOf(CP_UTF8, LastNameOf(rename.to)));
       }
     }
     check.as_if = &planned->settings;

@@ -621,8 +621,94 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {"utf-16-file"},
                    "",
-                   true}),
+                   true},
+        // A name's trailing spaces are the file's own name as Windows reads
+        // it: two spaces after a file (a folder, the launcher) make no name
+        // with a space, and nothing is renamed.
+        AdviceCase{"TwoSpacesAfterTheFile",
+                   "[autorun]\r\nopen=setup.exe  /x\r\n",
+                   {"setup.exe"},
+                   {"spaces-before-parameters"},
+                   "",
+                   true,
+                   "\" /x\""},
+        AdviceCase{"TwoSpacesAfterAFolder",
+                   "[autorun]\r\nopen=data  /x\r\n",
+                   {"data/readme.txt"},
+                   {"spaces-before-parameters"},
+                   "",
+                   true},
+        AdviceCase{"TwoSpacesAfterTheLauncher",
+                   "[autorun]\r\nopen=launch.exe  /x\r\n",
+                   {},
+                   {"spaces-before-parameters", "opens-launcher"},
+                   "",
+                   true},
+        // A name with a space in a folder under the launcher's: renamed there.
+        AdviceCase{"ANameWithASpaceInASubfolder",
+                   "[autorun]\r\nopen=sub\\my setup.exe /q\r\n",
+                   {"sub/my setup.exe"},
+                   {"name-with-space"},
+                   "open=sub\\my_setup.exe /q",
+                   false,
+                   "",
+                   "rename \"sub\\my setup.exe\" as sub\\my_setup.exe"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct RenameCase {
+  const char* name;
+  std::string settings;
+  std::vector<std::string> files;      // beside it, in the folder
+  std::vector<std::string> launchers;  // copies of the launcher beside it
+};
+
+void PrintTo(const RenameCase& c, std::ostream* out) { *out << c.name; }
+
+class RenameRefusedTest : public CheckFolderTest,
+                          public ::testing::WithParamInterface<RenameCase> {};
+
+// What a fix never renames: a folder, autorun.inf, a copy of the launcher,
+// a file whose extension the new name would change. Its warning stays, with
+// its fix in words.
+TEST_P(RenameRefusedTest, NoFixRenamesIt) {
+  const RenameCase& c = GetParam();
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("autorun.inf", c.settings);
+  for (const std::string& file : c.files) folder_.Write(file, "a file\r\n");
+  for (const std::string& copy : c.launchers) folder_.Write(copy, LauncherBytes());
+  CheckReport report = CheckFolder(folder_.Path(), "launch.exe", 1252);
+  ASSERT_FALSE(report.warnings.empty());
+  for (const CheckWarning& warning : report.warnings) {
+    EXPECT_EQ(warning.fix_line.rename_from, "") << InfoOf(warning.kind).name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenameRefusedTest,
+    ::testing::Values(
+        RenameCase{
+            "AFolder", "[autorun]\r\nopen=my data\\setup.exe\r\n", {"my data/setup.exe"}, {}},
+        RenameCase{
+            "ACopyOfTheLauncher", "[autorun]\r\nopen=my launch.exe\r\n", {}, {"my launch.exe"}},
+        RenameCase{
+            "TheExtensionChanged", "[autorun]\r\nopen=my setup.e xe\r\n", {"my setup.e xe"}, {}},
+        RenameCase{"AnExtensionOutsideAscii",
+                   "[autorun]\r\nopen=setup.\xC3\xA9xe\r\n",
+                   {"setup.\xC3\xA9xe"},
+                   {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// From the root of a drive, ".." stays there: the file above is the one
+// beside the launcher, as Windows takes the path, and it is there.
+TEST_F(CheckFolderTest, AboveTheRootOfADriveIsTheRoot) {
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("setup.exe", "a program");
+  folder_.Write("autorun.inf", "[autorun]\r\nopen=..\\setup.exe\r\n");
+  CheckReport report = Check();
+  EXPECT_EQ(report.outcome, CheckReport::kLaunches);
+  EXPECT_TRUE(report.file_exists);
+  EXPECT_EQ(KindsOf(report), std::vector<std::string>{"path-above-folder"});
+}
 
 // A note changes nothing launched: the exit code is that of its outcome, and
 // the text report keeps it apart from the warnings, with no fix to do.

@@ -34,6 +34,19 @@ void WarnValueStartsWithSpace(CheckedFolder& folder, const std::string& value, R
                   OpenLine(folder, MeantOf(value), line), "remove the space after \"=\"");
 }
 
+// More than one space after the file: the parameters the program receives
+// begin with a space, which programs pass by as they read them. The file is
+// the one before the spaces: nothing is to be renamed.
+void NoteSpacesBeforeParameters(ReportLine line, CheckReport& report) {
+  const std::string& parameters = report.parameters;
+  if (report.file.empty() || parameters.empty() || parameters[0] != ' ') return;
+  Warn(report, line, WarningKind::kSpacesBeforeParameters,
+       "more than one space stands between the file and its parameters: the program receives " +
+           Named(report, parameters) +
+           ", with a space before them, which programs pass by as they read their parameters",
+       "none needed; one space would do as well");
+}
+
 void WarnNulInCommand(const std::string& value, ReportLine line, CheckReport& report) {
   if (value.find('\0') == std::string::npos) return;
   Warn(report, line, WarningKind::kNulInCommand,
@@ -83,7 +96,7 @@ const unsigned kOtherCodePages[] = {65001, 1252, 1250, 1251, 1253, 1254, 1255, 1
 unsigned CodePageThatFinds(CheckedFolder& folder, const std::string& file) {
   for (unsigned codepage : kOtherCodePages) {
     if (codepage == folder.codepage || !ReadsWhole(codepage, file)) continue;
-    CheckedFolder other{folder.root, codepage, FolderNames(folder.root)};
+    CheckedFolder other{folder.root, codepage, FolderNames(folder.root), folder.at_root};
     // The listing is the folder's own: asked of it in another code page.
     std::swap(other.names, folder.names);
     FoundName found = ShellFinds(other, file);
@@ -213,6 +226,7 @@ bool WarnBytesOutsideAscii(CheckedFolder& folder, const FoundName& target, Repor
     fix.text = AsciiStrToLower(kOpenKey) + "=" + fix.rename_to +
                (parameters.empty() ? "" : " " + parameters);
     fix.line = line;
+    if (!MayRename(folder, fix.rename_from, NewNameOf(fix))) fix = FixLine();
   }
   WarnWithFixLine(report, line, WarningKind::kBytesOutsideAscii, message,
                   "rename " + Quoted(fix.rename_from) + " as " + fix.rename_to +
@@ -271,6 +285,9 @@ bool WarnSpaceInName(CheckedFolder& folder, const std::string& value, ReportLine
   constexpr size_t kLongestName = 32767;
   constexpr int kMostSpaces = 64;
   std::string shown = AsCString(value);
+  // What the launcher opens: a longer piece that names it too (its name
+  // with the spaces that end it, which Windows drops) is no other name.
+  FoundName opened = ShellFinds(folder, command);
   int spaces = 0;
   for (size_t space = shown.find(' ', 1);
        space != std::string::npos && space < kLongestName && spaces < kMostSpaces;
@@ -278,7 +295,12 @@ bool WarnSpaceInName(CheckedFolder& folder, const std::string& value, ReportLine
     size_t end = shown.find(' ', space + 1);
     std::string longer = shown.substr(0, end);
     if (longer[0] == '\\') longer.erase(0, 1);
-    if (ShellFinds(folder, longer).kind != NameKind::kNone) {
+    FoundName found = ShellFinds(folder, longer);
+    if (found.kind != NameKind::kNone && opened.kind != NameKind::kNone &&
+        found.path == opened.path) {
+      continue;
+    }
+    if (found.kind != NameKind::kNone) {
       RecordMeant(folder, longer, report);
       MeantCommand meant{longer, end == std::string::npos ? "" : Trim(shown.substr(end))};
       FixLine fix = OpenLine(folder, meant, line);
@@ -599,6 +621,7 @@ void WarnEmptyOpen(CheckedFolder& folder, ReportLine line, const std::string& hi
 bool WarnAboutCommand(CheckedFolder& folder, const std::string& value, ReportLine line,
                       const FoundName& target, CheckReport& report) {
   WarnValueStartsWithSpace(folder, value, line, report);
+  NoteSpacesBeforeParameters(line, report);
   WarnNulInCommand(value, line, report);
   WarnCommentInValue(folder, value, line, report);
   // One warning a cause: a Windows program is the cause, whatever its path.

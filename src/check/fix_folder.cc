@@ -3,6 +3,7 @@
 #include "author_files.h"
 #include "check_strings.h"
 #include "fix_apply.h"
+#include "fix_lines.h"
 #include "folder_names.h"
 #include "settings_file.h"
 
@@ -49,8 +50,8 @@ std::vector<DiskRename> RenamesOnDisk(CheckedFolder& folder, const PlannedFolder
     std::vector<WideName> parts;
     if (!NormalParts(WideOf(CP_UTF8, rename.from), parts)) continue;
     FoundName found = folder.names.Find(parts);
-    folder.names.TakeAsRenamed(parts, WideOf(CP_UTF8, LastPartOf(rename.to)));
-    std::string to = JoinPath(FolderPartOf(found.path), LastPartOf(rename.to));
+    folder.names.TakeAsRenamed(parts, WideOf(CP_UTF8, LastNameOf(rename.to)));
+    std::string to = JoinPath(FolderPartOf(found.path), LastNameOf(rename.to));
     bool again = false;
     for (DiskRename& earlier : renames) {
       if (earlier.from == found.path) {

@@ -3,6 +3,7 @@
 #include "ascii.h"
 #include "check_strings.h"
 #include "encoding.h"
+#include "launcher_program.h"
 #include "plan.h"
 
 MeantCommand MeantOf(const std::string& value) {
@@ -24,6 +25,28 @@ MeantCommand MeantOf(const std::string& value) {
   return meant;
 }
 
+namespace {
+
+// The extension of a name (its last dot on), with its letters made capital.
+WideName ExtensionOf(const std::string& name) {
+  size_t dot = name.find_last_of('.');
+  return FoldedName(WideOf(CP_UTF8, dot == std::string::npos ? "" : name.substr(dot)));
+}
+
+}  // namespace
+
+std::string LastNameOf(const std::string& relative) {
+  return relative.substr(relative.find_last_of("\\/") + 1);
+}
+
+bool MayRename(CheckedFolder& folder, const std::string& from, const std::string& to) {
+  FoundName found = FindNamed(folder, from);
+  if (found.kind != NameKind::kFile) return false;
+  std::string name = LastPartOf(found.path);
+  return FoldedName(WideOf(CP_UTF8, name)) != FoldedName(WideOf(CP_UTF8, kSettingsFileName)) &&
+         ExtensionOf(name) == ExtensionOf(to) && !IsLauncherAt(found.path);
+}
+
 FixLine OpenLine(CheckedFolder& folder, const MeantCommand& meant, ReportLine line) {
   FixLine fix;
   if (meant.file.empty()) return fix;
@@ -34,6 +57,7 @@ FixLine OpenLine(CheckedFolder& folder, const MeantCommand& meant, ReportLine li
     if (ShellFinds(folder, meant.file).kind == NameKind::kNone) return fix;
     fix.rename_from = Utf8FromCodePage(folder.codepage, meant.file);
     fix.rename_to = Utf8FromCodePage(folder.codepage, file);
+    if (!MayRename(folder, fix.rename_from, NewNameOf(fix))) return FixLine();
   }
   fix.text = AsciiStrToLower(kOpenKey) + "=" + file +
              (meant.parameters.empty() ? "" : " " + meant.parameters);

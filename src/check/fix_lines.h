@@ -18,9 +18,22 @@ struct MeantCommand {
 /// The command that `value` (as OPEN holds it) evidently means.
 MeantCommand MeantOf(const std::string& value);
 
+/// The last name of a path relative to the folder, as a fix line names it
+/// (backslashes or slashes between its names).
+std::string LastNameOf(const std::string& relative);
+
+/// The name the file of `fix`'s rename takes: the last name of `rename_to`.
+inline std::string NewNameOf(const FixLine& fix) { return LastNameOf(fix.rename_to); }
+
+/// True when a fix may rename the file at `from` (UTF-8, relative to the
+/// folder) as `to` (its new last part): a file, never a folder, neither
+/// autorun.inf nor a copy of the launcher, and its extension kept.
+bool MayRename(CheckedFolder& folder, const std::string& from, const std::string& to);
+
 /// The OPEN line that says `meant`, in place of line `line`: a name with
 /// spaces gets them as underscores, the file to be renamed so (only when it
-/// is there: else there is no line to write, and the text is empty).
+/// is there, and MayRename: else there is no line to write, and the text is
+/// empty).
 FixLine OpenLine(CheckedFolder& folder, const MeantCommand& meant, ReportLine line);
 
 /// OpenLine for what `value` evidently means.

@@ -21,6 +21,7 @@ enum class WarningKind {
   kCtrlZInLine,
   kCtrlZEndsText,
   kValueStartsWithSpace,
+  kSpacesBeforeParameters,
   kNulInCommand,
   kCommentInValue,
   kBytesOutsideAscii,
@@ -87,6 +88,9 @@ inline constexpr WarningKindInfo kWarningKinds[] = {
      "a Ctrl-Z ends the text, and something follows it"},
     {WarningKind::kValueStartsWithSpace, "value-starts-with-space", Severity::kWarning,
      "the value begins with a space: the shell opens the folder"},
+    {WarningKind::kSpacesBeforeParameters, "spaces-before-parameters", Severity::kNote,
+     "more than one space between the file and its parameters: the program receives its "
+     "parameters with a space before them"},
     {WarningKind::kNulInCommand, "nul-in-command", Severity::kWarning,
      "a NUL byte in the value cuts what the shell receives"},
     {WarningKind::kCommentInValue, "comment-in-value", Severity::kWarning,
