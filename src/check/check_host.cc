@@ -12,6 +12,7 @@ CheckedFolderName FolderForCheck(const std::string& folder, unsigned codepage) {
   CheckedFolderName checked;
   checked.name.wide = WideJoin(WidePath(), "E:\\", CP_UTF8);
   checked.name.code_page = codepage;
+  checked.at_root = true;
   return checked;
 }
 

@@ -27,6 +27,9 @@ struct CheckedFolderName {
   FolderName name;
   FolderRoute route = FolderRoute::kAsSpelt;
   RuntimeError failure;
+  /// The folder is the root of a drive, where ".." stays: on the host
+  /// always, as the folder stands for a disc.
+  bool at_root = false;
 };
 
 /// The folder `folder` (as given) for the check, names read in `codepage`.

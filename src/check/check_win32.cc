@@ -37,6 +37,15 @@ CheckedFolderName FolderForCheck(const std::string& folder, unsigned codepage) {
   } else if (!ExactAnsiSpelling(full.units, full.length, spelt) || spelt != own.folder.ansi) {
     checked.route = FolderRoute::kShortForm;
   }
+  // The root of a drive (or of a share), where Windows takes ".." no further.
+  WidePath up = WideJoin(full, "..", CP_ACP);
+  wchar_t above[MAX_PATH + 1];
+  DWORD length = GetFullPathNameW(up.units, MAX_PATH + 1, above, nullptr);
+  if (length > 0 && length <= MAX_PATH) {
+    std::wstring climbed(above, length);
+    if (NeedsBackslash(above, length)) climbed += L'\\';
+    checked.at_root = climbed == std::wstring(full.units, full.length);
+  }
   checked.name.wide = static_cast<WidePath&&>(full);
   checked.name.code_page = codepage;
   return checked;

@@ -39,7 +39,7 @@ WideName FoldedName(const WideName& name) {
   return folded;
 }
 
-bool NormalParts(const WideName& relative, std::vector<WideName>& parts) {
+bool NormalParts(const WideName& relative, std::vector<WideName>& parts, bool at_root) {
   parts.clear();
   WideName part;
   for (size_t i = 0; i <= relative.size(); ++i) {
@@ -50,8 +50,8 @@ bool NormalParts(const WideName& relative, std::vector<WideName>& parts) {
     }
     static const WideName kHere(1, '.'), kUp(2, '.');
     if (part == kUp) {
-      if (parts.empty()) return false;
-      parts.pop_back();
+      if (parts.empty() && !at_root) return false;
+      if (!parts.empty()) parts.pop_back();
     } else if (part != kHere) {
       // Windows drops a part's trailing dots and spaces: "setup.exe." is
       // setup.exe, and a part of dots alone is none.
@@ -204,7 +204,9 @@ std::string SettingsFileIn(CheckedFolder& folder) {
 
 FoundName FindNamed(CheckedFolder& folder, const std::string& relative) {
   std::vector<WideName> parts;
-  if (!NormalParts(WideOf(CP_UTF8, relative), parts) || parts.empty()) return FoundName();
+  if (!NormalParts(WideOf(CP_UTF8, relative), parts, folder.at_root) || parts.empty()) {
+    return FoundName();
+  }
   return folder.names.Find(parts);
 }
 
@@ -212,7 +214,8 @@ FoundName ShellFinds(CheckedFolder& folder, const std::string& relative) {
   Text file = TextOf(relative);
   for (size_t i = 0; i < ShellNameCount(file); ++i) {
     std::vector<WideName> parts;
-    if (!NormalParts(WideOf(folder.codepage, StringOf(ShellName(file, i))), parts) ||
+    if (!NormalParts(WideOf(folder.codepage, StringOf(ShellName(file, i))), parts,
+                     folder.at_root) ||
         parts.empty()) {
       return FoundName();
     }

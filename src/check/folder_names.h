@@ -97,8 +97,9 @@ WideName FoldedName(const WideName& name);
 
 /// The parts of a path relative to the folder (backslashes or slashes between
 /// them), as Windows takes them: "." and ".." worked out, and trailing dots
-/// and spaces dropped from each part; false when it climbs above the folder.
-bool NormalParts(const WideName& relative, std::vector<WideName>& parts);
+/// and spaces dropped from each part; false when it climbs above the folder,
+/// unless the folder is the root of a drive (`at_root`), where ".." stays.
+bool NormalParts(const WideName& relative, std::vector<WideName>& parts, bool at_root = false);
 
 /// True when `part`, the last of a path, names a DOS device: CON, PRN, AUX,
 /// NUL, COM1 to COM9 or LPT1 to LPT9, in any letter case, with any extension
@@ -118,12 +119,14 @@ struct CheckedFolder {
   std::string root;
   unsigned codepage;
   FolderNames names;
+  bool at_root = false;  // the root of a drive, above which ".." climbs no further
 };
 
 /// The folder's autorun.inf, whatever the case of its letters.
 std::string SettingsFileIn(CheckedFolder& folder);
 
-/// What `relative` (UTF-8, as the folder spells its names) names in the folder.
+/// What `relative` (UTF-8, as the folder spells its names) names in the
+/// folder, a ".." above it as the launcher would take it there.
 FoundName FindNamed(CheckedFolder& folder, const std::string& relative);
 
 /// What the shell would find for `relative` (bytes, as the launcher passes
