@@ -135,9 +135,10 @@ PlatformStep ReplaceBySwap(const std::string& path, const FileRead& read, const 
   if (!SameFileAsRead(made, read)) {
     Exchange(made, path, ignored);
     done.kept_as = LastPartOf(kept);
-    error = Changed("was saved again as it was being replaced: that one stands, and the one read "
-                    "is kept as " +
-                    done.kept_as);
+    error = Changed(
+        "was saved again as it was being replaced: that one stands, and the one read "
+        "is kept as " +
+        done.kept_as);
     return PlatformStep::kFailed;
   }
   RemoveFile(made, ignored);  // the file read keeps the name of its copy
@@ -169,9 +170,10 @@ bool ReplaceByMove(const std::string& path, const FileRead& read, const std::str
   if (!RenameToNew(made, path, error)) {
     if (error.kind == FileError::kTaken) {
       done.kept_as = LastPartOf(kept);
-      error = Changed("was saved again as it was being replaced: that one stands, and the one "
-                      "read is kept as " +
-                      done.kept_as);
+      error = Changed(
+          "was saved again as it was being replaced: that one stands, and the one "
+          "read is kept as " +
+          done.kept_as);
     } else {
       RenameToNew(kept, path, ignored);
     }
@@ -192,8 +194,8 @@ bool ReplaceWhole(const std::string& path, const FileRead& read, const std::stri
     return false;
   }
   PlatformStep swapped = ReplaceBySwap(path, read, made, done, error);
-  bool replaced = swapped == PlatformStep::kDone ||
-                  (swapped == PlatformStep::kNotHere && ReplaceByMove(path, read, made, done, error));
+  bool replaced = swapped == PlatformStep::kDone || (swapped == PlatformStep::kNotHere &&
+                                                     ReplaceByMove(path, read, made, done, error));
   FileError ignored;
   if (!replaced) {
     RemoveFile(made, ignored);

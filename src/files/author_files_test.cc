@@ -204,6 +204,22 @@ TEST_F(AuthorFilesTest, AKeptCopyTakesNoNameThatIsTaken) {
   EXPECT_EQ(KindOfPath(At("autorun.inf.bak")), PathKind::kFolder);
 }
 
+// A name this program would take for its own file, taken already (planted,
+// or left by a run that was killed): the next one is taken, and the one
+// there stays.
+TEST_F(AuthorFilesTest, ANameOfItsOwnThatIsTakenIsPassedBy) {
+  folder_.Write("autorun.inf", "old");
+  std::string planted = TemporaryNameBeside(At("autorun.inf"), "autorun.inf.launch", 0);
+  folder_.Write(LastPartOf(planted), "planted");
+  FileRead read = Read("autorun.inf");
+  Replaced done;
+  FileError error;
+  ASSERT_TRUE(ReplaceWhole(At("autorun.inf"), read, "new", done, error)) << error.words;
+  EXPECT_EQ(folder_.Read("autorun.inf"), "new");
+  EXPECT_EQ(folder_.Read(LastPartOf(planted)), "planted");
+  EXPECT_EQ(Names().size(), 3u);
+}
+
 // autorun.inf that is a link: the file it leads to stays as it is.
 TEST_F(AuthorFilesTest, ALinkIsReplacedAndWhatItLeadsToStays) {
   folder_.Write("outside.inf", "old");

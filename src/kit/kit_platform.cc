@@ -6,6 +6,7 @@
 #include <shobjidl.h>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "author_files.h"
@@ -167,6 +168,15 @@ HICON IconOfProgram(const std::string& path, int size) {
       LoadImageW(program, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
   FreeLibrary(program);
   return icon;
+}
+
+std::string FailureInWords(const std::exception& failure) {
+  if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) {
+    return "launch-kit ran out of memory: it has left that undone. Close other programs, and "
+           "try again.";
+  }
+  return std::string("launch-kit met a failure that nothing foresaw, and has left that undone: ") +
+         failure.what();
 }
 
 std::string OwnFolder() {

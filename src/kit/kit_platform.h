@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <exception>
 #include <string>
 
 /// The text of a control of `dialog`, in UTF-8, and the control's text set.
@@ -39,6 +40,10 @@ HICON IconOfFile(const std::string& path, int size, std::string& problem);
 /// The icon a program carries (its icon group 1), of `size` pixels; null
 /// when it carries none.
 HICON IconOfProgram(const std::string& path, int size);
+
+/// What a failure that nothing foresaw, met while a window handled a message,
+/// says in that window: memory that ran out, or the failure's own words.
+std::string FailureInWords(const std::exception& failure);
 
 /// The folder launch-kit.exe is in, and the machine's folder for temporary
 /// files, each without a backslash at its end.

@@ -150,8 +150,7 @@ void CheckNow(KitWindow& kit, bool fix, const std::string& action, std::vector<s
     SetControlText(kit.window, IDC_REPORT, ShownText(whole, kit.run, action, done));
   } catch (const std::exception& failure) {
     kit.checked = false;
-    SetControlText(kit.window, IDC_VERDICT,
-                   std::string("launch-kit met an unforeseen failure: ") + failure.what());
+    SetControlText(kit.window, IDC_VERDICT, FailureInWords(failure));
     SetControlText(kit.window, IDC_REPORT, "");
   }
   SetWindowTextW(kit.window, WideOfUtf8(KitTitle(whole)).c_str());
@@ -244,7 +243,7 @@ void SetCaptions(HWND window) {
   for (const auto& each : kCaptions) SetDlgItemTextW(window, each.id, each.caption);
 }
 
-INT_PTR CALLBACK KitProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+INT_PTR HandleKitMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   KitWindow* kit = WindowOf(window);
   switch (message) {
     case WM_INITDIALOG: {
@@ -315,6 +314,21 @@ INT_PTR CALLBACK KitProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
       return FALSE;
   }
   return FALSE;
+}
+
+// Whatever a message meets, the window stays, and says it.
+INT_PTR CALLBACK KitProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  try {
+    return HandleKitMessage(window, message, wparam, lparam);
+  } catch (const std::exception& failure) {
+    try {
+      SetControlText(window, IDC_VERDICT, FailureInWords(failure));
+    } catch (const std::exception&) {
+      SetDlgItemTextW(window, IDC_VERDICT, L"launch-kit ran out of memory.");
+    }
+    if (KitWindow* kit = WindowOf(window); kit != nullptr) EnableButtons(*kit);
+    return TRUE;
+  }
 }
 
 }  // namespace

@@ -245,19 +245,14 @@ bool Write(StampDialog& dialog) {
   return true;
 }
 
-INT_PTR CALLBACK StampProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+INT_PTR HandleStampMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* dialog = reinterpret_cast<StampDialog*>(GetWindowLongPtrW(window, DWLP_USER));
   switch (message) {
     case WM_INITDIALOG:
       dialog = reinterpret_cast<StampDialog*>(lparam);
       SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
       dialog->window = window;
-      try {
-        Start(*dialog);
-      } catch (const std::exception& failure) {
-        SetControlText(window, IDC_STAMP_STATUS,
-                       std::string("An unforeseen failure: ") + failure.what());
-      }
+      Start(*dialog);
       return TRUE;
     case WM_COMMAND: {
       if (dialog == nullptr) return FALSE;
@@ -273,14 +268,7 @@ INT_PTR CALLBACK StampProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
         return TRUE;
       }
       if (id == IDOK) {
-        bool written = false;
-        try {
-          written = Write(*dialog);
-        } catch (const std::exception& failure) {
-          SetControlText(window, IDC_STAMP_STATUS,
-                         std::string("Not written: an unforeseen failure: ") + failure.what());
-        }
-        if (written) EndDialog(window, IDOK);
+        if (Write(*dialog)) EndDialog(window, IDOK);
         return TRUE;
       }
       if (id == IDCANCEL) {
@@ -294,6 +282,20 @@ INT_PTR CALLBACK StampProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       return FALSE;
   }
   return FALSE;
+}
+
+// Whatever a message meets, the dialog stays, and says it.
+INT_PTR CALLBACK StampProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  try {
+    return HandleStampMessage(window, message, wparam, lparam);
+  } catch (const std::exception& failure) {
+    try {
+      SetControlText(window, IDC_STAMP_STATUS, FailureInWords(failure));
+    } catch (const std::exception&) {
+      SetDlgItemTextW(window, IDC_STAMP_STATUS, L"launch-kit ran out of memory.");
+    }
+    return TRUE;
+  }
 }
 
 }  // namespace
