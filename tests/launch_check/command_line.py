@@ -163,6 +163,48 @@ def fix_writes(prefix, work, env, results):
     results.record("--fix again, with nothing left to fix", problems)
 
 
+def nothing_outside(prefix, work, env, results, wine_prefix):
+    """A check and --fix write nothing outside the folder: a fix is tried in
+    memory, and --fix writes beside autorun.inf alone. The folder for
+    temporary files stays empty (a private one on the host; the prefix's own
+    under Wine)."""
+    if wine_prefix:
+        users = os.path.join(wine_prefix, "drive_c", "users")
+        temporary = [os.path.join(users, user, "Temp") for user in os.listdir(users)
+                     if os.path.isdir(os.path.join(users, user, "Temp"))]
+        temporary += [os.path.join(wine_prefix, "drive_c", "windows", "temp")]
+    else:
+        temporary = [os.path.join(work, "private-tmp")]
+        os.makedirs(temporary[0])
+        env = dict(os.environ, TMPDIR=temporary[0], TMP=temporary[0], TEMP=temporary[0])
+    before = {folder: set(os.listdir(folder)) for folder in temporary if os.path.isdir(folder)}
+    if not wine_prefix:
+        # A file made there and removed again changes when the folder was written.
+        os.utime(temporary[0], (0, 0))
+    folder = os.path.join(work, "outside")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "autorun.inf"), "w", newline="") as f:
+        f.write("[autorun]\r\nopen=\"my setup.exe\" ; the installer\r\nopen=x\r\n")
+    with open(os.path.join(folder, "my setup.exe"), "w") as f:
+        f.write("a program\n")
+    shutil.copy(LAUNCHER, os.path.join(folder, "launch.exe"))
+    problems = []
+    for arguments in (["outside"], ["--json", "outside"], ["--fix", "outside"]):
+        got, out, err = run(prefix + arguments, work, env)
+        if got not in (0, 1):
+            problems.append(f"{arguments}: exit code {got} ({err.strip()[:200]!r})")
+    for temporary_folder, names in before.items():
+        new = set(os.listdir(temporary_folder)) - names
+        if new:
+            problems.append(f"{temporary_folder} holds {sorted(new)} now")
+    if not wine_prefix and os.stat(temporary[0]).st_mtime != 0:
+        problems.append(f"something was written in {temporary[0]}, and removed again")
+    expected = {"autorun.inf", "autorun.inf.bak", "my_setup.exe", "launch.exe"}
+    if set(os.listdir(folder)) != expected:
+        problems.append(f"the folder holds {sorted(os.listdir(folder))}, not {sorted(expected)}")
+    results.record("a check and --fix write nothing outside the folder", problems)
+
+
 def fix_on_disks(prefix, work, env, results, windows):
     """--fix where nothing can be written, on a tmpfs where this machine lets
     one be mounted: a read-only disc, a full disk. Exit 7, the failure in
@@ -287,6 +329,7 @@ def main():
         results.record(name, problems)
 
     fix_writes(prefix, options.work, env, results)
+    nothing_outside(prefix, options.work, env, results, options.wine_prefix)
     if "--fix in a folder this machine lets no one write" in {c[0] for c in cases}:
         unwritable = os.path.join(shared or options.work, "work" if shared else "", "unwritable")
         results.record("--fix in a folder no one may write: nothing changed",

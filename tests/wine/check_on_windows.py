@@ -123,6 +123,65 @@ def fix_cases(runner, work, source, results):
         results.record(f"--fix: {name}", problems)
 
 
+def attribute_cases(runner, wine, work, source, results):
+    """--fix and a file's attributes: hidden and system stay on the new
+    autorun.inf (and on the copy kept); one marked read-only is left as it
+    is, and the refusal is said, exit 7. And a path above the launcher's
+    folder, judged where the launcher stands: from a drive's root, ".."
+    stays there; from a folder below, it leaves the disc."""
+    fixable = b"[autorun]\r\nopen=setup.exe ; the installer\r\n"
+
+    def attrib(*args):
+        return subprocess.run(["wine", "cmd", "/c", "attrib", *args], env=wine.env,
+                              capture_output=True, timeout=60).stdout.decode("utf-8", "replace")
+
+    hidden = disc(os.path.join(work, "fix-hidden"), fixable, source=source)
+    settings = windows(os.path.join(hidden, "autorun.inf"))
+    attrib("+h", settings)
+    attrib("+s", settings)
+    code, out, err = runner.run(["--fix", windows(hidden)])
+    problems = expect([], code, out, err, 0, ["wrote line 2 as: open=setup.exe"])
+    for path in (settings, settings + ".bak"):
+        flags = attrib(path).split("Z:")[0]
+        if "H" not in flags or "S" not in flags:
+            problems.append(f"attrib says {attrib(path).strip()!r} of {path}")
+    results.record("--fix keeps autorun.inf hidden and system", problems)
+
+    locked = disc(os.path.join(work, "fix-read-only"), fixable, source=source)
+    attrib("+r", windows(os.path.join(locked, "autorun.inf")))
+    code, out, err = runner.run(["--fix", windows(locked)])
+    problems = expect([], code, out, err, 7, [], ["read-only", "nothing is changed"])
+    with open(os.path.join(locked, "autorun.inf"), "rb") as f:
+        if f.read() != fixable:
+            problems.append("the read-only autorun.inf was written")
+    left = sorted(set(os.listdir(locked)) - {"autorun.inf", "setup.exe", "launch.exe"})
+    if left:
+        problems.append(f"the folder holds {left} now")
+    results.record("--fix leaves a read-only autorun.inf as it is, and says so", problems)
+    attrib("-r", windows(os.path.join(locked, "autorun.inf")))
+
+    above = b"[autorun]\r\nopen=..\\setup.exe\r\n"
+    root = disc(os.path.join(work, "root-disc"), above, source=source)
+    deeper = disc(os.path.join(work, "root-disc", "deeper"), above, files=(), source=source)
+    wine.map_drive("r", root)
+    for name, folder, exists in (("from a drive's root, .. stays there", "R:\\", True),
+                                 ("from a folder below it, .. leaves the folder",
+                                  "R:\\deeper", False)):
+        code, out, err = runner.run([folder, "--json"])
+        problems = []
+        try:
+            report = json.loads(out)
+            launch = report.get("launch") or {}
+            if launch.get("file_exists") is not exists:
+                problems.append(f"the file is found: {launch.get('file_exists')}, not {exists}")
+            kinds = [w["kind"] for w in report.get("warnings", [])]
+            if kinds != ["path-above-folder"]:
+                problems.append(f"warned {kinds}")
+        except json.JSONDecodeError:
+            problems.append(f"no JSON: {out[:200]!r} {err[:200]!r}")
+        results.record(f"open=..\\setup.exe {name}", problems)
+
+
 def console_cases(wine, options, work, results, check_disc):
     """What a person sees in a console window: the cases on Xvfb."""
     with console_windows(wine, WESTERN) as (env, problem):
@@ -287,6 +346,7 @@ def main():
             results.record(f"a launcher named {name} on {locale}", problems)
 
         fix_cases(runner, work, source, results)
+        attribute_cases(runner, wine, work, source, results)
 
         if shutil.which("Xvfb"):
             console_cases(wine, options, work, results, cyrillic)

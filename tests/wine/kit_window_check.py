@@ -366,6 +366,17 @@ def stamp_cases(session, wine, options, work, results, pictures):
         if not session.seen(STATUS, "must end in .exe", title="Make the launcher \u2014"):
             problems.append("a name without .exe is not refused in words")
         session.probe("set", "Make the launcher \u2014", NAME, "Start.exe")
+        # An icon of 3 GiB: refused unread, in words, and the dialog stays.
+        huge = os.path.join(work, "huge.ico")
+        with open(huge, "wb") as f:
+            f.truncate(3 << 30)
+        session.probe("set", "Make the launcher \u2014", ICON, windows(huge))
+        if not session.seen(ICON_NOTE, "more than any icon", title="Make the launcher \u2014"):
+            problems.append("a 3 GiB icon is not refused in words in the preview")
+        session.probe("click", "Make the launcher \u2014", WRITE)
+        if not session.seen(STATUS, "more than any icon", title="Make the launcher \u2014"):
+            problems.append("writing with a 3 GiB icon is not refused in words")
+        os.remove(huge)
         session.probe("set", "Make the launcher \u2014", ICON, windows(os.path.join(work,
                                                                                   "disc.png")))
         if not session.seen(ICON_NOTE, "As Explorer shows it", title="Make the launcher \u2014"):
@@ -378,7 +389,8 @@ def stamp_cases(session, wine, options, work, results, pictures):
         seen = pefile_strings(os.path.join(folder, "Start.exe"))
         if seen is None or seen["icon_images"] != 1:
             problems.append(f"Start.exe's icon images: {seen and seen['icon_images']}")
-    results.record("Make the launcher again: a .png, and a name that is none refused", problems)
+    results.record("Make the launcher again: a .png, a name that is none and an icon of 3 GiB "
+                   "refused", problems)
     session.close_all()
 
 

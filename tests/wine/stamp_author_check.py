@@ -187,24 +187,36 @@ def swapped_problems(stamper, options, work, results, runs=20):
 
 
 def full_disk_case(stamper, launcher, work, results):
-    """OUTPUT on a disk too small for it (a tmpfs of 24 KiB, where this
-    machine lets one be mounted): the failure in words, with its number."""
+    """OUTPUT on a disk too small for it (a tmpfs, where this machine lets
+    one be mounted), full to the last byte or with 4, 8 or 12 KiB left, less
+    than the copy needs: the failure in words, with its number, never
+    "error 0", and nothing left behind."""
     disk = fresh_folder(os.path.join(work, "full"))
-    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=16k", "tmpfs", disk],
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", disk],
                              capture_output=True).returncode == 0
     if not mounted:
         results.record("a full disk", [], "not run: this machine mounts no tmpfs for the tests")
         return
     try:
-        code, _, err = stamper.run(["--icon=S:\\two.ico", "S:\\launch.exe",
-                                    "S:\\full\\out.exe"])
-        problems = [] if code == 2 else [f"exit code {code}, wanted 2"]
-        if "(error 0)" in err or "(error 112)" not in err:
-            problems.append(f"standard error does not say the disk is full: {err.strip()!r}")
-        left = leftovers(disk)
-        if left:
-            problems.append(f"left behind: {left}")
-        results.record("a full disk: its number, in words", problems, err.strip()[-120:])
+        for free in (0, 4, 8, 12):
+            filler = os.path.join(disk, "filler")
+            written = os.open(filler, os.O_WRONLY | os.O_CREAT)
+            with contextlib.suppress(OSError):
+                while os.write(written, b"\0" * 4096) == 4096:
+                    pass
+            os.ftruncate(written, max(os.path.getsize(filler) - free * 1024, 0))
+            os.close(written)
+            code, _, err = stamper.run(["--icon=S:\\two.ico", "S:\\launch.exe",
+                                        "S:\\full\\out.exe"])
+            problems = [] if code == 2 else [f"exit code {code}, wanted 2"]
+            if "(error 0)" in err or "(error 112)" not in err:
+                problems.append(f"standard error does not say the disk is full: {err.strip()!r}")
+            left = [name for name in leftovers(disk) if name != "filler"]
+            if left or os.path.exists(os.path.join(disk, "out.exe")):
+                problems.append(f"left behind: {left or ['out.exe']}")
+            results.record(f"a full disk, {free} KiB left: its number, in words", problems,
+                           err.strip()[-120:])
+            os.remove(filler)
     finally:
         subprocess.run(["umount", disk])
 
@@ -406,6 +418,10 @@ def main():
                 unwritten=[os.path.join(work, "image-out.exe")])
         refused("a 3 GiB OUTPUT is no launcher, and stays", ["S:\\launch.exe", "S:\\disc.img"],
                 1, ["disc.img", "no launcher"])
+        refused("a 3 GiB icon is refused unread", ["--icon=S:\\disc.img", "S:\\launch.exe",
+                                                   "S:\\big-icon.exe"], 1,
+                ["disc.img", "more than any icon"],
+                unwritten=[os.path.join(work, "big-icon.exe")])
         results.record("and the 3 GiB file is as it was",
                        [] if os.path.getsize(image) == 3 << 30 else ["its size changed"])
         os.remove(image)
