@@ -15,6 +15,9 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "wine"))
 from wine_run import Wine  # noqa: E402
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import program_sizes  # noqa: E402
+
 BENCH = os.path.join(ROOT, "build", "bench")
 WIN32 = os.path.join(ROOT, "build", "win32")
 FILES = os.path.join(BENCH, "files")
@@ -289,6 +292,14 @@ def main():
     for size, (launcher, raw) in whole.items():
         lines.append(f"| {size_name(size)}, 64-byte lines | {launcher * 1e3:.1f} | "
                      f"{raw * 1e3:.1f} | {raw / launcher:.2f} |")
+
+    lines += ["", "## The Windows programs' sizes", "",
+              "What a stranger's machine receives, as `bench/program_sizes.py` reads the "
+              "`win32` build: each program against its budget, with its code and the tables "
+              "that unwind the C++ exceptions of the tools. The tools reach files through one "
+              "seam (`src/files/`), with no C++ streams and no `std::filesystem`, whose "
+              "locales took most of a megabyte of each.", "",
+              program_sizes.markdown(program_sizes.rows(WIN32))]
 
     ratio = results["ReadIniValue/64-byte lines/268435456"] / results["RawRead/64-byte lines/268435456"]
     win64 = windows[f"B:\\lines-{64 << 20}.inf"]
