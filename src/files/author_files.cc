@@ -134,6 +134,16 @@ PlatformStep ReplaceBySwap(const std::string& path, const FileRead& read, const 
   // saved there meanwhile, which goes back.
   if (!SameFileAsRead(made, read)) {
     Exchange(made, path, ignored);
+    // The file read, kept under another name as well (by another run that
+    // replaced it first), needs no second copy.
+    FileState state;
+    if (StateOfPath(kept, state, ignored) && state.links > 1) {
+      RemoveFile(kept, ignored);
+      error = Changed(
+          "was replaced by another program as it was being replaced: that one "
+          "stands");
+      return PlatformStep::kFailed;
+    }
     done.kept_as = LastPartOf(kept);
     error = Changed(
         "was saved again as it was being replaced: that one stands, and the one read "

@@ -54,6 +54,7 @@ struct FileState {
   int64_t written = 0;            // when it was last written, in the platform's own unit
   uint32_t mode = 0;              // the host: its mode bits; Windows: its attributes
   uint32_t owner = 0, group = 0;  // the host: whose it is
+  uint32_t links = 1;             // how many names it has
 };
 
 /// True when both states are of one file, of the same size and written at

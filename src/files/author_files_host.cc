@@ -42,6 +42,7 @@ FileState StateOf(const struct stat& info) {
   state.mode = static_cast<uint32_t>(info.st_mode);
   state.owner = static_cast<uint32_t>(info.st_uid);
   state.group = static_cast<uint32_t>(info.st_gid);
+  state.links = static_cast<uint32_t>(info.st_nlink);
   return state;
 }
 

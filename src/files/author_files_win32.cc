@@ -41,6 +41,7 @@ FileState StateOf(const BY_HANDLE_FILE_INFORMATION& information) {
       static_cast<int64_t>(static_cast<uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32 |
                            information.ftLastWriteTime.dwLowDateTime);
   state.mode = information.dwFileAttributes;
+  state.links = information.nNumberOfLinks;
   return state;
 }
 

@@ -92,6 +92,26 @@ def one_run(tool, folder, number, delay, in_place):
     return problems, ending
 
 
+def two_at_once(tool, folder):
+    """Two --fix at once on one folder: one fixes it, the other finds nothing
+    left to fix or that the file changed after it read it; autorun.inf is
+    fixed once, and the one copy kept is the file as it was."""
+    runs = [subprocess.Popen([tool, "--fix", folder], stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT) for _ in range(2)]
+    said = [run.communicate(timeout=60)[0].decode("utf-8", "replace") for run in runs]
+    codes = [run.returncode for run in runs]
+    problems = []
+    now = open(os.path.join(folder, "autorun.inf"), "rb").read()
+    copies = [name for name in os.listdir(folder) if name.startswith("autorun.inf.bak")]
+    if now != FIXED:
+        problems.append(f"autorun.inf holds {now!r}")
+    if len(copies) != 1 or open(os.path.join(folder, copies[0]), "rb").read() != BEFORE:
+        problems.append(f"the copies kept: {copies}")
+    if sorted(codes) not in ([0, 0], [0, 7]):
+        problems.append(f"exit codes {codes}: {said!r}")
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tool", required=True)
@@ -125,6 +145,17 @@ def main():
     print(f"{options.runs} runs of about {span * 1000:.1f} ms: " +
           ", ".join(f"{count} {ending}" for ending, count in sorted(endings.items())))
     results.record(f"a save during --fix, {options.runs} times: never lost", failed[:10])
+    failed = []
+    for number in range(options.runs // 3):
+        folder = os.path.join(options.work, f"twice{number}")
+        lay_out(folder)
+        problems = two_at_once(tool, folder)
+        if problems:
+            failed.append(f"run {number}: " + "; ".join(problems))
+        else:
+            shutil.rmtree(folder)
+    results.record(f"two --fix at once, {options.runs // 3} times: fixed once, one copy kept",
+                   failed[:10])
     return results.finish()
 
 
