@@ -163,6 +163,27 @@ def fix_writes(prefix, work, env, results):
     results.record("--fix again, with nothing left to fix", problems)
 
 
+def right_names_kept(prefix, work, env, results):
+    """--fix renames no name that is right: two spaces after the launcher, a
+    folder or a file the launcher finds are no name with a space."""
+    for name, value, kept in (("the launcher", "launch.exe  /x", "launch.exe"),
+                              ("a folder", "data  /x", "data"),
+                              ("a file", "setup.exe  /x", "setup.exe")):
+        folder = os.path.join(work, "right-" + kept)
+        os.makedirs(os.path.join(folder, "data"))
+        with open(os.path.join(folder, "autorun.inf"), "w", newline="") as f:
+            f.write(f"[autorun]\r\nopen={value}\r\n")
+        with open(os.path.join(folder, "setup.exe"), "w") as f:
+            f.write("a program\n")
+        shutil.copy(LAUNCHER, os.path.join(folder, "launch.exe"))
+        before = sorted(os.listdir(folder))
+        got, out, err = run(prefix + ["--fix", folder], work, env)
+        problems = [] if "nothing to fix, nothing written" in out else [f"said {out!r}"]
+        if sorted(os.listdir(folder)) != before:
+            problems.append(f"the folder holds {sorted(os.listdir(folder))}, not {before}")
+        results.record(f"--fix renames nothing after two spaces: {name}", problems)
+
+
 def nothing_outside(prefix, work, env, results, wine_prefix):
     """A check and --fix write nothing outside the folder: a fix is tried in
     memory, and --fix writes beside autorun.inf alone. The folder for
@@ -330,6 +351,7 @@ def main():
 
     fix_writes(prefix, options.work, env, results)
     nothing_outside(prefix, options.work, env, results, options.wine_prefix)
+    right_names_kept(prefix, options.work, env, results)
     if "--fix in a folder this machine lets no one write" in {c[0] for c in cases}:
         unwritable = os.path.join(shared or options.work, "work" if shared else "", "unwritable")
         results.record("--fix in a folder no one may write: nothing changed",
