@@ -8,5 +8,6 @@ need_packages "${LAUNCH_BUILD_PACKAGES[@]}" "${LAUNCH_WINE_PACKAGES[@]}" libbenc
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target ini_lookup_bench lookup_once launch-check >/dev/null
 cmake --preset win32 >/dev/null
-cmake --build --preset win32 --target launch win32_ini_bench raw_read >/dev/null
+cmake --build --preset win32 --target launch launch-check launch-kit launch-stamp win32_ini_bench \
+  raw_read >/dev/null
 python3 bench/report.py
