@@ -15,6 +15,28 @@ bool SameFile(const std::string& a, const std::string& b) {
          first.volume == second.volume && first.index == second.index;
 }
 
+bool ReadWhole(const std::string& path, uint64_t most, FileRead& read, FileError& error) {
+  FilePart file;
+  if (!file.Open(path, error)) return false;
+  read.state = file.State();
+  if (read.state.size > most) {
+    error.kind = FileError::kTooLarge;
+    error.size = read.state.size;
+    error.words = "it is " + std::to_string(read.state.size) + " bytes, more than the " +
+                  std::to_string(most) + " read of such a file";
+    return false;
+  }
+  return file.ReadUpTo(0, static_cast<size_t>(read.state.size), read.bytes, error);
+}
+
+bool FilePart::ReadAt(uint64_t at, size_t length, std::string& bytes, FileError& error) {
+  if (!ReadUpTo(at, length, bytes, error)) return false;
+  if (bytes.size() == length) return true;
+  error.kind = FileError::kChanged;
+  error.words = "it ends before the " + std::to_string(length) + " bytes at " + std::to_string(at);
+  return false;
+}
+
 std::string JoinPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   if (folder.back() == kPathSeparator || folder.back() == '/') return folder + name;

@@ -113,14 +113,17 @@ class FilePart {
   /// Opens the regular file at `path`; false for anything else, or when it
   /// cannot be opened.
   bool Open(const std::string& path, FileError& error);
-  /// Its size, once open.
-  uint64_t Size() const { return size_; }
+  /// Its size, once open, and its state.
+  uint64_t Size() const { return state_.size; }
+  const FileState& State() const { return state_; }
   /// `length` bytes from `at`; false when they are not all there.
   bool ReadAt(uint64_t at, size_t length, std::string& bytes, FileError& error);
+  /// Up to `length` bytes from `at`, as many as there are.
+  bool ReadUpTo(uint64_t at, size_t length, std::string& bytes, FileError& error);
 
  private:
   intptr_t handle_ = -1;
-  uint64_t size_ = 0;
+  FileState state_;
 };
 
 /// A name in a folder, as the folder spells it, and in UTF-16.

@@ -148,27 +148,6 @@ bool StateOfPath(const std::string& path, FileState& state, FileError& error) {
   return true;
 }
 
-bool ReadWhole(const std::string& path, uint64_t most, FileRead& read, FileError& error) {
-  struct stat info;
-  int fd = OpenRegular(path, info, error);
-  if (fd < 0) return false;
-  read.state = StateOf(info);
-  if (read.state.size > most) {
-    close(fd);
-    error = ErrorOf(FileError::kTooLarge, "it is " + std::to_string(read.state.size) +
-                                              " bytes, more than the " + std::to_string(most) +
-                                              " read of such a file");
-    error.size = read.state.size;
-    return false;
-  }
-  read.bytes.resize(static_cast<size_t>(read.state.size));
-  size_t got = 0;
-  bool done = ReadFrom(fd, 0, read.bytes.size(), read.bytes.data(), got, error);
-  close(fd);
-  read.bytes.resize(got);
-  return done;
-}
-
 FilePart::~FilePart() {
   if (handle_ >= 0) close(static_cast<int>(handle_));
 }
@@ -178,18 +157,16 @@ bool FilePart::Open(const std::string& path, FileError& error) {
   int fd = OpenRegular(path, info, error);
   if (fd < 0) return false;
   handle_ = fd;
-  size_ = static_cast<uint64_t>(info.st_size);
+  state_ = StateOf(info);
   return true;
 }
 
-bool FilePart::ReadAt(uint64_t at, size_t length, std::string& bytes, FileError& error) {
+bool FilePart::ReadUpTo(uint64_t at, size_t length, std::string& bytes, FileError& error) {
   bytes.assign(length, '\0');
   size_t got = 0;
-  if (!ReadFrom(static_cast<int>(handle_), at, length, bytes.data(), got, error)) return false;
-  if (got == length) return true;
-  error = ErrorOf(FileError::kChanged, "it ends before the " + std::to_string(length) +
-                                           " bytes at " + std::to_string(at));
-  return false;
+  bool read = ReadFrom(static_cast<int>(handle_), at, length, bytes.data(), got, error);
+  bytes.resize(got);
+  return read;
 }
 
 bool ListFolder(const std::string& folder, std::vector<ListedName>& names, FileError& error) {

@@ -145,27 +145,6 @@ bool StateOfPath(const std::string& path, FileState& state, FileError& error) {
   return known;
 }
 
-bool ReadWhole(const std::string& path, uint64_t most, FileRead& read, FileError& error) {
-  BY_HANDLE_FILE_INFORMATION information;
-  HANDLE file = OpenRegular(path, information, error);
-  if (file == nullptr) return false;
-  read.state = StateOf(information);
-  if (read.state.size > most) {
-    CloseHandle(file);
-    error = ErrorOf(FileError::kTooLarge, "it is " + std::to_string(read.state.size) +
-                                              " bytes, more than the " + std::to_string(most) +
-                                              " read of such a file");
-    error.size = read.state.size;
-    return false;
-  }
-  read.bytes.resize(static_cast<size_t>(read.state.size));
-  size_t got = 0;
-  bool done = ReadFrom(file, 0, read.bytes.size(), read.bytes.data(), got, error);
-  CloseHandle(file);
-  read.bytes.resize(got);
-  return done;
-}
-
 FilePart::~FilePart() {
   if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
@@ -175,20 +154,16 @@ bool FilePart::Open(const std::string& path, FileError& error) {
   HANDLE file = OpenRegular(path, information, error);
   if (file == nullptr) return false;
   handle_ = reinterpret_cast<intptr_t>(file);
-  size_ = StateOf(information).size;
+  state_ = StateOf(information);
   return true;
 }
 
-bool FilePart::ReadAt(uint64_t at, size_t length, std::string& bytes, FileError& error) {
+bool FilePart::ReadUpTo(uint64_t at, size_t length, std::string& bytes, FileError& error) {
   bytes.assign(length, '\0');
   size_t got = 0;
-  if (!ReadFrom(reinterpret_cast<HANDLE>(handle_), at, length, bytes.data(), got, error)) {
-    return false;
-  }
-  if (got == length) return true;
-  error = ErrorOf(FileError::kChanged, "it ends before the " + std::to_string(length) +
-                                           " bytes at " + std::to_string(at));
-  return false;
+  bool read = ReadFrom(reinterpret_cast<HANDLE>(handle_), at, length, bytes.data(), got, error);
+  bytes.resize(got);
+  return read;
 }
 
 bool ListFolder(const std::string& folder, std::vector<ListedName>& names, FileError& error) {

@@ -179,6 +179,14 @@ std::string FailureInWords(const std::exception& failure) {
          failure.what();
 }
 
+void TellFailure(HWND window, int status, const std::exception& failure) {
+  try {
+    SetControlText(window, status, FailureInWords(failure));
+  } catch (const std::exception&) {
+    SetDlgItemTextW(window, status, L"launch-kit ran out of memory.");
+  }
+}
+
 std::string OwnFolder() {
   std::vector<wchar_t> path(32768, L'\0');
   DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));

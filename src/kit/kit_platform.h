@@ -45,6 +45,21 @@ HICON IconOfProgram(const std::string& path, int size);
 /// says in that window: memory that ran out, or the failure's own words.
 std::string FailureInWords(const std::exception& failure);
 
+/// Says `failure` in control `status` of `window`, in words.
+void TellFailure(HWND window, int status, const std::exception& failure);
+
+/// `handle()` for a message of `window`: whatever it meets, the window stays,
+/// and a failure is said in its control `status`, the message handled.
+template <typename Handle>
+INT_PTR Guarded(HWND window, int status, Handle handle) {
+  try {
+    return handle();
+  } catch (const std::exception& failure) {
+    TellFailure(window, status, failure);
+    return TRUE;
+  }
+}
+
 /// The folder launch-kit.exe is in, and the machine's folder for temporary
 /// files, each without a backslash at its end.
 std::string OwnFolder();

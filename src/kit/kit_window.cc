@@ -316,19 +316,9 @@ INT_PTR HandleKitMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam
   return FALSE;
 }
 
-// Whatever a message meets, the window stays, and says it.
 INT_PTR CALLBACK KitProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  try {
-    return HandleKitMessage(window, message, wparam, lparam);
-  } catch (const std::exception& failure) {
-    try {
-      SetControlText(window, IDC_VERDICT, FailureInWords(failure));
-    } catch (const std::exception&) {
-      SetDlgItemTextW(window, IDC_VERDICT, L"launch-kit ran out of memory.");
-    }
-    if (KitWindow* kit = WindowOf(window); kit != nullptr) EnableButtons(*kit);
-    return TRUE;
-  }
+  return Guarded(window, IDC_VERDICT,
+                 [&] { return HandleKitMessage(window, message, wparam, lparam); });
 }
 
 }  // namespace

@@ -284,18 +284,9 @@ INT_PTR HandleStampMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
   return FALSE;
 }
 
-// Whatever a message meets, the dialog stays, and says it.
 INT_PTR CALLBACK StampProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  try {
-    return HandleStampMessage(window, message, wparam, lparam);
-  } catch (const std::exception& failure) {
-    try {
-      SetControlText(window, IDC_STAMP_STATUS, FailureInWords(failure));
-    } catch (const std::exception&) {
-      SetDlgItemTextW(window, IDC_STAMP_STATUS, L"launch-kit ran out of memory.");
-    }
-    return TRUE;
-  }
+  return Guarded(window, IDC_STAMP_STATUS,
+                 [&] { return HandleStampMessage(window, message, wparam, lparam); });
 }
 
 }  // namespace
