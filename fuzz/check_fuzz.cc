@@ -18,6 +18,7 @@
 #include <string>
 
 #include "check.h"
+#include "report.h"
 #include "fix_folder.h"
 #include "memory.h"
 #include "visible_text.h"

@@ -10,13 +10,13 @@
 #include "check_platform.h"
 #include "check_strings.h"
 #include "command_warnings.h"
-#include "encoding.h"
-#include "error_words.h"
-#include "exit_codes.h"
 #include "fix_apply.h"
 #include "fix_lines.h"
+#include "folder_judged.h"
 #include "line_warnings.h"
 #include "plan.h"
+#include "shell_limits.h"
+#include "target_warnings.h"
 
 namespace {
 
@@ -25,94 +25,12 @@ namespace {
 // most): a value cut so is a command too long.
 constexpr size_t kValueKept = 3 * kLongestCommandLine + 3;
 
-// The launcher's fatal report, in words as well, in place of all else but
-// what is told of the folder itself.
-CheckReport FatalReport(const CheckedFolder& folder, const RuntimeError& failure,
-                        const CheckReport::Folder& told) {
-  CheckReport report;
-  report.folder = told;
-  char text[kRuntimeErrorTextSize];
-  FormatRuntimeError(failure.number, failure.location, text);
-  report.outcome = CheckReport::kFatalReport;
-  report.report = text;
-  report.report_meaning = ErrorInWords(failure.number) + ", " + LocationInWords(failure.location);
-  report.launcher_exit_code = failure.number;
-  // Access refused to a file that is no folder: this machine's permissions,
-  // on the file or on the folder that holds it.
-  report.unreadable_here =
-      failure.location == kLocationOpen && failure.number == ERROR_ACCESS_DENIED &&
-      KindOfPath(JoinPath(folder.root, kSettingsFileName)) != PathKind::kFolder;
-  if (report.unreadable_here) {
-    report.unreadable_reason = "autorun.inf in '" + folder.root +
-                               "' cannot be read on this machine: access is refused (its "
-                               "permissions here?)";
-  }
-  return report;
-}
-
-// What a name stands for when it is neither a file nor a folder: "a FIFO
-// (named pipe)" and the like; empty for a file, a folder, or nothing.
-std::string SpecialFileKind(const std::string& path) {
-  switch (KindOfPath(path)) {
-    case PathKind::kFifo:
-      return "a FIFO (named pipe)";
-    case PathKind::kSocket:
-      return "a socket";
-    case PathKind::kDevice:
-      return "a device";
-    default:
-      return "";
-  }
-}
-
-// No autorun.inf, but autorun.inf.txt: Notepad adds ".txt" to what it saves,
-// and Explorer hides it.
-void HintNamedAsText(CheckedFolder& folder, CheckReport& report) {
-  FoundName text = folder.names.Find({WideOf(CP_UTF8, std::string(kSettingsFileName) + ".txt")});
-  if (text.kind != NameKind::kFile) return;
-  report.report_hint =
-      "the file is named " + LastPartOf(text.path) +
-      ": rename it autorun.inf (Explorer hides the \".txt\" that Notepad added; to see it, "
-      "choose View > Show > File name extensions in Windows 11, View > File name extensions "
-      "in Windows 10)";
-}
-
-// A folder that could not be listed: this machine's permissions, not the disc.
-void RecordUnlistedFolder(const CheckedFolder& folder, CheckReport& report) {
-  report.unreadable_here = true;
-  report.unreadable_reason =
-      "the folder '" + folder.names.FailedFolder() +
-      "' cannot be listed on this machine: " + folder.names.FailedWith().words +
-      " (its permissions here?)";
-}
-
 // What is launched: the file and parameters as the shell receives them,
 // relative to the folder (which launch-check names in UTF-16).
 void RecordLaunch(const ShellLaunch& launch, CheckReport& report) {
   report.file = AsCString(StringOf(launch.file));
   report.parameters = AsCString(StringOf(launch.parameters));
   report.working_folder = ".";
-}
-
-// How the launcher names its folder, and what the volume decides of it.
-void RecordRoute(FolderRoute route, CheckReport::Folder& told) {
-  switch (route) {
-    case FolderRoute::kAsSpelt:
-      return;
-    case FolderRoute::kShortForm:
-      told.route = "short-form";
-      told.route_note =
-          "the ANSI code page cannot spell the folder's name: the launcher names it by its short "
-          "(8.3) name here, and, on a volume without short names, in UTF-16";
-      return;
-    case FolderRoute::kUtf16:
-      told.route = "utf-16";
-      told.route_note =
-          "the ANSI code page cannot spell the folder's name, and this volume gives it no short "
-          "name: the launcher names it in UTF-16 here, and by its short name where a volume "
-          "gives one";
-      return;
-  }
 }
 
 // What one check holds while it runs: the folder, how the launcher names it,
@@ -247,7 +165,19 @@ CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report) {
           : std::make_unique<SettingsLines>(settings.units, Text(kAutorunSection), Text(kOpenKey),
                                             kValueKept);
   SettingsLines& lines = *read_lines;
-  std::string first_hidden = WarnAboutLines(lines, folder, report);
+  LineWarnings line_warnings(folder, lines.Head(), report);
+  SettingsLine line_read;
+  while (lines.Next(line_read)) {
+    if (line_read.verdict == LineVerdict::kEntry) {
+      report.entry_line = line_read.number;
+      report.entry = StringOf(line_read.Trimmed());
+    }
+    line_warnings.Look(line_read);
+  }
+  line_warnings.AfterTheLast(lines);
+  lines.Close();
+  line_warnings.AfterClosing(lines);
+  const std::string& first_hidden = line_warnings.FirstHidden();
   // The same bytes again, whole, for the fixes to be tried on: a file that
   // changed between the two reads gets no fix lines.
   if (check.as_if == nullptr) {
@@ -282,8 +212,9 @@ CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report) {
   ReportLine line = report.entry_line;
   RecordLaunch(plan.launch, report);
   // An empty file name leaves the folder itself for the shell to open.
-  check.target = ShellFinds(folder, report.file);
-  bool explained = WarnAboutCommand(folder, report.value, line, check.target, report);
+  EntryCommand command = CommandOfEntry(folder, line, report.value, report.file, report.parameters);
+  check.target = command.target;
+  bool explained = WarnAboutCommand(folder, command, report);
   WarnAboutShellLimits(lines.ValueCut(), line, report);
   if (plan.action == LaunchPlan::kItself) {
     Warn(report, line, WarningKind::kOpensLauncher,
@@ -304,67 +235,6 @@ CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report) {
 }
 
 }  // namespace
-
-CheckWarning* Warn(CheckReport& report, ReportLine line, WarningKind kind, std::string message,
-                   std::string fix) {
-  size_t kept = 0;
-  for (const CheckWarning& warning : report.warnings) kept += warning.kind == kind;
-  bool note = InfoOf(kind).severity == Severity::kNote;
-  if (!note) report.traps.push_back({line, kind});
-  if (kept < kMostWarningsOfAKind) {
-    report.warnings.push_back(
-        {line, kind, std::move(message), std::move(fix), FixLine(), note, std::string()});
-    return &report.warnings.back();
-  }
-  for (CheckReport::LeftOut& left_out : report.left_out) {
-    if (left_out.kind == kind) {
-      ++left_out.count;
-      return nullptr;
-    }
-  }
-  report.left_out.push_back({kind, line, 1});
-  return nullptr;
-}
-
-void WarnWithFixLine(CheckReport& report, ReportLine line, WarningKind kind, std::string message,
-                     std::string fix, FixLine fix_line, std::string fix_without_line) {
-  bool has_line = !fix_line.text.empty();
-  CheckWarning* warning =
-      Warn(report, line, kind, std::move(message), has_line ? std::move(fix) : fix_without_line);
-  if (warning == nullptr) return;
-  warning->fix_without_line = std::move(fix_without_line);
-  if (has_line) warning->fix_line = std::move(fix_line);
-}
-
-std::string Decoded(const CheckReport& report, const std::string& bytes) {
-  return Utf8FromCodePage(report.folder.codepage, bytes);
-}
-
-std::string Named(const CheckReport& report, const std::string& bytes) {
-  return Quoted(Decoded(report, bytes));
-}
-
-bool MeantAnotherFile(const CheckReport& report) {
-  return !report.meant_file.empty() && report.meant_file != Decoded(report, report.file);
-}
-
-size_t WarningCount(const CheckReport& report) {
-  size_t count = 0;
-  for (const CheckWarning& warning : report.warnings) count += !warning.note;
-  return count;
-}
-
-int CheckReport::ExitCode() const {
-  switch (outcome) {
-    case kFatalReport:
-      return kExitFatalReport;
-    case kLaunchesNothing:
-      return kExitLaunchesNothing;
-    case kLaunches:
-      break;
-  }
-  return file_exists && WarningCount(*this) == 0 ? kExitLaunches : kExitLaunchesWithWarnings;
-}
 
 CheckReport CheckFolder(const std::string& folder_name, const std::string& launcher_name,
                         unsigned codepage, bool launcher_given, const PlannedFolder* planned) {

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "report.h"
 #include "test_folder.h"
 #include "visible_text.h"
 

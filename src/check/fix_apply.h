@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "check.h"
+#include "check_report.h"
 
 /// `settings` (the bytes of autorun.inf) with `fix` written: line `fix.line`
 /// (as the launcher counts lines, one more than the line feeds before it)

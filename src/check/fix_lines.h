@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "check.h"
+#include "check_report.h"
 #include "folder_names.h"
 
 /// What the author evidently meant by a command: the file without its

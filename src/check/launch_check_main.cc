@@ -13,6 +13,7 @@
 #include "exit_codes.h"
 #include "memory.h"
 #include "options.h"
+#include "report.h"
 #include "visible_text.h"
 
 namespace {

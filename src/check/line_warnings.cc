@@ -5,6 +5,7 @@
 // by the lookup's rules.
 #include "line_warnings.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,8 @@ LineView ViewOf(const SettingsLine& line) {
   return view;
 }
 
+}  // namespace
+
 // What the warnings remember of the lines before: launch-check's own
 // findings, never a second reading of the sections.
 struct LinesSoFar {
@@ -64,6 +67,8 @@ struct LinesSoFar {
   // depend on what comes after them.
   std::vector<std::pair<ReportLine, std::string>> above_headers;
 };
+
+namespace {
 
 void WarnCtrlZInLine(const SettingsLine& line, CheckReport& report) {
   if (!line.cut_by_ctrl_z) return;
@@ -138,12 +143,10 @@ bool WarnWideEncoding(const Text& head, CheckReport& report) {
   // All of the file is in the head, or what is past it is not known.
   bool whole = head.Length() < SettingsLines::kHeadKept;
   if (whole && !HasLaunchingEntry(Utf8FromWide(StringOf(head), detected))) {
-    CheckWarning* note = Warn(report, 1, kind,
-                              saved + "; read as " + (utf16 ? "UTF-16" : "UTF-32") +
-                                  ", it has no OPEN or shellexecute entry either, so nothing "
-                                  "is launched either way",
-                              "none needed: leave it as it is");
-    if (note != nullptr) note->note = true;
+    Note(report, 1, kind,
+         saved + "; read as " + (utf16 ? "UTF-16" : "UTF-32") +
+             ", it has no OPEN or shellexecute entry either, so nothing is launched either way",
+         "none needed: leave it as it is");
     return true;
   }
   Warn(report, 1, kind, saved,
@@ -159,13 +162,11 @@ bool NoteOtherMachineSection(const LineView& line, CheckReport& report) {
       !EqualsIgnoringAsciiCase(line.trimmed.substr(0, prefix.size()), prefix)) {
     return false;
   }
-  CheckWarning* note =
-      Warn(report, line.number(), WarningKind::kOtherMachineSection,
-           Named(report, line.trimmed) +
-               " is a section for Windows' own AutoRun on another kind of machine: the launcher "
-               "reads [autorun] alone, on every machine, and passes this one by",
-           "none needed: keep it for Windows' own AutoRun");
-  if (note != nullptr) note->note = true;
+  Note(report, line.number(), WarningKind::kOtherMachineSection,
+       Named(report, line.trimmed) +
+           " is a section for Windows' own AutoRun on another kind of machine: the launcher "
+           "reads [autorun] alone, on every machine, and passes this one by",
+       "none needed: keep it for Windows' own AutoRun");
   return true;
 }
 
@@ -355,46 +356,47 @@ void WarnUnreadRest(const SettingsLines& lines, CheckReport& report) {
 
 }  // namespace
 
-std::string WarnAboutLines(SettingsLines& lines, CheckedFolder& folder, CheckReport& report) {
-  LinesSoFar before;
-  std::string first_hidden;
-  SettingsLine line;
-  bool wide = WarnWideEncoding(lines.Head(), report);
-  while (lines.Next(line)) {
-    if (line.verdict == LineVerdict::kEntry) {
-      report.entry_line = line.number;
-      report.entry = StringOf(line.Trimmed());
-    }
-    if (wide) continue;
-    if (WarnByteOrderMark(line, lines.Head(), report)) before.mark_hid_header = true;
-    WarnCtrlZInLine(line, report);
-    if (line.verdict == LineVerdict::kBlank) continue;
-    LineView view = ViewOf(line);
-    if (line.verdict == LineVerdict::kWantedKeyAgain && first_hidden.empty() && line.Whole()) {
-      first_hidden = view.trimmed;
-    }
-    if (line.verdict == LineVerdict::kWantedHeader && before.autorun_line == 0) {
-      before.autorun_line = line.number;
-    }
-    if (NoteOtherMachineSection(view, report)) {
-      before.other_machine_line = line.number;
-      continue;
-    }
-    if (WarnLookAlikeHeader(view, report)) {
-      before.look_alike_line = line.number;
-      continue;
-    }
-    WarnUnseenOpen(view, before, report);
-    WarnSpacedKey(folder, view, report);
-    WarnNoEquals(folder, view, report);
-    NoteShellExecute(view, before);
+LineWarnings::LineWarnings(CheckedFolder& folder, const Text& head, CheckReport& report)
+    : folder_(folder),
+      head_(head),
+      report_(report),
+      before_(std::make_unique<LinesSoFar>()),
+      wide_(WarnWideEncoding(head, report)) {}
+
+LineWarnings::~LineWarnings() = default;
+
+void LineWarnings::Look(const SettingsLine& line) {
+  if (wide_) return;
+  LinesSoFar& before = *before_;
+  if (WarnByteOrderMark(line, head_, report_)) before.mark_hid_header = true;
+  WarnCtrlZInLine(line, report_);
+  if (line.verdict == LineVerdict::kBlank) return;
+  LineView view = ViewOf(line);
+  if (line.verdict == LineVerdict::kWantedKeyAgain && first_hidden_.empty() && line.Whole()) {
+    first_hidden_ = view.trimmed;
   }
-  if (!wide) {
-    WarnOpensAboveHeaders(before, report);
-    WarnShellExecuteWithoutOpen(folder, before, report);
-    WarnCtrlZEndsText(lines, report);
+  if (line.verdict == LineVerdict::kWantedHeader && before.autorun_line == 0) {
+    before.autorun_line = line.number;
   }
-  lines.Close();
-  WarnUnreadRest(lines, report);
-  return first_hidden;
+  if (NoteOtherMachineSection(view, report_)) {
+    before.other_machine_line = line.number;
+    return;
+  }
+  if (WarnLookAlikeHeader(view, report_)) {
+    before.look_alike_line = line.number;
+    return;
+  }
+  WarnUnseenOpen(view, before, report_);
+  WarnSpacedKey(folder_, view, report_);
+  WarnNoEquals(folder_, view, report_);
+  NoteShellExecute(view, before);
 }
+
+void LineWarnings::AfterTheLast(SettingsLines& lines) {
+  if (wide_) return;
+  WarnOpensAboveHeaders(*before_, report_);
+  WarnShellExecuteWithoutOpen(folder_, *before_, report_);
+  WarnCtrlZEndsText(lines, report_);
+}
+
+void LineWarnings::AfterClosing(const SettingsLines& lines) { WarnUnreadRest(lines, report_); }

@@ -1,8 +1,9 @@
 // launch-check's two ways of telling: text for people, JSON for scripts.
+#include "report.h"
+
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "check.h"
 #include "encoding.h"
 #include "visible_text.h"
 

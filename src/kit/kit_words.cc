@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ascii.h"
+#include "report.h"
 #include "visible_text.h"
 
 namespace {

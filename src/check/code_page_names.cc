@@ -1,0 +1,198 @@
+// A command's bytes outside ASCII, which spell different letters in
+// different code pages: told as such, and, where the bytes of another code
+// page name a file of the folder, with a fix that renames it in ASCII.
+#include "code_page_names.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ascii.h"
+#include "check_strings.h"
+#include "encoding.h"
+#include "settings_file.h"
+
+namespace {
+
+// How many bytes from `at` make one character in `codepage`: two in a
+// double-byte code page for a lead byte and its trail byte, up to four in
+// UTF-8, else one.
+size_t CharacterLength(unsigned codepage, const std::string& bytes, size_t at) {
+  for (size_t length = 4; length > 1; --length) {
+    if (at + length > bytes.size()) continue;
+    WideName wide;
+    int count = static_cast<int>(length);
+    int units =
+        MultiByteToWideChar(codepage, MB_ERR_INVALID_CHARS, bytes.data() + at, count, nullptr, 0);
+    if (units == 1) return length;
+    if (units == 2) {
+      wide.resize(2);
+      MultiByteToWideChar(codepage, 0, bytes.data() + at, count, wide.data(), 2);
+      if (wide[0] >= 0xD800 && wide[0] <= 0xDBFF && wide[1] >= 0xDC00 && wide[1] <= 0xDFFF) {
+        return length;
+      }
+    }
+  }
+  return 1;
+}
+
+// True when `bytes` read in `codepage` hold no byte that is no character of it.
+bool ReadsWhole(unsigned codepage, const std::string& bytes) {
+  return bytes.empty() || MultiByteToWideChar(codepage, MB_ERR_INVALID_CHARS, bytes.data(),
+                                              static_cast<int>(bytes.size()), nullptr, 0) > 0;
+}
+
+// The code pages that a file's bytes may have been written in, tried for a
+// name that the machine's does not find: UTF-8 (as Notepad saves) first.
+const unsigned kOtherCodePages[] = {65001, 1252, 1250, 1251, 1253, 1254, 1255, 1256,
+                                    1257,  1258, 874,  932,  936,  949,  950};
+
+// The code page, other than the machine's, in which `file` names what the
+// folder holds; 0 when none does.
+unsigned CodePageThatFinds(CheckedFolder& folder, const std::string& file) {
+  for (unsigned codepage : kOtherCodePages) {
+    if (codepage == folder.codepage || !ReadsWhole(codepage, file)) continue;
+    CheckedFolder other{folder.root, codepage, FolderNames(folder.root), folder.at_root};
+    // The listing is the folder's own: asked of it in another code page.
+    std::swap(other.names, folder.names);
+    FoundName found = ShellFinds(other, file);
+    std::swap(other.names, folder.names);
+    if (found.kind == NameKind::kFile || found.kind == NameKind::kFolder) return codepage;
+  }
+  return 0;
+}
+
+// An ASCII name for a file that has letters outside ASCII, and none there
+// yet: its letters of Latin without their marks, and the rest left out (or
+// "start" for a name of no Latin letters), its extension kept.
+std::string AsciiNameFor(CheckedFolder& folder, const std::string& name) {
+  static const struct {
+    const char* letters;
+    const char* ascii;
+  } kPlain[] = {{"ÀÁÂÃÄÅĀĂĄ", "A"},  {"àáâãäåāăą", "a"},  {"ÇĆĈĊČ", "C"},     {"çćĉċč", "c"},
+                {"ĎĐ", "D"},         {"ďđ", "d"},         {"ÈÉÊËĒĔĖĘĚ", "E"}, {"èéêëēĕėęě", "e"},
+                {"ĜĞĠĢ", "G"},       {"ĝğġģ", "g"},       {"ÌÍÎÏĨĪĬĮİ", "I"}, {"ìíîïĩīĭįı", "i"},
+                {"ĹĻĽĿŁ", "L"},      {"ĺļľŀł", "l"},      {"ÑŃŅŇ", "N"},      {"ñńņň", "n"},
+                {"ÒÓÔÕÖØŌŎŐ", "O"},  {"òóôõöøōŏő", "o"},  {"ŔŖŘ", "R"},       {"ŕŗř", "r"},
+                {"ŚŜŞŠ", "S"},       {"śŝşš", "s"},       {"ŢŤŦ", "T"},       {"ţťŧ", "t"},
+                {"ÙÚÛÜŨŪŬŮŰŲ", "U"}, {"ùúûüũūŭůűų", "u"}, {"ÝŸ", "Y"},        {"ýÿ", "y"},
+                {"ŹŻŽ", "Z"},        {"źżž", "z"},        {"ß", "ss"},        {"Æ", "AE"},
+                {"æ", "ae"},         {"Œ", "OE"},         {"œ", "oe"}};
+  size_t dot = name.find_last_of('.');
+  std::string base = name.substr(0, dot),
+              extension = dot == std::string::npos ? "" : name.substr(dot);
+  std::string plain;
+  for (size_t at = 0; at < base.size();) {
+    unsigned char first = static_cast<unsigned char>(base[at]);
+    size_t length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+    std::string letter = base.substr(at, length);
+    at += length;
+    if (length == 1) {
+      if (std::isalnum(first) || first == '-' || first == '_') plain += letter;
+      continue;
+    }
+    for (const auto& row : kPlain) {
+      if (std::string(row.letters).find(letter) != std::string::npos) plain += row.ascii;
+    }
+  }
+  bool ascii_extension = std::all_of(extension.begin(), extension.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii_extension) extension = ".exe";
+  if (plain.empty()) plain = "start";
+  std::string chosen = plain + extension;
+  for (int more = 2; FindNamed(folder, chosen).kind != NameKind::kNone; ++more) {
+    chosen = plain + std::to_string(more) + extension;
+  }
+  return chosen;
+}
+
+// Bytes of 0x80 and above, which spell different letters in different code
+// pages. Where the machine's code page does not find the file but another
+// does (UTF-8, as Notepad saves, or the code page of the machine that wrote
+// autorun.inf), that is said, and the fix renames the file into ASCII.
+// Returns true when it explains why the file is not found.
+}  // namespace
+
+bool WarnBytesOutsideAscii(CheckedFolder& folder, const EntryCommand& entry, CheckReport& report) {
+  ReportLine line = entry.line;
+  const FoundName& target = entry.target;
+  std::string command = entry.file + (entry.parameters.empty() ? "" : " " + entry.parameters);
+  // The bytes in the order they stand, as a hex editor shows them: whole
+  // characters, a lead byte with its trail byte.
+  constexpr size_t kBytesShown = 16;
+  std::string named;
+  size_t count = 0, shown = 0;
+  for (size_t at = 0; at < command.size();) {
+    size_t length = CharacterLength(folder.codepage, command, at);
+    bool outside = false;
+    for (size_t i = 0; i < length; ++i)
+      outside |= static_cast<unsigned char>(command[at + i]) >= 0x80;
+    if (outside) {
+      count += length;
+      for (size_t i = 0; i < length && shown + length <= kBytesShown; ++i) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%s0x%02X", named.empty() ? "" : " ",
+                      static_cast<unsigned char>(command[at + i]));
+        named += hex;
+      }
+      if (shown + length <= kBytesShown) shown += length;
+    }
+    at += length;
+  }
+  if (count == 0) return false;
+  if (count > shown) named += " and " + std::to_string(count - shown) + " more";
+  std::string reads =
+      "code page " + std::to_string(folder.codepage) + " reads them as " + Named(report, command);
+  unsigned other = target.kind == NameKind::kNone ? CodePageThatFinds(folder, entry.file) : 0;
+  if (other == 0) {
+    Warn(report, line, WarningKind::kBytesOutsideAscii,
+         "the command holds bytes outside ASCII (" + named +
+             "): the launcher passes them to the shell as they are, in the ANSI code page of "
+             "the machine it runs on, so the names they spell differ from one machine to "
+             "another (" +
+             reads + ")",
+         "name the file and its folders in ASCII letters only");
+    return false;
+  }
+  // The file meant is the one the other code page names.
+  std::string meant = Utf8FromCodePage(other, entry.file);
+  report.meant_file = meant;
+  report.meant_file_exists = true;
+  std::string written =
+      other == 65001
+          ? "autorun.inf holds UTF-8 (as Notepad saves it), not this machine's code page"
+          : "the names of autorun.inf are bytes of code page " + std::to_string(other) + " (" +
+                Quoted(meant) + ", which is in the folder), not of this machine's";
+  std::string message = written + ": the launcher passes the bytes (" + named +
+                        ") to the shell as they are, and " + reads;
+  // The file, renamed into ASCII; a folder outside ASCII is the author's to rename.
+  FixLine fix;
+  std::vector<WideName> parts;
+  NormalParts(WideOf(CP_UTF8, meant), parts);
+  bool folders_ascii = true;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    for (WCHAR unit : parts[i]) folders_ascii &= unit < 0x80;
+  }
+  const std::string& parameters = entry.parameters;
+  if (folders_ascii && !parts.empty() && ReadsWhole(folder.codepage, parameters) &&
+      std::all_of(parameters.begin(), parameters.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::string name = TextOfWide(parts.back());
+    std::string folders;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) folders += TextOfWide(parts[i]) + "\\";
+    fix.rename_from = folders + name;
+    fix.rename_to = folders + AsciiNameFor(folder, name);
+    fix.text = AsciiStrToLower(kOpenKey) + "=" + fix.rename_to +
+               (parameters.empty() ? "" : " " + parameters);
+    fix.line = line;
+    if (!MayRename(folder, fix.rename_from, NewNameOf(fix))) fix = FixLine();
+  }
+  WarnWithFixLine(report, line, WarningKind::kBytesOutsideAscii, message,
+                  "rename " + Quoted(fix.rename_from) + " as " + fix.rename_to +
+                      ", a name in ASCII that every machine reads alike, and write line " +
+                      std::to_string(line) + " as",
+                  fix, "name the file and its folders in ASCII letters only, and write OPEN so");
+  return true;
+}
