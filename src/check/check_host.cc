@@ -18,7 +18,8 @@ CheckedFolderName FolderForCheck(const std::string& folder, unsigned codepage) {
 
 std::basic_string<WCHAR> LauncherPathForCheck(const FolderName& folder,
                                               const std::string& launcher_name) {
-  return std::u16string(folder.wide.units, folder.wide.length) + HostWide(launcher_name);
+  return std::u16string(folder.wide.units, folder.wide.length) +
+         HostWideOfBytes(CP_UTF8, launcher_name);
 }
 
 std::string FolderMadeWhole(const std::string& folder) {

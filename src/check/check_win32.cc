@@ -7,6 +7,7 @@
 #include "folder.h"
 #include "folder_names.h"
 #include "own_folder.h"
+#include "utf8.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ std::string FolderMadeWhole(const std::string& folder) {
   // A folder below a drive's root without its last backslash, as authors write it.
   size_t length = full.length;
   if (length > 3 && full.units[length - 1] == '\\') --length;
-  return TextOfWide(WideName(full.units, length));
+  return Utf8OfUtf16(WideName(full.units, length));
 }
 
 bool KnowsCodePage(unsigned codepage) { return IsValidCodePage(codepage) != 0; }

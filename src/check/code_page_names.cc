@@ -13,6 +13,7 @@
 #include "check_strings.h"
 #include "encoding.h"
 #include "settings_file.h"
+#include "utf8.h"
 
 namespace {
 
@@ -86,7 +87,9 @@ std::string AsciiNameFor(CheckedFolder& folder, const std::string& name) {
   std::string plain;
   for (size_t at = 0; at < base.size();) {
     unsigned char first = static_cast<unsigned char>(base[at]);
-    size_t length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+    size_t length = 0;
+    DecodeUtf8At(base, at, length);
+    if (length == 0) length = 1;
     std::string letter = base.substr(at, length);
     at += length;
     if (length == 1) {
@@ -179,9 +182,9 @@ bool WarnBytesOutsideAscii(CheckedFolder& folder, const EntryCommand& entry, Che
   if (folders_ascii && !parts.empty() && ReadsWhole(folder.codepage, parameters) &&
       std::all_of(parameters.begin(), parameters.end(),
                   [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    std::string name = TextOfWide(parts.back());
+    std::string name = Utf8OfUtf16(parts.back());
     std::string folders;
-    for (size_t i = 0; i + 1 < parts.size(); ++i) folders += TextOfWide(parts[i]) + "\\";
+    for (size_t i = 0; i + 1 < parts.size(); ++i) folders += Utf8OfUtf16(parts[i]) + "\\";
     fix.rename_from = folders + name;
     fix.rename_to = folders + AsciiNameFor(folder, name);
     fix.text = AsciiStrToLower(kOpenKey) + "=" + fix.rename_to +

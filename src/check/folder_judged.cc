@@ -8,6 +8,7 @@
 
 #include "error_words.h"
 #include "launcher_program.h"
+#include "listed.h"
 #include "settings_file.h"
 
 namespace {
@@ -22,14 +23,6 @@ std::vector<std::string> LauncherCopies(CheckedFolder& folder) {
     }
   }
   return copies;
-}
-
-std::string Listed(const std::vector<std::string>& names) {
-  std::string listed;
-  for (size_t i = 0; i < names.size(); ++i) {
-    listed += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-  }
-  return listed;
 }
 
 }  // namespace

@@ -97,8 +97,6 @@ WideName WideOf(unsigned codepage, const std::string& bytes) {
   return wide;
 }
 
-std::string TextOfWide(const WideName& name) { return Wtf8OfUtf16(name.data(), name.size()); }
-
 FolderNames::FolderNames(std::string root) : root_(std::move(root)) {}
 
 const FolderNames::Listing& FolderNames::ListingOf(const std::string& folder) {

@@ -109,10 +109,6 @@ bool IsDosDeviceName(const WideName& part, std::string& device);
 /// UTF-8 (or bytes of a code page) as a WideName, as Windows reads them.
 WideName WideOf(unsigned codepage, const std::string& bytes);
 
-/// A WideName as UTF-8, a surrogate on its own as WTF-8 writes it, for words
-/// that name it (which show such a unit escaped).
-std::string TextOfWide(const WideName& name);
-
 /// The folder being checked (as given, UTF-8), and the code page its names
 /// are read in.
 struct CheckedFolder {

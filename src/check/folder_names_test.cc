@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "test_folder.h"
+#include "utf8.h"
 
 namespace {
 
@@ -125,14 +126,14 @@ INSTANTIATE_TEST_SUITE_P(
 // What a name is shown as: every unit kept, one surrogate alone as WTF-8
 // writes it, never refused.
 TEST(TextOfWideTest, KeepsEveryUnit) {
-  EXPECT_EQ(TextOfWide(u"\u00DCberblick.exe"),
+  EXPECT_EQ(Utf8OfUtf16(u"\u00DCberblick.exe"),
             "\xC3\x9C"
             "berblick.exe");
-  EXPECT_EQ(TextOfWide(u"\U0001F4BF"), "\xF0\x9F\x92\xBF");
-  EXPECT_EQ(TextOfWide(WideName{u'a', 0xD800, u'b'}),
+  EXPECT_EQ(Utf8OfUtf16(u"\U0001F4BF"), "\xF0\x9F\x92\xBF");
+  EXPECT_EQ(Utf8OfUtf16(WideName{u'a', 0xD800, u'b'}),
             "a\xED\xA0\x80"
             "b");
-  EXPECT_EQ(TextOfWide(WideName{0xDC00}), "\xED\xB0\x80");
+  EXPECT_EQ(Utf8OfUtf16(WideName{0xDC00}), "\xED\xB0\x80");
 }
 
 }  // namespace

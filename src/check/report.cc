@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "encoding.h"
+#include "utf8.h"
 #include "visible_text.h"
 
 namespace {
@@ -37,15 +38,11 @@ std::string EscapedForTerminals(const std::string& json) {
   std::string out;
   out.reserve(json.size());
   for (size_t at = 0; at < json.size();) {
-    unsigned char first = static_cast<unsigned char>(json[at]);
-    size_t length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
-    if (at + length > json.size()) length = json.size() - at;
-    char32_t character = first < 0x80 ? first : first & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-      character = character << 6 | (static_cast<unsigned char>(json[at + i]) & 0x3F);
-    }
+    size_t length = 0;
+    char32_t character = DecodeUtf8At(json, at, length);
+    if (length == 0) length = 1;  // none: the writer replaces what is no UTF-8
     if (character >= 0x7F && character < 0x10000 && IsActedOn(character)) {
-      char escaped[8];
+      char escaped[16];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(character));
       out += escaped;
     } else {

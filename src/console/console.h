@@ -48,11 +48,6 @@ int RunTool(int argc, char** argv, const char* name,
 [[noreturn]] void EndForLackOfMemory(const char* name);
 
 #ifdef _WIN32
-/// UTF-8 to UTF-16 and back, as the tools on Windows name files and read the
-/// system's words.
-std::wstring WideOfUtf8(const std::string& utf8);
-std::string Utf8OfWide(const wchar_t* wide);
-
 /// What Windows error `number` means, in the system's words, and the number:
 /// "Access is denied (error 5)".
 std::string ErrorText(unsigned long number);

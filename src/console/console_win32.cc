@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include "console.h"
+#include "utf8.h"
 
 namespace {
 
@@ -15,20 +16,11 @@ bool IsConsole(HANDLE handle) {
 
 }  // namespace
 
-std::string Utf8OfWide(const wchar_t* wide) {
-  int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return std::string();
-  std::string utf8(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), size, nullptr, nullptr);
-  utf8.pop_back();  // the NUL
-  return utf8;
-}
-
 std::string ErrorText(unsigned long number) {
   wchar_t text[512] = L"";
   FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, number, 0,
                  text, 512, nullptr);
-  std::string words = Utf8OfWide(text);
+  std::string words = Utf8OfUtf16(text);
   while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == '.')) {
     words.pop_back();
   }
@@ -37,20 +29,11 @@ std::string ErrorText(unsigned long number) {
 
 std::string LastErrorText() { return ErrorText(GetLastError()); }
 
-std::wstring WideOfUtf8(const std::string& utf8) {
-  if (utf8.empty()) return std::wstring();
-  int size =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
-}
-
 std::vector<std::string> ProgramArguments(int, char**) {
   int count = 0;
   wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> arguments;
-  for (int i = 1; words != nullptr && i < count; ++i) arguments.push_back(Utf8OfWide(words[i]));
+  for (int i = 1; words != nullptr && i < count; ++i) arguments.push_back(Utf8OfUtf16(words[i]));
   LocalFree(words);
   return arguments;
 }
@@ -59,7 +42,7 @@ bool WriteText(OutputStream stream, const std::string& utf8) {
   HANDLE handle =
       GetStdHandle(stream == OutputStream::kStandardOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   if (IsConsole(handle)) {
-    std::wstring wide = WideOfUtf8(utf8);
+    std::wstring wide = Utf16OfUtf8<std::wstring>(utf8);
     const wchar_t* at = wide.data();
     size_t left = wide.size();
     while (left > 0) {

@@ -121,7 +121,7 @@ bool GiveOwnerAndMode(int fd, const FileState& like, FileError& error) {
 
 WideName WideOfName(const std::string& name) { return HostWideOfBytes(CP_UTF8, name); }
 
-std::string NameOfWide(const WideName& wide) { return Wtf8OfUtf16(wide.data(), wide.size()); }
+std::string NameOfWide(const WideName& wide) { return Utf8OfUtf16(wide.data(), wide.size()); }
 
 PathKind KindOfPath(const std::string& path) {
   struct stat info;

@@ -11,7 +11,7 @@ const char kPathSeparator = '\\';
 
 namespace {
 
-std::wstring PathOf(const std::string& path) { return Utf16OfWtf8<std::wstring>(path); }
+std::wstring PathOf(const std::string& path) { return Utf16OfUtf8<std::wstring>(path); }
 
 bool IsTaken(DWORD number) { return number == ERROR_FILE_EXISTS || number == ERROR_ALREADY_EXISTS; }
 
@@ -101,9 +101,9 @@ bool ReadFrom(HANDLE file, uint64_t at, size_t length, char* out, size_t& got, F
 
 }  // namespace
 
-WideName WideOfName(const std::string& name) { return Utf16OfWtf8<WideName>(name); }
+WideName WideOfName(const std::string& name) { return Utf16OfUtf8<WideName>(name); }
 
-std::string NameOfWide(const WideName& wide) { return Wtf8OfUtf16(wide.data(), wide.size()); }
+std::string NameOfWide(const WideName& wide) { return Utf8OfUtf16(wide.data(), wide.size()); }
 
 PathKind KindOfPath(const std::string& path) {
   std::wstring wide = PathOf(path);

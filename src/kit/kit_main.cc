@@ -13,6 +13,7 @@
 #include "kit_platform.h"
 #include "kit_window.h"
 #include "memory.h"
+#include "utf8.h"
 
 // Memory ran out, in the shared code or the window's own: said, and the end.
 void MemoryRanOut() {
@@ -27,7 +28,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   int count = 0;
   LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::string folder = arguments != nullptr && count > 1 ? Utf8OfWide(arguments[1]) : "";
+  std::string folder = arguments != nullptr && count > 1 ? Utf8OfUtf16(arguments[1]) : "";
   if (arguments != nullptr) LocalFree(arguments);
   int code = RunKitWindow(instance, folder);
   if (SUCCEEDED(com)) CoUninitialize();

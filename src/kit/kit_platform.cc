@@ -1,5 +1,7 @@
 #include "kit_platform.h"
 
+#include "utf8.h"
+
 // After windows.h, which they need.
 #include <commdlg.h>
 #include <shlobj.h>
@@ -19,11 +21,11 @@ std::string ControlText(HWND dialog, int id) {
   std::wstring text(static_cast<size_t>(length) + 1, L'\0');
   GetWindowTextW(control, text.data(), length + 1);
   text.resize(static_cast<size_t>(length));
-  return Utf8OfWide(text.c_str());
+  return Utf8OfUtf16(text.c_str());
 }
 
 void SetControlText(HWND dialog, int id, const std::string& utf8) {
-  SetDlgItemTextW(dialog, id, WideOfUtf8(utf8).c_str());
+  SetDlgItemTextW(dialog, id, Utf16OfUtf8<std::wstring>(utf8).c_str());
 }
 
 UINT DpiOf(HWND window) {
@@ -48,7 +50,7 @@ RECT Units(HWND window, int left, int top, int right, int bottom) {
 
 int CaptionWidth(HWND window, int id) {
   HWND control = GetDlgItem(window, id);
-  std::wstring caption = WideOfUtf8(ControlText(window, id));
+  std::wstring caption = Utf16OfUtf8<std::wstring>(ControlText(window, id));
   caption.erase(std::remove(caption.begin(), caption.end(), L'&'), caption.end());
   HDC dc = GetDC(control);
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
@@ -78,7 +80,7 @@ bool ChooseWithItemDialog(HWND owner, const std::string& start, std::string& cho
   dialog->SetTitle(L"Choose the disc's folder");
   if (!start.empty()) {
     IShellItem* folder = nullptr;
-    if (SUCCEEDED(SHCreateItemFromParsingName(WideOfUtf8(start).c_str(), nullptr,
+    if (SUCCEEDED(SHCreateItemFromParsingName(Utf16OfUtf8<std::wstring>(start).c_str(), nullptr,
                                               IID_PPV_ARGS(&folder)))) {
       dialog->SetFolder(folder);
       folder->Release();
@@ -89,7 +91,7 @@ bool ChooseWithItemDialog(HWND owner, const std::string& start, std::string& cho
     if (SUCCEEDED(dialog->GetResult(&result))) {
       PWSTR path = nullptr;
       if (SUCCEEDED(result->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
-        chosen = Utf8OfWide(path);
+        chosen = Utf8OfUtf16(path);
         CoTaskMemFree(path);
       }
       result->Release();
@@ -112,14 +114,14 @@ std::string ChooseFolder(HWND owner, const std::string& start) {
   PIDLIST_ABSOLUTE list = SHBrowseForFolderW(&browse);
   if (list == nullptr) return "";
   wchar_t path[MAX_PATH] = L"";
-  if (SHGetPathFromIDListW(list, path)) chosen = Utf8OfWide(path);
+  if (SHGetPathFromIDListW(list, path)) chosen = Utf8OfUtf16(path);
   CoTaskMemFree(list);
   return chosen;
 }
 
 std::string ChooseIconFile(HWND owner, const std::string& start) {
   std::vector<wchar_t> path(32768, L'\0');
-  std::wstring folder = WideOfUtf8(start);
+  std::wstring folder = Utf16OfUtf8<std::wstring>(start);
   OPENFILENAMEW open{};
   open.lStructSize = sizeof open;
   open.hwndOwner = owner;
@@ -129,7 +131,7 @@ std::string ChooseIconFile(HWND owner, const std::string& start) {
   open.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   open.lpstrTitle = L"Choose the launcher's icon";
   open.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
-  return GetOpenFileNameW(&open) ? Utf8OfWide(path.data()) : "";
+  return GetOpenFileNameW(&open) ? Utf8OfUtf16(path.data()) : "";
 }
 
 HICON IconOfFile(const std::string& path, int size, std::string& problem) {
@@ -153,15 +155,15 @@ HICON IconOfFile(const std::string& path, int size, std::string& problem) {
                                     static_cast<DWORD>(bytes.size()), TRUE, 0x00030000, size, size,
                                     LR_DEFAULTCOLOR);
   } else {
-    icon = static_cast<HICON>(
-        LoadImageW(nullptr, WideOfUtf8(path).c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE));
+    icon = static_cast<HICON>(LoadImageW(nullptr, Utf16OfUtf8<std::wstring>(path).c_str(),
+                                         IMAGE_ICON, size, size, LR_LOADFROMFILE));
   }
   if (icon == nullptr) problem = "Windows makes no icon of it here: " + LastErrorText();
   return icon;
 }
 
 HICON IconOfProgram(const std::string& path, int size) {
-  HMODULE program = LoadLibraryExW(WideOfUtf8(path).c_str(), nullptr,
+  HMODULE program = LoadLibraryExW(Utf16OfUtf8<std::wstring>(path).c_str(), nullptr,
                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   if (program == nullptr) return nullptr;
   HICON icon = static_cast<HICON>(
@@ -191,7 +193,7 @@ std::string OwnFolder() {
   std::vector<wchar_t> path(32768, L'\0');
   DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
   std::wstring own(path.data(), length);
-  return Utf8OfWide(own.substr(0, own.find_last_of(L"\\/")).c_str());
+  return Utf8OfUtf16(own.substr(0, own.find_last_of(L"\\/")).c_str());
 }
 
 std::string TemporaryFolder() {
@@ -199,5 +201,5 @@ std::string TemporaryFolder() {
   DWORD length = GetTempPathW(MAX_PATH + 1, path);
   std::wstring folder(path, length);
   while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
-  return Utf8OfWide(folder.c_str());
+  return Utf8OfUtf16(folder.c_str());
 }

@@ -14,6 +14,7 @@
 #include "kit_words.h"
 #include "launcher_program.h"
 #include "stamp_dialog.h"
+#include "utf8.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ void EnableButtons(KitWindow& kit) {
 
 // What the window shows before a folder is chosen.
 void ShowNoFolder(KitWindow& kit) {
-  SetWindowTextW(kit.window, WideOfUtf8(KitTitle("")).c_str());
+  SetWindowTextW(kit.window, Utf16OfUtf8<std::wstring>(KitTitle("")).c_str());
   SetControlText(kit.window, IDC_FOLDER, "");
   if (kit.inside_archive) {
     SetControlText(kit.window, IDC_VERDICT,
@@ -153,7 +154,7 @@ void CheckNow(KitWindow& kit, bool fix, const std::string& action, std::vector<s
     SetControlText(kit.window, IDC_VERDICT, FailureInWords(failure));
     SetControlText(kit.window, IDC_REPORT, "");
   }
-  SetWindowTextW(kit.window, WideOfUtf8(KitTitle(whole)).c_str());
+  SetWindowTextW(kit.window, Utf16OfUtf8<std::wstring>(KitTitle(whole)).c_str());
   SetControlText(kit.window, IDC_FOLDER, whole);
   EnableButtons(kit);
   SetCursor(old);
@@ -180,7 +181,7 @@ void Dropped(KitWindow& kit, HDROP drop) {
     path = path.substr(0, path.find_last_of(L"\\/"));
     if (path.size() == 2 && path[1] == L':') path += L'\\';
   }
-  ChooseAndCheck(kit, Utf8OfWide(path.c_str()));
+  ChooseAndCheck(kit, Utf8OfUtf16(path.c_str()));
 }
 
 // "Make the launcher...": the launcher the folder has, or the kit's own, stamped.

@@ -13,6 +13,7 @@
 #include "stamp_file.h"
 #include "stamp_resources.h"
 #include "stamp_run.h"
+#include "utf8.h"
 
 namespace {
 
@@ -35,17 +36,13 @@ struct StampDialog {
   HWND window = nullptr;
 };
 
-std::string Utf8Of(const std::u16string& text) {
-  return Utf8OfWide(std::wstring(text.begin(), text.end()).c_str());
-}
-
 // What the launcher carries under `key`, as the field starts with it: the
 // kit's own words start empty, since they are not the author's.
 std::string CarriedText(const LauncherCarries& carries, const std::u16string& key) {
   for (const auto& [name, value] : carries.strings) {
     if (name != key) continue;
     if (value == kKitDescription || value == kKitCopyright || value == kKitProduct) return "";
-    return Utf8Of(value);
+    return Utf8OfUtf16(value);
   }
   return "";
 }
@@ -172,7 +169,9 @@ void Start(StampDialog& dialog) {
   dialog.started.push_back({IDC_VERSION, CarriedText(dialog.carries, u"FileVersion")});
   dialog.started.push_back({IDC_NAME, dialog.request->current});
   for (const auto& [id, text] : dialog.started) SetControlText(window, id, text);
-  SetWindowTextW(window, WideOfUtf8("Make the launcher \u2014 " + dialog.request->folder).c_str());
+  SetWindowTextW(
+      window,
+      Utf16OfUtf8<std::wstring>("Make the launcher \u2014 " + dialog.request->folder).c_str());
   SetControlText(window, IDC_STAMP_STATUS,
                  "It is written into the folder, through a temporary file; only a launcher is "
                  "ever replaced.");
@@ -180,7 +179,7 @@ void Start(StampDialog& dialog) {
 }
 
 bool SameName(const std::string& a, const std::string& b) {
-  std::wstring x = WideOfUtf8(a), y = WideOfUtf8(b);
+  std::wstring x = Utf16OfUtf8<std::wstring>(a), y = Utf16OfUtf8<std::wstring>(b);
   return CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(),
                               static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
 }
@@ -228,8 +227,9 @@ bool Write(StampDialog& dialog) {
   const std::string& current = dialog.request->current;
   std::string old = folder + (!folder.empty() && folder.back() == '\\' ? "" : "\\") + current;
   if (!SameName(name, current) && IsLauncherAt(old)) {
-    std::wstring question = WideOfUtf8(name + " is written. Remove the old " + current +
-                                       " from the folder? A disc should hold one launcher.");
+    std::wstring question =
+        Utf16OfUtf8<std::wstring>(name + " is written. Remove the old " + current +
+                                  " from the folder? A disc should hold one launcher.");
     if (MessageBoxW(window, question.c_str(), L"Make the launcher",
                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES) {
       FileError error;

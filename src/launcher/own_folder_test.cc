@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "host_code_pages.h"
 #include "test_folder.h"
 
 namespace {
@@ -209,7 +210,7 @@ TEST_F(FindOwnFolderTest, ModulePathIsWholeHoweverLong) {
   SetHostModuleFileName("E:\\" + name);
   WidePath path = ModulePath();
   EXPECT_EQ(path.length, 261u);
-  EXPECT_EQ(HostUtf8(std::u16string(path.units, path.length)), "E:\\" + name);
+  EXPECT_EQ(HostNameOf(std::u16string(path.units, path.length)), "E:\\" + name);
   SetHostModuleFileName("E:\\" + name.substr(1));
   EXPECT_EQ(ModulePath().length, 260u);
 }

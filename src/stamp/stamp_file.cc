@@ -97,7 +97,7 @@ std::string WriteTemporaryBeside(const std::string& output, const std::string& b
                                  Interruption& interruption, FileError& error) {
   for (unsigned attempt = 0; attempt < 1000; ++attempt) {
     std::string name = TemporaryNameBeside(output, "launch-stamp", attempt);
-    interruption.Stands(Utf16OfWtf8<std::wstring>(name));
+    interruption.Stands(Utf16OfUtf8<std::wstring>(name));
     if (WriteNewFile(name, bytes, nullptr, error)) return name;
     interruption.Stands(std::wstring());
     if (error.kind != FileError::kTaken) return std::string();
@@ -187,7 +187,7 @@ StampWritten WriteStampedCopy(const std::string& input, const std::string& outpu
   if (made.empty()) {
     return {kFailed, "cannot write the copy beside " + output + ": " + error.words};
   }
-  std::wstring temporary = Utf16OfWtf8<std::wstring>(made);
+  std::wstring temporary = Utf16OfUtf8<std::wstring>(made);
   // Each step, unless an interruption came before it.
   auto go_on = [&interruption] { return !interruption.Asked(); };
   StampWritten written{kStamped, ""};

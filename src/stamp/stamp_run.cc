@@ -4,16 +4,16 @@
 
 #include <algorithm>
 
+#include "ascii.h"
 #include "author_files.h"
 #include "console.h"
 #include "launcher_program.h"
+#include "listed.h"
 #include "stamp_file.h"
 #include "stamp_resources.h"
 #include "utf8.h"
 
 namespace {
-
-std::u16string Utf16(const std::string& utf8) { return Utf16OfWtf8<std::u16string>(utf8); }
 
 // A failure, with launch-stamp's exit code for it.
 struct Failure {
@@ -29,22 +29,19 @@ std::string FileNameOf(const std::string& path) {
 }
 
 bool EndsWithExe(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string end = name.substr(name.size() - 4);
-  std::transform(end.begin(), end.end(), end.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-  return end == ".exe";
+  return name.size() >= 4 && EqualsIgnoringAsciiCase(name.substr(name.size() - 4), ".exe");
 }
 
 // The changes to the version information that the options ask for; a
 // failure when a version is no version.
 Failure ChangesOf(const StampOptions& options, VersionChanges& changes) {
-  for (const auto& [key, text] : options.strings) changes.strings.push_back({key, Utf16(text)});
+  for (const auto& [key, text] : options.strings)
+    changes.strings.push_back({key, Utf16OfUtf8<std::u16string>(text)});
   changes.names_given = !options.strings.empty();
-  changes.original_filename = Utf16(FileNameOf(options.output));
+  changes.original_filename = Utf16OfUtf8<std::u16string>(FileNameOf(options.output));
   changes.language = options.language;
   if (!options.version.empty()) {
-    changes.version_text = Utf16(options.version);
+    changes.version_text = Utf16OfUtf8<std::u16string>(options.version);
     if (!ParseVersionNumbers(options.version, changes.numbers)) {
       return {kUsageError,
               "--file-version wants one to four numbers up to 65535, as 1.2.3.4, "
@@ -53,7 +50,7 @@ Failure ChangesOf(const StampOptions& options, VersionChanges& changes) {
     }
   }
   if (!options.product_version.empty()) {
-    changes.product_version_text = Utf16(options.product_version);
+    changes.product_version_text = Utf16OfUtf8<std::u16string>(options.product_version);
     changes.product_numbers_given =
         ParseVersionNumbers(options.product_version, changes.product_numbers);
   }
@@ -111,12 +108,6 @@ std::vector<std::string> SizesOf(const std::vector<std::string>& entries) {
   return sizes;
 }
 
-std::string Listed(const std::vector<std::string>& items) {
-  std::string list;
-  for (size_t i = 0; i < items.size(); ++i) list += (i == 0 ? "" : ", ") + items[i];
-  return list;
-}
-
 // What the stamp wrote, in one line: the file, the icon's sizes, the
 // version, the names set and those emptied.
 std::string WhatWasWritten(const StampOptions& options, const std::vector<IconImage>& icons,
@@ -126,7 +117,7 @@ std::string WhatWasWritten(const StampOptions& options, const std::vector<IconIm
     std::vector<std::string> entries;
     for (const IconImage& icon : icons) entries.push_back(icon.entry);
     line += "; icon of " + std::to_string(icons.size()) +
-            (icons.size() == 1 ? " image (" : " images (") + Listed(SizesOf(entries)) + ")";
+            (icons.size() == 1 ? " image (" : " images (") + Listed(SizesOf(entries), ", ") + ")";
   }
   if (!options.version.empty()) line += "; version " + options.version;
   if (!options.product_version.empty()) line += "; product version " + options.product_version;
@@ -134,10 +125,10 @@ std::string WhatWasWritten(const StampOptions& options, const std::vector<IconIm
   for (const auto& [key, text] : options.strings)
     set.push_back(std::string(key.begin(), key.end()));
   set.push_back("OriginalFilename");
-  line += "; " + Listed(set) + " set";
+  line += "; " + Listed(set, ", ") + " set";
   std::vector<std::string> gone;
   for (const std::u16string& key : emptied) gone.push_back(std::string(key.begin(), key.end()));
-  if (!gone.empty()) line += "; " + Listed(gone) + " emptied (the kit's own, not yours)";
+  if (!gone.empty()) line += "; " + Listed(gone, ", ") + " emptied (the kit's own, not yours)";
   if (options.language != 0) {
     char language[8];
     wsprintfA(language, "%04X", options.language);
@@ -300,7 +291,7 @@ std::string CarriesInWords(const std::string& path, const LauncherCarries& carri
   for (const auto& [key, value] : carries.strings) {
     std::string name(key.begin(), key.end());
     words += "  " + name + ":" + std::string(name.size() < 17 ? 17 - name.size() : 1, ' ') +
-             Utf8OfWide(std::wstring(value.begin(), value.end()).c_str()) + "\n";
+             Utf8OfUtf16(value) + "\n";
   }
   if (!carries.file_version.empty()) {
     words += "  file version:     " + carries.file_version + " (the numbers Windows compares)\n";
@@ -314,7 +305,7 @@ std::string CarriesInWords(const std::string& path, const LauncherCarries& carri
       (carries.icon_sizes.empty() ? std::string("none")
                                   : std::to_string(carries.icon_sizes.size()) +
                                         (carries.icon_sizes.size() == 1 ? " size (" : " sizes (") +
-                                        Listed(carries.icon_sizes) + ")") +
+                                        Listed(carries.icon_sizes, ", ") + ")") +
       "\n";
   return words;
 }

@@ -1,8 +1,10 @@
-// A character's UTF-8 bytes, and UTF-16 spelt in UTF-8 and back, for the
-// places that convert by hand (each says what a lone surrogate becomes).
+// UTF-8: a character's bytes, a character read, and UTF-16 spelt in UTF-8
+// and back, a surrogate on its own as WTF-8 spells it. Every conversion
+// between the two in the programs is one of these.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 /// Appends the UTF-8 bytes of `code` (up to U+10FFFF) to `out`. A surrogate's
 /// number is written as the three bytes its number gives.
@@ -24,12 +26,41 @@ inline void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
+/// The character that starts at `at` in `text` (UTF-8, or WTF-8, which
+/// spells a surrogate on its own as the three bytes of its number), and how
+/// many bytes it takes; a length of 0 for a byte that starts no whole
+/// character: an overlong form, a number past U+10FFFF, a character cut short.
+inline char32_t DecodeUtf8At(std::string_view text, size_t at, size_t& length) {
+  unsigned char first = static_cast<unsigned char>(text[at]);
+  length = 0;
+  if (first < 0x80) {
+    length = 1;
+    return first;
+  }
+  size_t count = first >= 0xF0 && first <= 0xF4   ? 4
+                 : first >= 0xE0 && first <= 0xEF ? 3
+                 : first >= 0xC2 && first <= 0xDF ? 2
+                                                  : 0;
+  if (count == 0 || at + count > text.size()) return 0;
+  char32_t character = first & (0x7F >> count);
+  for (size_t i = 1; i < count; ++i) {
+    unsigned char next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return 0;
+    character = character << 6 | (next & 0x3F);
+  }
+  // The shortest form only, and nothing past U+10FFFF.
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (character < kLeast[count] || character > 0x10FFFF) return 0;
+  length = count;
+  return character;
+}
+
 /// The UTF-16 `units` (of any 16-bit type) in UTF-8: a pair of surrogates as
 /// the one character it makes, a surrogate on its own as the three bytes of
 /// its number (WTF-8). Every name Windows can give is spelt so, and
-/// Utf16OfWtf8 gives it back as it was.
+/// Utf16OfUtf8 gives it back as it was.
 template <typename Unit>
-std::string Wtf8OfUtf16(const Unit* units, size_t count) {
+std::string Utf8OfUtf16(const Unit* units, size_t count) {
   std::string out;
   out.reserve(count);
   for (size_t i = 0; i < count; ++i) {
@@ -46,32 +77,31 @@ std::string Wtf8OfUtf16(const Unit* units, size_t count) {
   return out;
 }
 
+/// The same for a whole string of units, and for one that ends with a NUL.
+template <typename Unit>
+std::string Utf8OfUtf16(const std::basic_string<Unit>& units) {
+  return Utf8OfUtf16(units.data(), units.size());
+}
+template <typename Unit>
+std::string Utf8OfUtf16(const Unit* units) {
+  size_t count = 0;
+  while (units != nullptr && units[count] != 0) ++count;
+  return Utf8OfUtf16(units, count);
+}
+
 /// UTF-8 (or WTF-8) in UTF-16 units of `String` (a string of 16-bit units):
 /// each character as it was spelt, a lone surrogate's three bytes as that
-/// surrogate again; each byte that starts no character of UTF-8 (overlong
-/// forms and numbers past U+10FFFF among them) becomes U+FFFD.
+/// surrogate again; each byte that starts no character (DecodeUtf8At)
+/// becomes U+FFFD.
 template <typename String>
-String Utf16OfWtf8(const std::string& bytes) {
+String Utf16OfUtf8(std::string_view bytes) {
   using Unit = typename String::value_type;
   String out;
   out.reserve(bytes.size());
   for (size_t at = 0; at < bytes.size();) {
-    unsigned char first = static_cast<unsigned char>(bytes[at]);
-    size_t length = first < 0x80 ? 1 : first >= 0xC2 && first < 0xE0 ? 2
-                                   : first >= 0xE0 && first < 0xF0 ? 3
-                                   : first >= 0xF0 && first < 0xF5 ? 4
-                                                                   : 0;
-    char32_t code = length == 1 ? first : first & (0x7F >> length);
-    bool whole = length != 0 && at + length <= bytes.size();
-    for (size_t i = 1; whole && i < length; ++i) {
-      unsigned char next = static_cast<unsigned char>(bytes[at + i]);
-      whole = (next & 0xC0) == 0x80;
-      code = code << 6 | (next & 0x3F);
-    }
-    // The shortest form only, and no number past the last character.
-    whole = whole && !(length == 3 && code < 0x800) && !(length == 4 && code < 0x10000) &&
-            code <= 0x10FFFF;
-    if (!whole) {
+    size_t length = 0;
+    char32_t code = DecodeUtf8At(bytes, at, length);
+    if (length == 0) {
       out += static_cast<Unit>(0xFFFD);
       ++at;
       continue;

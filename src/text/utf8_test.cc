@@ -18,8 +18,8 @@ class Wtf8Test : public ::testing::TestWithParam<SpellingCase> {};
 // surrogate on its own too, which Windows' names may hold.
 TEST_P(Wtf8Test, SpellsEveryUnitAndGivesItBack) {
   const SpellingCase& c = GetParam();
-  EXPECT_EQ(Wtf8OfUtf16(c.units.data(), c.units.size()), c.bytes);
-  EXPECT_EQ(Utf16OfWtf8<std::u16string>(c.bytes), c.units);
+  EXPECT_EQ(Utf8OfUtf16(c.units.data(), c.units.size()), c.bytes);
+  EXPECT_EQ(Utf16OfUtf8<std::u16string>(c.bytes), c.units);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,11 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
 // form, a number past U+10FFFF, a character cut short, a byte that starts none.
 TEST(Utf8DecodingTest, TakesNothingThatIsNoCharacterAsOne) {
   const std::u16string kReplaced(1, u'\xFFFD');
-  EXPECT_EQ(Utf16OfWtf8<std::u16string>("\xC0\xAF"), kReplaced + kReplaced);
-  EXPECT_EQ(Utf16OfWtf8<std::u16string>("\xE0\x80\xAF"), kReplaced + kReplaced + kReplaced);
-  EXPECT_EQ(Utf16OfWtf8<std::u16string>("\xF4\x90\x80\x80").substr(0, 1), kReplaced);
-  EXPECT_EQ(Utf16OfWtf8<std::u16string>("a\xE3\x82"), u"a" + kReplaced + kReplaced);
-  EXPECT_EQ(Utf16OfWtf8<std::u16string>("\x80x"), kReplaced + u"x");
+  EXPECT_EQ(Utf16OfUtf8<std::u16string>("\xC0\xAF"), kReplaced + kReplaced);
+  EXPECT_EQ(Utf16OfUtf8<std::u16string>("\xE0\x80\xAF"), kReplaced + kReplaced + kReplaced);
+  EXPECT_EQ(Utf16OfUtf8<std::u16string>("\xF4\x90\x80\x80").substr(0, 1), kReplaced);
+  EXPECT_EQ(Utf16OfUtf8<std::u16string>("a\xE3\x82"), u"a" + kReplaced + kReplaced);
+  EXPECT_EQ(Utf16OfUtf8<std::u16string>("\x80x"), kReplaced + u"x");
 }
 
 }  // namespace

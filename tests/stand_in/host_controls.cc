@@ -13,6 +13,8 @@
 #include <memory>
 #include <set>
 
+#include "host_code_pages.h"
+
 #define WRAPPED(name) __wrap_##name
 #define REAL(name) __real_##name
 
@@ -126,7 +128,7 @@ std::string LongPathOf(const std::string& path) {
 
 // A name in the ANSI code page, as UTF-8.
 std::string Utf8OfAnsi(const char* name) {
-  return HostUtf8(HostWideOfBytes(CP_ACP, DisplayOf(name)));
+  return HostNameOf(HostWideOfBytes(CP_ACP, DisplayOf(name)));
 }
 
 bool AllocationAllowed() {
@@ -156,8 +158,8 @@ HANDLE OpenThroughStandIn(const std::string& utf8, DWORD access, DWORD share, DW
     return INVALID_HANDLE_VALUE;
   }
   std::string windows = LongPathOf(utf8);
-  HANDLE file = REAL(CreateFileW)(HostWide(windows).c_str(), access, share, nullptr, disposition,
-                                  attributes, nullptr);
+  HANDLE file = REAL(CreateFileW)(HostWideOfBytes(CP_UTF8, windows).c_str(), access, share, nullptr,
+                                  disposition, attributes, nullptr);
   if (file == INVALID_HANDLE_VALUE) return file;
   OpenFile open;
   // The volume of the longest prefix that has one, a folder or a drive.
@@ -196,7 +198,9 @@ size_t HostHeapLiveBytes() { return State().heap_live; }
 size_t HostHeapPeakBytes() { return State().heap_peak; }
 void ResetHostHeapPeak() { State().heap_peak = State().heap_live; }
 
-void SetHostModuleFileName(const std::string& path) { State().module_path = HostWide(path); }
+void SetHostModuleFileName(const std::string& path) {
+  State().module_path = HostWideOfBytes(CP_UTF8, path);
+}
 void SetHostModuleFileName(const std::u16string& path) { State().module_path = path; }
 void SetHostCodePage(UINT code_page) { SetHostAnsiCodePage(code_page); }
 void SetHostShortName(const std::string& long_path, const std::string& short_path) {
@@ -294,10 +298,10 @@ DWORD WRAPPED(GetShortPathNameW)(LPCWSTR long_path, LPWSTR short_path, DWORD siz
   std::u16string wide = path;
   size_t matched = 0;
   for (const auto& [long_utf8, short_utf8] : State().short_names) {
-    std::u16string long_name = HostWide(long_utf8);
+    std::u16string long_name = HostWideOfBytes(CP_UTF8, long_utf8);
     if (long_name.size() > matched && path.compare(0, long_name.size(), long_name) == 0 &&
         (path.size() == long_name.size() || path[long_name.size()] == u'\\')) {
-      wide = HostWide(short_utf8) + path.substr(long_name.size());
+      wide = HostWideOfBytes(CP_UTF8, short_utf8) + path.substr(long_name.size());
       matched = long_name.size();
     }
   }
@@ -306,12 +310,12 @@ DWORD WRAPPED(GetShortPathNameW)(LPCWSTR long_path, LPWSTR short_path, DWORD siz
 
 DWORD WRAPPED(GetFileAttributesA)(LPCSTR name) {
   Log("GetFileAttributesA");
-  return REAL(GetFileAttributesW)(HostWide(LongPathOf(Utf8OfAnsi(name))).c_str());
+  return REAL(GetFileAttributesW)(HostWideOfBytes(CP_UTF8, LongPathOf(Utf8OfAnsi(name))).c_str());
 }
 
 DWORD WRAPPED(GetFileAttributesW)(LPCWSTR name) {
   Log("GetFileAttributesW");
-  return REAL(GetFileAttributesW)(HostWide(LongPathOf(HostUtf8(name))).c_str());
+  return REAL(GetFileAttributesW)(HostWideOfBytes(CP_UTF8, LongPathOf(HostNameOf(name))).c_str());
 }
 
 DWORD WRAPPED(GetEnvironmentVariableA)(LPCSTR name, LPSTR buffer, DWORD size) {
@@ -349,7 +353,7 @@ HANDLE WRAPPED(CreateFileA)(LPCSTR name, DWORD access, DWORD share, LPSECURITY_A
 HANDLE WRAPPED(CreateFileW)(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES,
                             DWORD disposition, DWORD attributes, HANDLE) {
   Log("CreateFileW");
-  return OpenThroughStandIn(HostUtf8(name), access, share, disposition, attributes);
+  return OpenThroughStandIn(HostNameOf(name), access, share, disposition, attributes);
 }
 
 BOOL WRAPPED(GetFileInformationByHandle)(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
@@ -482,7 +486,7 @@ HINSTANCE ShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parame
 HINSTANCE ShellExecuteW(HWND owner, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters,
                         LPCWSTR directory, int show) {
   Log("ShellExecuteW");
-  auto utf8 = [](LPCWSTR text) { return text == nullptr ? std::string() : HostUtf8(text); };
+  auto utf8 = [](LPCWSTR text) { return text == nullptr ? std::string() : HostNameOf(text); };
   State().shell_calls.push_back({owner == nullptr, operation == nullptr, file == nullptr,
                                  parameters == nullptr, directory == nullptr, utf8(file),
                                  utf8(parameters), utf8(directory), show, true});

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "host_paths.h"
+#include "utf8.h"
 
 namespace {
 
@@ -219,9 +220,29 @@ const Table* TableOf(UINT code_page) {
 
 UINT Resolved(UINT code_page) { return code_page == CP_ACP ? AnsiCodePage() : code_page; }
 
+// Windows' UTF-16 in UTF-8: a surrogate on its own is U+FFFD; false when
+// there was one.
+bool WindowsUtf8Of(const std::u16string& wide, std::string& out) {
+  out.clear();
+  bool whole = true;
+  for (size_t i = 0; i < wide.size(); ++i) {
+    char32_t unit = wide[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+        wide[i + 1] <= 0xDFFF) {
+      AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (wide[++i] - 0xDC00));
+    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+      AppendUtf8(out, 0xFFFD);
+      whole = false;
+    } else {
+      AppendUtf8(out, unit);
+    }
+  }
+  return whole;
+}
+
 // Windows' UTF-8: each byte that does not begin a whole sequence is U+FFFD;
 // false when there was one.
-bool WideOfUtf8(const std::string& bytes, std::u16string& wide) {
+bool WideOfUtf8Bytes(const std::string& bytes, std::u16string& wide) {
   wide.clear();
   bool whole = true;
   for (size_t i = 0; i < bytes.size();) {
@@ -310,11 +331,17 @@ bool HostKnowsCodePage(UINT code_page) {
   return code_page == CP_UTF8 || RulesOf(code_page) != nullptr;
 }
 
+std::string HostNameOf(const std::u16string& wide) {
+  std::string name;
+  WindowsUtf8Of(wide, name);
+  return name;
+}
+
 std::u16string HostWideOfBytes(UINT code_page, const std::string& bytes) {
   std::u16string wide;
   code_page = Resolved(code_page);
   if (code_page == CP_UTF8) {
-    WideOfUtf8(bytes, wide);
+    WideOfUtf8Bytes(bytes, wide);
   } else if (const Table* table = TableOf(code_page)) {
     WideOfTable(*table, bytes, wide);
   }
@@ -337,7 +364,7 @@ int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR bytes, int length, L
       bytes, length < 0 ? std::char_traits<char>::length(bytes) + 1 : static_cast<size_t>(length));
   std::u16string out;
   bool whole =
-      code_page == CP_UTF8 ? WideOfUtf8(in, out) : WideOfTable(*TableOf(code_page), in, out);
+      code_page == CP_UTF8 ? WideOfUtf8Bytes(in, out) : WideOfTable(*TableOf(code_page), in, out);
   if (!whole && (flags & MB_ERR_INVALID_CHARS) != 0) {
     SetLastError(ERROR_NO_UNICODE_TRANSLATION);
     return 0;
@@ -361,7 +388,7 @@ int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int wide_leng
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
     }
-    if (!HostUtf8Of(units, out) && (flags & WC_ERR_INVALID_CHARS) != 0) {
+    if (!WindowsUtf8Of(units, out) && (flags & WC_ERR_INVALID_CHARS) != 0) {
       SetLastError(ERROR_NO_UNICODE_TRANSLATION);
       return 0;
     }

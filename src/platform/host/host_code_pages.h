@@ -15,6 +15,11 @@ void SetHostAnsiCodePage(UINT code_page);
 /// True for a code page that the host knows, CP_ACP among them.
 bool HostKnowsCodePage(UINT code_page);
 
+/// A Windows name (UTF-16) as the host's file names spell it: in UTF-8 as
+/// Windows writes UTF-8 (WideCharToMultiByte), a surrogate on its own as
+/// U+FFFD.
+std::string HostNameOf(const std::u16string& wide);
+
 /// `bytes` in `code_page` (one the host knows), in UTF-16: as
 /// MultiByteToWideChar with no flags.
 std::u16string HostWideOfBytes(UINT code_page, const std::string& bytes);

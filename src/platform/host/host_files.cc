@@ -19,7 +19,7 @@ int FdOf(HANDLE handle) { return static_cast<int>(reinterpret_cast<std::intptr_t
 
 // A name in the ANSI code page, as UTF-8.
 std::string Utf8OfAnsiName(const char* name) {
-  return HostUtf8(HostWideOfBytes(CP_ACP, name == nullptr ? std::string() : std::string(name)));
+  return HostNameOf(HostWideOfBytes(CP_ACP, name == nullptr ? std::string() : std::string(name)));
 }
 
 HANDLE OpenHostFile(const std::string& windows_name, DWORD access) {
@@ -74,12 +74,12 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
 }
 
 HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) {
-  return OpenHostFile(HostUtf8(name), access);
+  return OpenHostFile(HostNameOf(name), access);
 }
 
 DWORD GetFileAttributesA(LPCSTR name) { return HostAttributes(Utf8OfAnsiName(name)); }
 
-DWORD GetFileAttributesW(LPCWSTR name) { return HostAttributes(HostUtf8(name)); }
+DWORD GetFileAttributesW(LPCWSTR name) { return HostAttributes(HostNameOf(name)); }
 
 BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
   *information = BY_HANDLE_FILE_INFORMATION{};

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "host_code_pages.h"
 #include "host_controls.h"
 #include "test_folder.h"
 #include "windows_calls.h"
@@ -22,8 +23,8 @@ class HostFilesTest : public ::testing::Test {
   void TearDown() override { ResetHostPlatform(); }
 
   static HANDLE Open(const std::string& name, DWORD access = GENERIC_READ) {
-    return CreateFileW(HostWide(name).c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(HostWideOfBytes(CP_UTF8, name).c_str(), access, FILE_SHARE_READ, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
 
   TestFolder folder_;
@@ -68,12 +69,14 @@ TEST_F(HostFilesTest, ReadsAFileToItsEnd) {
 TEST_F(HostFilesTest, NamesDifferingOnlyInLetterCaseAreOneName) {
   folder_.Write("Disc/Setup.EXE", "x");
   folder_.Write("\u00DCber/\u0434\u0438\u0441\u043A.exe", "x");
-  EXPECT_EQ(GetFileAttributesW(HostWide("E:\\DISC\\setup.exe").c_str()), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(GetFileAttributesW(HostWideOfBytes(CP_UTF8, "E:\\DISC\\setup.exe").c_str()),
+            FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(GetFileAttributesA("E:\\disc"), FILE_ATTRIBUTE_DIRECTORY);
   EXPECT_EQ(GetFileAttributesA("E:\\disc\\setup.com"), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   // Every letter, not a to z alone.
-  EXPECT_EQ(GetFileAttributesW(HostWide("E:\\\u00FCBER\\\u0414\u0418\u0421\u041A.EXE").c_str()),
+  EXPECT_EQ(GetFileAttributesW(
+                HostWideOfBytes(CP_UTF8, "E:\\\u00FCBER\\\u0414\u0418\u0421\u041A.EXE").c_str()),
             FILE_ATTRIBUTE_NORMAL);
 }
 

@@ -86,32 +86,6 @@ std::string WithNamesAsTheyStand(const std::string& path) {
 
 }  // namespace
 
-std::u16string HostWide(const std::string& utf8) { return HostWideOfBytes(CP_UTF8, utf8); }
-
-bool HostUtf8Of(const std::u16string& wide, std::string& out) {
-  out.clear();
-  bool whole = true;
-  for (size_t i = 0; i < wide.size(); ++i) {
-    char32_t unit = wide[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
-        wide[i + 1] <= 0xDFFF) {
-      AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (wide[++i] - 0xDC00));
-    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-      AppendUtf8(out, 0xFFFD);
-      whole = false;
-    } else {
-      AppendUtf8(out, unit);
-    }
-  }
-  return whole;
-}
-
-std::string HostUtf8(const std::u16string& wide) {
-  std::string utf8;
-  HostUtf8Of(wide, utf8);
-  return utf8;
-}
-
 void MapHostDrive(char letter, const std::string& folder) {
   Drives()[static_cast<char>(letter | 0x20)] = folder;
 }

@@ -4,13 +4,6 @@
 
 #include <string>
 
-/// UTF-8 to UTF-16 (as Windows reads UTF-8), and back; false (and U+FFFD in
-/// the output) where a surrogate has lost its other half, which UTF-8 cannot
-/// say.
-std::u16string HostWide(const std::string& utf8);
-bool HostUtf8Of(const std::u16string& wide, std::string& utf8);
-std::string HostUtf8(const std::u16string& wide);
-
 /// Makes the Windows path `X:\rest` name `folder/rest`, for any letter X: the
 /// host's way to give a folder the place that a disc has on Windows.
 void MapHostDrive(char letter, const std::string& folder);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "host_code_pages.h"
 #include "host_paths.h"
 #include "windows_calls.h"
 
@@ -33,7 +34,8 @@ void SetLastError(DWORD error) { last_error = error; }
 DWORD GetModuleFileNameW(HMODULE, LPWSTR buffer, DWORD size) {
   char path[4096];
   ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::u16string wide = HostWide(std::string(path, length > 0 ? static_cast<size_t>(length) : 0));
+  std::u16string wide =
+      HostWideOfBytes(CP_UTF8, std::string(path, length > 0 ? static_cast<size_t>(length) : 0));
   if (size == 0) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
