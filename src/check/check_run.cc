@@ -23,9 +23,8 @@ FolderRun RunOnFolder(std::string folder, const std::string& launcher_name, unsi
                       bool launcher_given, bool fix) {
   FolderRun run;
   folder = FolderAsMeant(folder);
-  run.stopped = NotAFolder(folder);
-  if (!run.stopped.empty()) {
-    run.exit_code = kExitNotAFolder;
+  if (std::string why = NotAFolder(folder); !why.empty()) {
+    run.stopped = {kExitNotAFolder, why};
     return run;
   }
   if (fix) {
@@ -34,24 +33,21 @@ FolderRun RunOnFolder(std::string folder, const std::string& launcher_name, unsi
     run.fix_failure = std::move(fixed.failure);
     run.report = std::move(fixed.report);
     if (!run.fix_failure.empty()) {
-      run.exit_code = kExitFixFailed;
-      run.stopped = "--fix cannot write in '" + folder + "': " + run.fix_failure +
-                    (run.changes.empty() ? "; nothing is changed" : "; the changes above stand");
+      run.stopped = {kExitFixFailed, "--fix cannot write in '" + folder + "': " + run.fix_failure +
+                                         (run.changes.empty() ? "; nothing is changed"
+                                                              : "; the changes above stand")};
       return run;
     }
   } else {
     run.report = CheckFolder(folder, launcher_name, codepage, launcher_given);
   }
   if (!run.report.settings_not_a_file.empty()) {
-    run.exit_code = kExitSettingsNotAFile;
-    run.stopped = "autorun.inf in '" + folder + "' is " + run.report.settings_not_a_file +
-                  ", not a file: what the launcher would read from it depends on what is at its "
-                  "other end, so nothing is checked";
+    run.stopped = {kExitSettingsNotAFile,
+                   "autorun.inf in '" + folder + "' is " + run.report.settings_not_a_file +
+                       ", not a file: what the launcher would read from it depends on what is at "
+                       "its other end, so nothing is checked"};
   } else if (run.report.unreadable_here) {
-    run.exit_code = kExitUnreadableHere;
-    run.stopped = run.report.unreadable_reason;
-  } else {
-    run.exit_code = run.report.ExitCode();
+    run.stopped = {kExitUnreadableHere, run.report.unreadable_reason};
   }
   return run;
 }

@@ -7,13 +7,18 @@
 #include <vector>
 
 #include "check.h"
+#include "console.h"
 
 struct FolderRun {
-  int exit_code = 0;                 // launch-check's exit code (exit_codes.h)
+  /// What stopped the run before a report: launch-check's exit code for it
+  /// (exit_codes.h), and why.
+  Failure stopped;
   std::vector<std::string> changes;  // for fixes: what was done, a line each
   std::string fix_failure;           // for fixes: why a write failed
-  std::string stopped;               // not empty: no report, and this says why
   CheckReport report;                // when nothing stopped it
+
+  /// launch-check's exit code: what stopped it, or the report's.
+  int ExitCode() const { return stopped.failed() ? stopped.code : report.ExitCode(); }
 };
 
 /// Checks `folder` (FOLDER as given, made as it was meant), reading names in

@@ -18,10 +18,7 @@
 
 namespace {
 
-// What went wrong, in one line; the names in it shown as text, never acted on.
-void Complain(const std::string& message) {
-  WriteText(OutputStream::kStandardError, "launch-check: " + VisibleText(message) + "\n");
-}
+constexpr char kName[] = "launch-check";
 
 // Lines of words that name files, shown as text.
 std::string VisibleLines(const std::string& lines) {
@@ -49,30 +46,19 @@ int Check(const std::vector<std::string>& arguments) {
                                                                     : kExitWriteFailed;
   }
   CheckOptions options = ParseCheckOptions(WithPlatformHabits(arguments));
-  switch (options.action) {
-    case CheckOptions::kHelp:
-      return WriteText(OutputStream::kStandardOutput, CheckUsage()) ? kExitLaunches
-                                                                    : kExitWriteFailed;
-    case CheckOptions::kVersion:
-      return WriteText(OutputStream::kStandardOutput, "launch-check " LAUNCH_VERSION "\n")
-                 ? kExitLaunches
-                 : kExitWriteFailed;
-    case CheckOptions::kUsageError:
-      Complain(options.error);
-      WriteText(OutputStream::kStandardError, "Try 'launch-check --help' for more.\n");
-      return kExitUsageError;
-    case CheckOptions::kCheck:
-      break;
+  if (options.action != ToolRequest::kWork) {
+    return AnswerRequest(kName, LAUNCH_VERSION, options.action, CheckUsage(), options.error,
+                         kExitWriteFailed);
   }
   if (!options.codepage_given) options.codepage = DefaultCodePage();
   if (!KnowsCodePage(options.codepage)) {
-    Complain("this machine does not know code page " + std::to_string(options.codepage));
+    Complain(kName, "this machine does not know code page " + std::to_string(options.codepage));
     return kExitUsageError;
   }
   FolderRun run = RunOnFolder(options.folder, options.launcher, options.codepage,
                               options.launcher_given, options.fix);
   options.folder = FolderAsMeant(options.folder);
-  if (options.fix && run.exit_code != kExitNotAFolder) {
+  if (options.fix && run.stopped.code != kExitNotAFolder) {
     // What was written, a line each, before the report of the result.
     std::string said;
     for (const std::string& change : FixesInWords(run)) {
@@ -80,15 +66,15 @@ int Check(const std::vector<std::string>& arguments) {
     }
     if (!WriteText(OutputStream::kStandardOutput, VisibleLines(said))) return kExitWriteFailed;
   }
-  if (!run.stopped.empty()) {
-    Complain(run.stopped);
-    return run.exit_code;
+  if (run.stopped.failed()) {
+    Complain(kName, run.stopped.why);
+    return run.stopped.code;
   }
   const CheckReport& report = run.report;
   std::string out =
       options.json ? ReportJson(options.folder, report) : ReportText(options.folder, report);
   if (!WriteText(OutputStream::kStandardOutput, out)) {
-    Complain(std::string("the report could not be written: ") + std::strerror(errno));
+    Complain(kName, std::string("the report could not be written: ") + std::strerror(errno));
     return kExitWriteFailed;
   }
   return report.ExitCode();

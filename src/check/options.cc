@@ -34,7 +34,7 @@ const std::vector<OptionRule> kOptions = {
 
 CheckOptions UsageError(std::string error) {
   CheckOptions options;
-  options.action = CheckOptions::kUsageError;
+  options.action = ToolRequest::kUsageError;
   options.error = std::move(error);
   return options;
 }
@@ -103,10 +103,10 @@ CheckOptions ParseCheckOptions(const std::vector<std::string>& arguments) {
         options.fix = true;
         break;
       case kHelp:
-        options.action = CheckOptions::kHelp;
+        options.action = ToolRequest::kHelp;
         return options;
       case kVersion:
-        options.action = CheckOptions::kVersion;
+        options.action = ToolRequest::kVersion;
         return options;
     }
   }

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
+
 /// What the command line asks for.
 struct CheckOptions {
-  enum Action { kCheck, kHelp, kVersion, kUsageError };
-  Action action = kCheck;
+  ToolRequest action = ToolRequest::kWork;  // kWork: the check
   std::string folder = ".";
   std::string launcher = "launch.exe";
   bool launcher_given = false;  // else the one launcher there may be judged
@@ -15,7 +16,7 @@ struct CheckOptions {
   unsigned codepage = 1252;
   bool codepage_given = false;  // else the platform's default (DefaultCodePage)
   bool json = false;
-  std::string error;  // for kUsageError: what is wrong, in words
+  std::string error;  // for ToolRequest::kUsageError: what is wrong, in words
 };
 
 /// Reads `arguments` (without the program's name), as command_line.h reads them:

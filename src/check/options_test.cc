@@ -6,7 +6,7 @@ namespace {
 
 struct OptionsCase {
   std::vector<std::string> arguments;
-  CheckOptions::Action action;
+  ToolRequest action;
   std::string folder;
   std::string launcher;
   unsigned codepage;
@@ -24,19 +24,19 @@ TEST_P(ParseCheckOptionsTest, ReadsTheCommandLine) {
   const OptionsCase& c = GetParam();
   CheckOptions options = ParseCheckOptions(c.arguments);
   ASSERT_EQ(options.action, c.action) << options.error;
-  if (c.action == CheckOptions::kUsageError) {
+  if (c.action == ToolRequest::kUsageError) {
     EXPECT_NE(options.error.find(c.error_names), std::string::npos) << options.error;
     return;
   }
-  if (c.action != CheckOptions::kCheck) return;
+  if (c.action != ToolRequest::kWork) return;
   EXPECT_EQ(options.folder, c.folder);
   EXPECT_EQ(options.launcher, c.launcher);
   EXPECT_EQ(options.codepage, c.codepage);
   EXPECT_EQ(options.json, c.json);
 }
 
-constexpr auto kCheck = CheckOptions::kCheck;
-constexpr auto kBad = CheckOptions::kUsageError;
+constexpr auto kCheck = ToolRequest::kWork;
+constexpr auto kBad = ToolRequest::kUsageError;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseCheckOptionsTest,
@@ -54,9 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{{"--json", "--", "-disc"}, kCheck, "-disc", "launch.exe", 1252, true, ""},
         // A long option may be shortened as long as it stays unique.
         OptionsCase{{"--laun=go.exe"}, kCheck, ".", "go.exe", 1252, false, ""},
-        OptionsCase{{"--help", "--bogus"}, CheckOptions::kHelp, "", "", 0, false, ""},
-        OptionsCase{{"-h"}, CheckOptions::kHelp, "", "", 0, false, ""},
-        OptionsCase{{"disc", "--version"}, CheckOptions::kVersion, "", "", 0, false, ""},
+        OptionsCase{{"--help", "--bogus"}, ToolRequest::kHelp, "", "", 0, false, ""},
+        OptionsCase{{"-h"}, ToolRequest::kHelp, "", "", 0, false, ""},
+        OptionsCase{{"disc", "--version"}, ToolRequest::kVersion, "", "", 0, false, ""},
         OptionsCase{{"--bogus"}, kBad, "", "", 0, false, "'--bogus'"},
         OptionsCase{{"--bogus=1", "disc"}, kBad, "", "", 0, false, "'--bogus'"},
         OptionsCase{{"-x"}, kBad, "", "", 0, false, "'-x'"},
@@ -86,7 +86,7 @@ TEST(ParseCheckOptionsTest, FixAndAGivenLauncherAreTold) {
 }
 
 TEST(ParseCheckOptionsTest, StartsAfreshEachTime) {
-  EXPECT_EQ(ParseCheckOptions({"--bogus"}).action, CheckOptions::kUsageError);
+  EXPECT_EQ(ParseCheckOptions({"--bogus"}).action, ToolRequest::kUsageError);
   EXPECT_EQ(ParseCheckOptions({"--json", "disc"}).folder, "disc");
   EXPECT_EQ(ParseCheckOptions({"--json", "disc"}).folder, "disc");
 }

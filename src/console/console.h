@@ -31,6 +31,32 @@ bool ConsoleIsItsOwn();
 /// of the input.
 void WaitForEnter();
 
+/// What went wrong, for a tool's edge to say: the exit code the tool ends
+/// with, and why, in words. A code of 0: nothing went wrong.
+struct Failure {
+  int code = 0;
+  std::string why;
+  bool failed() const { return code != 0; }
+};
+
+/// What a tool's command line asks of it beside its work: its help, its
+/// version, or nothing; or the command line is wrong.
+enum class ToolRequest { kWork, kHelp, kVersion, kUsageError };
+
+/// The exit code of a command line that is wrong, in every tool.
+constexpr int kToolUsageError = 64;
+
+/// Says `words` on standard error, in one line, as the tool `name` says what
+/// went wrong: "NAME: WORDS", the names in them shown as text, never acted on.
+void Complain(const char* name, const std::string& words);
+
+/// Answers a request that is no work, as every tool does: the help (`usage`)
+/// or "NAME VERSION" on standard output, exit 0, or `write_failed` when it
+/// cannot be written; a wrong command line (`error` says what is wrong) on
+/// standard error with where to read more, exit kToolUsageError.
+int AnswerRequest(const char* name, const char* version, ToolRequest request,
+                  const std::string& usage, const std::string& error, int write_failed);
+
 /// The exit codes both tools end with when nothing foresaw what happened.
 constexpr int kUnforeseenFailure = 70;
 constexpr int kMemoryRanOut = 71;

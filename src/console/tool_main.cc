@@ -8,6 +8,7 @@
 
 #include "console.h"
 #include "memory.h"
+#include "visible_text.h"
 
 int RunTool(int argc, char** argv, const char* name,
             int (*run)(const std::vector<std::string>& arguments)) {
@@ -32,4 +33,27 @@ void EndForLackOfMemory(const char* name) {
   std::fputs(name, stderr);
   std::fputs(": memory ran out\n", stderr);
   std::_Exit(kMemoryRanOut);
+}
+
+void Complain(const char* name, const std::string& words) {
+  WriteText(OutputStream::kStandardError, std::string(name) + ": " + VisibleText(words) + "\n");
+}
+
+int AnswerRequest(const char* name, const char* version, ToolRequest request,
+                  const std::string& usage, const std::string& error, int write_failed) {
+  switch (request) {
+    case ToolRequest::kHelp:
+      return WriteText(OutputStream::kStandardOutput, usage) ? 0 : write_failed;
+    case ToolRequest::kVersion:
+      return WriteText(OutputStream::kStandardOutput, std::string(name) + " " + version + "\n")
+                 ? 0
+                 : write_failed;
+    case ToolRequest::kUsageError:
+      Complain(name, error);
+      WriteText(OutputStream::kStandardError, std::string("Try '") + name + " --help' for more.\n");
+      return kToolUsageError;
+    case ToolRequest::kWork:
+      break;
+  }
+  return 0;
 }

@@ -106,7 +106,8 @@ void EnableButtons(KitWindow& kit) {
   bool folder = !kit.folder.empty();
   EnableWindow(GetDlgItem(kit.window, IDC_FIX), folder && kit.checked && HasFixToWrite(kit.run));
   EnableWindow(GetDlgItem(kit.window, IDC_CHECK), folder);
-  EnableWindow(GetDlgItem(kit.window, IDC_STAMP), folder && kit.checked && kit.run.stopped.empty());
+  EnableWindow(GetDlgItem(kit.window, IDC_STAMP),
+               folder && kit.checked && !kit.run.stopped.failed());
   SendMessageW(kit.window, DM_SETDEFID, folder ? IDC_CHECK : IDC_BROWSE, 0);
 }
 

@@ -95,7 +95,7 @@ std::string FixFailure(const FolderRun& run) {
 
 std::string TopLine(const FolderRun& run) {
   if (!run.fix_failure.empty()) return FixFailure(run);
-  if (!run.stopped.empty()) return "Nothing is checked: " + run.stopped + ".";
+  if (run.stopped.failed()) return "Nothing is checked: " + run.stopped.why + ".";
   return VerdictLine(run.report);
 }
 
@@ -105,9 +105,9 @@ std::string ShownText(const std::string& folder, const FolderRun& run, const std
   for (const std::string& line : done) text += action + ": " + VisibleText(line) + "\n";
   if (!run.fix_failure.empty()) {
     text += VisibleText(FixFailure(run)) + "\n\n" + ReportText(folder, run.report);
-  } else if (!run.stopped.empty()) {
+  } else if (run.stopped.failed()) {
     if (!done.empty()) text += "\n";
-    text += VisibleText("Nothing is checked: " + run.stopped + ".") + "\n";
+    text += VisibleText("Nothing is checked: " + run.stopped.why + ".") + "\n";
   } else {
     if (!done.empty()) text += "\n";
     text += ReportText(folder, run.report);
@@ -116,7 +116,7 @@ std::string ShownText(const std::string& folder, const FolderRun& run, const std
 }
 
 bool HasFixToWrite(const FolderRun& run) {
-  if (!run.stopped.empty()) return false;
+  if (run.stopped.failed()) return false;
   return std::any_of(run.report.warnings.begin(), run.report.warnings.end(),
                      [](const CheckWarning& warning) { return !warning.fix_line.text.empty(); });
 }

@@ -62,7 +62,7 @@ TEST(KitWordsTest, ALauncherNameIsANameThatEndsInExe) {
 
 TEST(KitWordsTest, TheTextShowsWhatWasDoneThenTheReportInLinesOfCrLf) {
   FolderRun run;
-  run.stopped = "there is no folder 'E:\\nowhere'";
+  run.stopped = {4, "there is no folder 'E:\\nowhere'"};
   EXPECT_EQ(TopLine(run), "Nothing is checked: there is no folder 'E:\\nowhere'.");
   EXPECT_EQ(ShownText("E:\\nowhere", run, "Fix all", {}),
             "Nothing is checked: there is no folder 'E:\\nowhere'.\r\n");
@@ -71,7 +71,7 @@ TEST(KitWordsTest, TheTextShowsWhatWasDoneThenTheReportInLinesOfCrLf) {
   FolderRun failed;
   failed.changes = {"kept autorun.inf as it was, as autorun.inf.bak"};
   failed.fix_failure = "Access denied (error 5)";
-  failed.stopped = "--fix cannot write in 'E:\\': Access denied (error 5)";
+  failed.stopped = {7, "--fix cannot write in 'E:\\': Access denied (error 5)"};
   EXPECT_EQ(TopLine(failed),
             "Fix all cannot write in the folder: Access denied (error 5); the changes above "
             "stand.");
@@ -84,7 +84,7 @@ TEST(KitWordsTest, TheTextShowsWhatWasDoneThenTheReportInLinesOfCrLf) {
 
 TEST(KitWordsTest, WordsFromANameAreShownAsText) {
   FolderRun run;
-  run.stopped = "there is no folder";
+  run.stopped = {4, "there is no folder"};
   std::string text = ShownText("E:\\", run, "Fix all", {"renamed \"a\x1b[2Jb.exe\" as ab.exe"});
   EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
   EXPECT_NE(text.find("a\\x1B[2Jb.exe"), std::string::npos) << text;

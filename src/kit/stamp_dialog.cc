@@ -218,7 +218,7 @@ bool Write(StampDialog& dialog) {
   }
   if (version_changed) options.version = version;
   StampDone done = StampLauncher(options);
-  if (done.code != kStamped) return refuse(0, "Not written: " + done.failure + ".");
+  if (done.failure.failed()) return refuse(0, "Not written: " + done.failure.why + ".");
   dialog.outcome.written = true;
   dialog.outcome.name = name;
   dialog.outcome.said.push_back(done.said);

@@ -2,15 +2,6 @@
 
 #include <utility>
 
-SettingsLines::SettingsLines(const Text& file_name, const Text& section, const Text& key,
-                             size_t value_kept, size_t buffer_size)
-    : reader_(buffer_size),
-      wanted_(section, key),
-      any_section_(Text(), key),
-      value_kept_(value_kept) {
-  Start(OpenSettingsFile(reader_, file_name));
-}
-
 SettingsLines::SettingsLines(const WCHAR* file_name, const Text& section, const Text& key,
                              size_t value_kept, size_t buffer_size)
     : reader_(buffer_size),

@@ -61,13 +61,10 @@ class SettingsLines {
   /// How many bytes from the front of the file Head() keeps.
   static constexpr size_t kHeadKept = 4096;
 
-  /// Opens the file, to look up the first entry named `key` in a section
-  /// named `section` as LookUpIniValue does, keeping at most `value_kept`
-  /// bytes of its value, reading through a buffer of `buffer_size` bytes.
-  /// failure() tells whether the open worked.
-  SettingsLines(const Text& file_name, const Text& section, const Text& key, size_t value_kept,
-                size_t buffer_size = kSettingsReadBufferSize);
-  /// The same for a file named in UTF-16.
+  /// Opens the file named `file_name` (UTF-16), to look up the first entry
+  /// named `key` in a section named `section` as LookUpIniValue does,
+  /// keeping at most `value_kept` bytes of its value, reading through a
+  /// buffer of `buffer_size` bytes. failure() tells whether the open worked.
   SettingsLines(const WCHAR* file_name, const Text& section, const Text& key, size_t value_kept,
                 size_t buffer_size = kSettingsReadBufferSize);
   /// The same for `length` bytes held in memory (a file as a change would

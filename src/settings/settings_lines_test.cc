@@ -15,7 +15,7 @@ constexpr size_t kWholeValue = static_cast<size_t>(-1);
 // The lines of E:\autorun.inf, with the launcher's lookup of its entry.
 struct AutorunLines : SettingsLines {
   explicit AutorunLines(size_t value_kept = kWholeValue)
-      : SettingsLines(Text("E:\\autorun.inf"), Text("autorun"), Text("OPEN"), value_kept) {}
+      : SettingsLines(u"E:\\autorun.inf", Text("autorun"), Text("OPEN"), value_kept) {}
 };
 
 // Reads every line, then closes.
@@ -256,7 +256,7 @@ TEST_P(LookupOnTheWayTest, FindsWhatTheLaunchersLookupFinds) {
   folder_.Write("autorun.inf", c.content);
   IniLookup launcher =
       LookUpIniValue(Text("E:\\autorun.inf"), ToText(c.section), ToText(c.key), Text("none"));
-  SettingsLines lines(Text("E:\\autorun.inf"), ToText(c.section), ToText(c.key), kWholeValue);
+  SettingsLines lines(u"E:\\autorun.inf", ToText(c.section), ToText(c.key), kWholeValue);
   ReadAll(lines);
   EXPECT_FALSE(lines.Lookup().failure.Failed());
   EXPECT_EQ(lines.Lookup().line, launcher.line);

@@ -15,29 +15,25 @@
 
 namespace {
 
-// Says what went wrong, on standard error, in one line; the names in it
-// shown as text, never acted on.
-void Complain(const std::string& message) {
-  WriteText(OutputStream::kStandardError, "launch-stamp: " + VisibleText(message) + "\n");
-}
+constexpr char kName[] = "launch-stamp";
 
 int Stamp(const StampOptions& options) {
   StampDone done = StampLauncher(options);
-  if (done.code != kStamped) {
-    Complain(done.failure);
-    return done.code;
+  if (done.failure.failed()) {
+    Complain(kName, done.failure.why);
+    return done.failure.code;
   }
   WriteText(OutputStream::kStandardOutput, "launch-stamp: " + VisibleText(done.said) + "\n");
-  for (const std::string& warning : done.warnings) Complain("warning: " + warning);
+  for (const std::string& warning : done.warnings) Complain(kName, "warning: " + warning);
   return kStamped;
 }
 
 // What INPUT carries, a line each, every line shown as text.
 int Show(const StampOptions& options) {
   LauncherCarries carries = WhatLauncherCarries(options.input);
-  if (carries.code != kStamped) {
-    Complain(carries.failure);
-    return carries.code;
+  if (carries.failure.failed()) {
+    Complain(kName, carries.failure.why);
+    return carries.failure.code;
   }
   std::string words = CarriesInWords(options.input, carries), shown;
   for (size_t at = 0; at < words.size();) {
@@ -54,15 +50,12 @@ int Run(const std::vector<std::string>& arguments) {
   if (arguments.empty() && ConsoleIsItsOwn()) options.action = StampOptions::kHelp;
   switch (options.action) {
     case StampOptions::kHelp:
-      return WriteText(OutputStream::kStandardOutput, kStampUsage) ? 0 : kFailed;
+      return AnswerRequest(kName, LAUNCH_VERSION, ToolRequest::kHelp, kStampUsage, "", kFailed);
     case StampOptions::kVersion:
-      return WriteText(OutputStream::kStandardOutput, "launch-stamp " LAUNCH_VERSION "\n")
-                 ? 0
-                 : kFailed;
+      return AnswerRequest(kName, LAUNCH_VERSION, ToolRequest::kVersion, kStampUsage, "", kFailed);
     case StampOptions::kUsageError:
-      Complain(options.error);
-      WriteText(OutputStream::kStandardError, "Try 'launch-stamp --help' for more.\n");
-      return kUsageError;
+      return AnswerRequest(kName, LAUNCH_VERSION, ToolRequest::kUsageError, kStampUsage,
+                           options.error, kFailed);
     case StampOptions::kShow:
       return Show(options);
     case StampOptions::kStamp:

@@ -138,14 +138,14 @@ bool RoomFor(const std::wstring& path, const std::vector<PeResource>& resources)
 // The stamp, on the temporary copy `path`: all its resources go, and those
 // wanted are written (deleting one resource at a time is not done alike by
 // every implementation).
-StampWritten UpdateResources(const std::wstring& path, const std::vector<PeResource>& resources) {
+Failure UpdateResources(const std::wstring& path, const std::vector<PeResource>& resources) {
   HANDLE update = BeginUpdateResourceW(path.c_str(), TRUE);
   if (update == nullptr) return {kFailed, "cannot update the temporary copy: " + LastErrorText()};
   for (const PeResource& resource : resources) {
     if (!UpdateResourceW(update, IdOf(resource.type), IdOf(resource.name), resource.language,
                          const_cast<char*>(resource.bytes.data()),
                          static_cast<DWORD>(resource.bytes.size()))) {
-      StampWritten failed{kFailed, "cannot update the resources: " + LastErrorText()};
+      Failure failed{kFailed, "cannot update the resources: " + LastErrorText()};
       EndUpdateResourceW(update, TRUE);
       return failed;
     }
@@ -177,9 +177,9 @@ bool WriteChecksum(const std::wstring& path, size_t offset) {
 
 }  // namespace
 
-StampWritten WriteStampedCopy(const std::string& input, const std::string& output,
-                              bool drop_signature, const std::vector<PeResource>& resources,
-                              size_t checksum_offset, const FileRead* replaced, bool force) {
+Failure WriteStampedCopy(const std::string& input, const std::string& output, bool drop_signature,
+                         const std::vector<PeResource>& resources, size_t checksum_offset,
+                         const FileRead* replaced, bool force) {
   Interruption& interruption = TheInterruption();
   SetConsoleCtrlHandler(OnInterruption, TRUE);
   FileError error;
@@ -190,22 +190,22 @@ StampWritten WriteStampedCopy(const std::string& input, const std::string& outpu
   std::wstring temporary = Utf16OfUtf8<std::wstring>(made);
   // Each step, unless an interruption came before it.
   auto go_on = [&interruption] { return !interruption.Asked(); };
-  StampWritten written{kStamped, ""};
+  Failure written;
   if (go_on() && drop_signature && !DropSignature(temporary)) {
     written = {kFailed, "cannot take the signature off: " + LastErrorText()};
-  } else if (go_on() && (written = UpdateResources(temporary, resources)).code == kStamped &&
-             go_on() && !WriteChecksum(temporary, checksum_offset)) {
+  } else if (go_on() && !(written = UpdateResources(temporary, resources)).failed() && go_on() &&
+             !WriteChecksum(temporary, checksum_offset)) {
     written = {kFailed, "cannot write the checksum: " + LastErrorText()};
   }
   if (!go_on()) {
     interruption.Gone(true);
     ExitProcess(STATUS_CONTROL_C_EXIT);
   }
-  if (written.code == kStamped && !PutInPlace(made, output, replaced, force, error)) {
+  if (!written.failed() && !PutInPlace(made, output, replaced, force, error)) {
     written = {kFailed, error.kind == FileError::kChanged
                             ? output + " " + error.words + ": nothing is written over it"
                             : "cannot write " + output + ": " + error.words};
   }
-  interruption.Gone(written.code != kStamped);
+  interruption.Gone(written.failed());
   return written;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "author_files.h"
+#include "console.h"
 #include "pe_file.h"
 
 /// Exit codes of launch-stamp.
@@ -16,13 +17,6 @@ constexpr int kFailed = 2;   // a Windows call or a file failed
 constexpr int kUsageError = 64;
 // 70 and 71, kUnforeseenFailure and kMemoryRanOut, as for every tool (console.h).
 
-/// What writing a stamped copy came to: kStamped, or the exit code and what
-/// went wrong, in words, for the program's edge to say.
-struct StampWritten {
-  int code = kStamped;
-  std::string failure;
-};
-
 /// Writes OUTPUT: `input`, the bytes of INPUT as they were read and checked
 /// (without its signature, when `drop_signature`), with the resources
 /// `resources`, its checksum computed afresh and written at
@@ -31,6 +25,6 @@ struct StampWritten {
 /// or interrupted meanwhile. OUTPUT's place is taken where nothing is, or,
 /// given `replaced`, where the file is still the one read; `force`: over
 /// whatever is there.
-StampWritten WriteStampedCopy(const std::string& input, const std::string& output,
-                              bool drop_signature, const std::vector<PeResource>& resources,
-                              size_t checksum_offset, const FileRead* replaced, bool force);
+Failure WriteStampedCopy(const std::string& input, const std::string& output, bool drop_signature,
+                         const std::vector<PeResource>& resources, size_t checksum_offset,
+                         const FileRead* replaced, bool force);

@@ -15,13 +15,6 @@
 
 namespace {
 
-// A failure, with launch-stamp's exit code for it.
-struct Failure {
-  int code = kStamped;
-  std::string why;
-  bool failed() const { return code != kStamped; }
-};
-
 // The file name at the end of a path, either slash before it.
 std::string FileNameOf(const std::string& path) {
   size_t cut = path.find_last_of("\\/:");
@@ -192,7 +185,7 @@ Failure ReadLauncher(const std::string& input, bool signed_ok, FileRead& read, P
   return {};
 }
 
-StampDone Refused(const Failure& failure) { return {failure.code, "", failure.why, {}}; }
+StampDone Refused(const Failure& failure) { return {failure, "", {}}; }
 
 // The fixed part's version as text: 1.1.0.0.
 std::string Dotted(const uint16_t (&numbers)[4]) {
@@ -232,12 +225,12 @@ StampDone StampLauncher(const StampOptions& options) {
                                      " bytes it can hold: shorten " + LongestOption(options)});
   }
   const PeResource& old_version = *FindPeResource(pe, kResourceVersion, 1);
-  StampWritten written =
+  Failure written =
       WriteStampedCopy(input.bytes, options.output, is_signed,
                        StampedResources(pe, old_version, stamped, icons, options.language),
                        pe.checksum_offset, replaced, options.force);
-  if (written.code != kStamped) return {written.code, "", written.failure, {}};
-  StampDone done{kStamped, WhatWasWritten(options, icons, emptied), "", {}};
+  if (written.failed()) return {written, "", {}};
+  StampDone done{Failure(), WhatWasWritten(options, icons, emptied), {}};
   if (!EndsWithExe(FileNameOf(options.output))) {
     done.warnings.push_back(options.output +
                             " does not end in .exe: Windows does not start it as a program "
@@ -254,8 +247,7 @@ LauncherCarries WhatLauncherCarries(const std::string& path) {
   VersionBlock version;
   Failure failure = ReadLauncher(path, true, bytes, pe, version);
   if (failure.failed()) {
-    carries.code = failure.code;
-    carries.failure = failure.why;
+    carries.failure = failure;
     return carries;
   }
   for (const VersionBlock& info : version.children) {

@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "console.h"
 #include "stamp_options.h"
 
 /// What a stamp came to.
 struct StampDone {
-  int code = 0;                       // launch-stamp's exit code: kStamped, kRefused, ...
+  Failure failure;                    // launch-stamp's exit code (kRefused, ...) and why
   std::string said;                   // for a stamp written: what it wrote, in one line
-  std::string failure;                // else what went wrong, in words
   std::vector<std::string> warnings;  // said beside a stamp written
 };
 
@@ -25,8 +25,7 @@ StampDone StampLauncher(const StampOptions& options);
 
 /// What a launcher carries: its names, versions, language and icon.
 struct LauncherCarries {
-  int code = 0;         // kStamped when INPUT is a launcher, else why not
-  std::string failure;  // for a file that is none, or that cannot be read
+  Failure failure;  // for a file that is no launcher, or that cannot be read
   std::vector<std::pair<std::u16string, std::u16string>> strings;  // as its table orders them
   std::string file_version, product_version;  // the fixed part's numbers: 1.1.0.0
   uint16_t language = 0;

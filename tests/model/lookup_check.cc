@@ -11,6 +11,7 @@
 namespace {
 
 constexpr char kFileName[] = "M:\\autorun.inf";
+constexpr char16_t kWideFileName[] = u"M:\\autorun.inf";
 constexpr char kDefault[] = "<default>";
 
 // Buffer sizes: mostly tiny ones, so that every rule meets a piece boundary.
@@ -107,7 +108,7 @@ std::string CompareLinesWithModel(const LookupInput& input, const ModelOutcome& 
     FailHostRead(static_cast<int>(input.reads.failing_read), input.reads.read_error);
   }
   if (input.reads.close_fails) FailHostClose(input.reads.close_error);
-  SettingsLines lines(Text(kFileName), Text(input.section.data(), input.section.size()),
+  SettingsLines lines(kWideFileName, Text(input.section.data(), input.section.size()),
                       Text(input.key.data(), input.key.size()), static_cast<size_t>(-1),
                       input.reads.buffer_size);
   SettingsLine line;

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "host_code_pages.h"
+#include "host_paths.h"
 
 #define WRAPPED(name) __wrap_##name
 #define REAL(name) __real_##name
@@ -251,20 +252,7 @@ extern "C" {
 
 DWORD WRAPPED(GetModuleFileNameW)(HMODULE, LPWSTR buffer, DWORD size) {
   Log("GetModuleFileNameW");
-  const std::u16string& path = State().module_path;
-  if (size == 0) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return 0;
-  }
-  if (path.size() >= size) {
-    // As Windows does: the path cut to fit, still terminated, and the full size returned.
-    std::memcpy(buffer, path.data(), (size - 1) * sizeof(WCHAR));
-    buffer[size - 1] = 0;
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return size;
-  }
-  std::memcpy(buffer, path.c_str(), (path.size() + 1) * sizeof(WCHAR));
-  return static_cast<DWORD>(path.size());
+  return GiveModulePath(State().module_path, buffer, size);
 }
 
 int WRAPPED(WideCharToMultiByte)(UINT code_page, DWORD flags, LPCWSTR wide, int wide_length,
@@ -353,7 +341,14 @@ HANDLE WRAPPED(CreateFileA)(LPCSTR name, DWORD access, DWORD share, LPSECURITY_A
 HANDLE WRAPPED(CreateFileW)(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES,
                             DWORD disposition, DWORD attributes, HANDLE) {
   Log("CreateFileW");
-  return OpenThroughStandIn(HostNameOf(name), access, share, disposition, attributes);
+  std::string utf8 = HostNameOf(name);
+  auto memory = State().memory_files.find(utf8);
+  if (State().open_error == 0 && memory != State().memory_files.end()) {
+    HANDLE handle = reinterpret_cast<HANDLE>(State().next_memory_handle++);
+    State().open_files[handle] = OpenFile{memory->second, 0};
+    return handle;
+  }
+  return OpenThroughStandIn(utf8, access, share, disposition, attributes);
 }
 
 BOOL WRAPPED(GetFileInformationByHandle)(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {

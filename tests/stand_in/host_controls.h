@@ -73,7 +73,8 @@ void SetHostVolumeSerial(const std::string& prefix, DWORD serial);
 void SetHostEnvironment(const std::string& name, const char* value);
 /// A variable of the environment, or null when it is not set.
 const char* HostEnvironment(const std::string& name);
-/// Makes CreateFileA of exactly `name` open a file held in memory with `bytes`.
+/// Makes CreateFileA or CreateFileW of exactly `name` open a file held in
+/// memory with `bytes`.
 void SetHostMemoryFile(const std::string& name, std::string bytes);
 /// Bytes of heap memory given out and not yet freed; the most of them at once
 /// since the start or since ResetHostHeapPeak.

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <map>
 
 #include "host_code_pages.h"
@@ -85,6 +86,21 @@ std::string WithNamesAsTheyStand(const std::string& path) {
 }
 
 }  // namespace
+
+DWORD GiveModulePath(const std::u16string& path, WCHAR* buffer, DWORD size) {
+  if (size == 0) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  if (path.size() >= size) {
+    std::memcpy(buffer, path.data(), (size - 1) * sizeof(WCHAR));
+    buffer[size - 1] = 0;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return size;
+  }
+  std::memcpy(buffer, path.c_str(), (path.size() + 1) * sizeof(WCHAR));
+  return static_cast<DWORD>(path.size());
+}
 
 void MapHostDrive(char letter, const std::string& folder) {
   Drives()[static_cast<char>(letter | 0x20)] = folder;

@@ -4,6 +4,14 @@
 
 #include <string>
 
+#include "windows_calls.h"
+
+/// Gives `path` as GetModuleFileNameW gives the program's path: into
+/// `buffer` of `size` units; one longer than that cut to fit and still
+/// terminated, as Windows does, with ERROR_INSUFFICIENT_BUFFER and `size`
+/// returned. Returns what GetModuleFileNameW returns.
+DWORD GiveModulePath(const std::u16string& path, WCHAR* buffer, DWORD size);
+
 /// Makes the Windows path `X:\rest` name `folder/rest`, for any letter X: the
 /// host's way to give a folder the place that a disc has on Windows.
 void MapHostDrive(char letter, const std::string& folder);

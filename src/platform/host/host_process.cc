@@ -36,18 +36,7 @@ DWORD GetModuleFileNameW(HMODULE, LPWSTR buffer, DWORD size) {
   ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
   std::u16string wide =
       HostWideOfBytes(CP_UTF8, std::string(path, length > 0 ? static_cast<size_t>(length) : 0));
-  if (size == 0) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return 0;
-  }
-  if (wide.size() >= size) {
-    // As Windows does: the path cut to fit, still terminated, and the full size returned.
-    std::memcpy(buffer, wide.data(), (size - 1) * sizeof(WCHAR));
-    buffer[size - 1] = 0;
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return size;
-  }
-  return CopyIfItFits(wide, buffer, size);
+  return GiveModulePath(wide, buffer, size);
 }
 
 DWORD GetShortPathNameW(LPCWSTR long_path, LPWSTR short_path, DWORD size) {
