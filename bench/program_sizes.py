@@ -10,7 +10,7 @@ import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 # Each program and its budget in bytes, as README gives them.
-PROGRAMS = [("launch.exe", 16384), ("launch-check.exe", 640 << 10),
+PROGRAMS = [("launch.exe", 12800), ("launch-check.exe", 640 << 10),
             ("launch-kit.exe", 640 << 10), ("launch-stamp.exe", 384 << 10)]
 
 

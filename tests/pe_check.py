@@ -8,6 +8,7 @@ import struct
 import sys
 import xml.etree.ElementTree as ElementTree
 
+# The launcher's size budget, unless --most-bytes (CMake's LAUNCH_MOST_BYTES) says.
 SIZE_BUDGET = 16 * 1024
 # Every Windows has these; the launcher imports nothing else, no C runtime either.
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "shell32.dll", "ole32.dll"}
@@ -178,7 +179,8 @@ def fixed_version(block):
     return spell(file_ms, file_ls), spell(product_ms, product_ls)
 
 
-def check(path, version, expect_icon, expected_strings=(), file_version=None):
+def check(path, version, expect_icon, expected_strings=(), file_version=None,
+          most_bytes=SIZE_BUDGET):
     data = open(path, "rb").read()
     pe = PeFile(data)
     problems = []
@@ -216,8 +218,8 @@ def check(path, version, expect_icon, expected_strings=(), file_version=None):
             problems.append(f"the icon's images differ from those of {expect_icon}")
     if not expect_icon and icons:
         problems.append("carries an icon that the build was not given")
-    if not expect_icon and len(data) > SIZE_BUDGET:
-        problems.append(f"{len(data)} bytes, over the budget of {SIZE_BUDGET}")
+    if not expect_icon and len(data) > most_bytes:
+        problems.append(f"{len(data)} bytes, over the budget of {most_bytes}")
     if pe.machine != 0x14C:
         problems.append(f"machine {pe.machine:#x}, not i386")
     if pe.magic != 0x10B:
@@ -246,12 +248,14 @@ def main():
                         help="built with this icon (the size budget then does not hold)")
     parser.add_argument("--string", action="append", default=[], metavar="KEY=VALUE",
                         help="a value its version information must carry")
+    parser.add_argument("--most-bytes", type=int, default=SIZE_BUDGET,
+                        help="the size it must not pass")
     parser.add_argument("--file-version", metavar="A.B.C.D",
                         help="its FILEVERSION (default: --version, padded with zeros)")
     options = parser.parse_args()
     strings = [tuple(pair.split("=", 1)) for pair in options.string]
     problems = check(options.exe, options.version, options.expect_icon, strings,
-                     options.file_version)
+                     options.file_version, options.most_bytes)
     for problem in problems:
         print("FAIL:", problem)
     return 1 if problems else 0

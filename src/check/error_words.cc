@@ -44,6 +44,7 @@ constexpr Words kErrors[] = {
     {1113, "the ANSI code page cannot spell the short name of the launcher's own folder"},
     {1117, "a device I/O error (a scratched or damaged disc)"},
     {1392, "the file or folder is damaged and cannot be read"},
+    {1921, "the name cannot be resolved (links that lead round in a circle?)"},
 };
 
 }  // namespace

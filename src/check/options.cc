@@ -57,21 +57,9 @@ std::string ExitCodesUsage() {
   constexpr size_t kWidth = 78, kIndent = 6;
   std::string usage = "Exit codes:\n";
   for (const CheckExitCodeMeaning& meaning : kCheckExitCodes) {
-    std::string line = "  " + std::to_string(meaning.code);
-    line.resize(kIndent, ' ');
-    std::string words = meaning.when;
-    for (size_t at = 0; at < words.size();) {
-      size_t end = words.find(' ', at);
-      if (end == std::string::npos) end = words.size();
-      std::string word = words.substr(at, end - at);
-      if (line.size() > kIndent && line.size() + 1 + word.size() > kWidth) {
-        usage += line + "\n";
-        line = std::string(kIndent, ' ');
-      }
-      line += (line.size() > kIndent ? " " : "") + word;
-      at = end + 1;
-    }
-    usage += line + "\n";
+    std::string code = "  " + std::to_string(meaning.code);
+    code.resize(kIndent, ' ');
+    usage += WrappedWords(meaning.when, kWidth, code, std::string(kIndent, ' '));
   }
   return usage;
 }

@@ -85,3 +85,24 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
   }
   return parsed;
 }
+
+std::string WrappedWords(const std::string& words, size_t width, const std::string& first,
+                         const std::string& indent) {
+  std::string wrapped, line = first;
+  bool empty = true;  // the line holds no word yet
+  for (size_t at = 0; at < words.size();) {
+    size_t end = words.find(' ', at);
+    if (end == std::string::npos) end = words.size();
+    std::string word = words.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    if (!empty && line.size() + 1 + word.size() > width) {
+      wrapped += line + "\n";
+      line = indent;
+      empty = true;
+    }
+    line += (empty ? "" : " ") + word;
+    empty = false;
+  }
+  return wrapped + line + "\n";
+}

@@ -33,3 +33,9 @@ struct ParsedCommandLine {
 /// first thing wrong: `options` then holds those before it.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
                                    const std::vector<OptionRule>& rules);
+
+/// `words` in lines of at most `width` characters, as a tool's help gives a
+/// paragraph: the first line after `first`, the others after `indent`, each
+/// ending in a line feed. A word longer than a line stands alone on it.
+std::string WrappedWords(const std::string& words, size_t width, const std::string& first = "",
+                         const std::string& indent = "");

@@ -14,6 +14,7 @@
 #include "author_files.h"
 #include "console.h"
 #include "icon_file.h"
+#include "kit_resources.h"
 
 std::string ControlText(HWND dialog, int id) {
   HWND control = GetDlgItem(dialog, id);
@@ -26,6 +27,31 @@ std::string ControlText(HWND dialog, int id) {
 
 void SetControlText(HWND dialog, int id, const std::string& utf8) {
   SetDlgItemTextW(dialog, id, Utf16OfUtf8<std::wstring>(utf8).c_str());
+}
+
+void SetCaptions(HWND window, int dialog) {
+  static const struct {
+    int dialog, id;
+    const wchar_t* caption;
+  } kCaptions[] = {{IDD_KIT, IDC_FOLDER_LABEL, L"&Folder:"},
+                   {IDD_KIT, IDC_BROWSE, L"&Browse\u2026"},
+                   {IDD_KIT, IDC_FIX, L"Fix &all"},
+                   {IDD_KIT, IDC_CHECK, L"&Check again"},
+                   {IDD_KIT, IDC_STAMP, L"&Make the launcher\u2026"},
+                   {IDD_KIT, IDCANCEL, L"C&lose"},
+                   {IDD_STAMP, IDC_ICON_LABEL, L"&Icon:"},
+                   {IDD_STAMP, IDC_ICON_BROWSE, L"B&rowse\u2026"},
+                   {IDD_STAMP, IDC_COMPANY_LABEL, L"C&ompany:"},
+                   {IDD_STAMP, IDC_PRODUCT_LABEL, L"&Product:"},
+                   {IDD_STAMP, IDC_DESCRIPTION_LABEL, L"&Description:"},
+                   {IDD_STAMP, IDC_COPYRIGHT_LABEL, L"Cop&yright:"},
+                   {IDD_STAMP, IDC_VERSION_LABEL, L"&Version:"},
+                   {IDD_STAMP, IDC_NAME_LABEL, L"&Name on the disc:"},
+                   {IDD_STAMP, IDOK, L"&Write the launcher"},
+                   {IDD_STAMP, IDCANCEL, L"Cancel"}};
+  for (const auto& each : kCaptions) {
+    if (each.dialog == dialog) SetDlgItemTextW(window, each.id, each.caption);
+  }
 }
 
 UINT DpiOf(HWND window) {
@@ -189,7 +215,7 @@ void TellFailure(HWND window, int status, const std::exception& failure) {
   }
 }
 
-std::string OwnFolder() {
+std::string KitFolder() {
   std::vector<wchar_t> path(32768, L'\0');
   DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
   std::wstring own(path.data(), length);

@@ -13,6 +13,10 @@
 std::string ControlText(HWND dialog, int id);
 void SetControlText(HWND dialog, int id, const std::string& utf8);
 
+/// Every caption of the dialog `window`, a resource of the kit's (IDD_KIT or
+/// IDD_STAMP): its labels and buttons, "&" before the letter Alt takes.
+void SetCaptions(HWND window, int dialog);
+
 /// The DPI `window` is shown at: 96 at 100 %, 144 at 150 %.
 UINT DpiOf(HWND window);
 
@@ -62,5 +66,5 @@ INT_PTR Guarded(HWND window, int status, Handle handle) {
 
 /// The folder launch-kit.exe is in, and the machine's folder for temporary
 /// files, each without a backslash at its end.
-std::string OwnFolder();
+std::string KitFolder();
 std::string TemporaryFolder();

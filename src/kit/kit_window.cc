@@ -193,7 +193,7 @@ void MakeTheLauncher(KitWindow& kit) {
   request.current =
       kit.run.report.folder.launcher.empty() ? kit.launcher : kit.run.report.folder.launcher;
   std::string there = request.folder + separator + request.current;
-  std::string own = OwnFolder() + "\\launch.exe";
+  std::string own = KitFolder() + "\\launch.exe";
   if (IsLauncherAt(there)) {
     request.source = there;
   } else if (IsLauncherAt(own)) {
@@ -232,19 +232,6 @@ INT_PTR OnCommand(KitWindow& kit, int id) {
   return FALSE;
 }
 
-void SetCaptions(HWND window) {
-  static const struct {
-    int id;
-    const wchar_t* caption;
-  } kCaptions[] = {{IDC_FOLDER_LABEL, L"&Folder:"},
-                   {IDC_BROWSE, L"&Browse\u2026"},
-                   {IDC_FIX, L"Fix &all"},
-                   {IDC_CHECK, L"&Check again"},
-                   {IDC_STAMP, L"&Make the launcher\u2026"},
-                   {IDCANCEL, L"C&lose"}};
-  for (const auto& each : kCaptions) SetDlgItemTextW(window, each.id, each.caption);
-}
-
 INT_PTR HandleKitMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   KitWindow* kit = WindowOf(window);
   switch (message) {
@@ -253,7 +240,7 @@ INT_PTR HandleKitMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam
       SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(kit));
       kit->window = window;
       kit->dpi = DpiOf(window);
-      SetCaptions(window);
+      SetCaptions(window, IDD_KIT);
       MakeFonts(*kit);
       DragAcceptFiles(window, TRUE);
       // Open to more than the template's size, for the report's sake, but
@@ -329,7 +316,7 @@ int RunKitWindow(HINSTANCE instance, const std::string& folder) {
   KitWindow kit;
   kit.instance = instance;
   kit.folder = folder;
-  kit.inside_archive = InsideAnArchive(OwnFolder(), TemporaryFolder());
+  kit.inside_archive = InsideAnArchive(KitFolder(), TemporaryFolder());
   INT_PTR result = DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_KIT), nullptr, KitProc,
                                    reinterpret_cast<LPARAM>(&kit));
   return result == -1 ? 1 : 0;

@@ -85,23 +85,6 @@ void UpdatePreview(StampDialog& dialog) {
                               : "This file " + problem + ".");
 }
 
-void SetCaptions(HWND window) {
-  static const struct {
-    int id;
-    const wchar_t* caption;
-  } kCaptions[] = {{IDC_ICON_LABEL, L"&Icon:"},
-                   {IDC_ICON_BROWSE, L"B&rowse\u2026"},
-                   {IDC_COMPANY_LABEL, L"C&ompany:"},
-                   {IDC_PRODUCT_LABEL, L"&Product:"},
-                   {IDC_DESCRIPTION_LABEL, L"&Description:"},
-                   {IDC_COPYRIGHT_LABEL, L"Cop&yright:"},
-                   {IDC_VERSION_LABEL, L"&Version:"},
-                   {IDC_NAME_LABEL, L"&Name on the disc:"},
-                   {IDOK, L"&Write the launcher"},
-                   {IDCANCEL, L"Cancel"}};
-  for (const auto& each : kCaptions) SetDlgItemTextW(window, each.id, each.caption);
-}
-
 // Every control in its place, the labels as wide as the widest of them needs,
 // and the dialog as tall as they make it.
 void Layout(HWND window) {
@@ -160,7 +143,7 @@ void Layout(HWND window) {
 
 void Start(StampDialog& dialog) {
   HWND window = dialog.window;
-  SetCaptions(window);
+  SetCaptions(window, IDD_STAMP);
   Layout(window);
   dialog.carries = WhatLauncherCarries(dialog.request->source);
   for (const NameField& field : kNameFields) {

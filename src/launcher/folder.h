@@ -3,6 +3,7 @@
 
 #include <stddef.h>
 
+#include "folder_name.h"
 #include "text.h"
 
 /// Walking `s` from its last byte towards its first, returns the position (from
@@ -32,5 +33,6 @@ bool NeedsBackslash(const Unit* folder, size_t length) {
 }
 
 /// Returns `path` up to and including its last backslash or colon; empty when
-/// it holds neither.
-Text FolderOfPath(const Text& path);
+/// it holds neither. It has room for one unit more: the backslash a folder
+/// that ends with a colon takes.
+WidePath FolderOfPath(const WidePath& path);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host_code_pages.h"
 #include "test_folder.h"
 
 namespace {
@@ -43,7 +44,9 @@ void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.path; }
 class FolderOfPathTest : public ::testing::TestWithParam<FolderCase> {};
 
 TEST_P(FolderOfPathTest, KeepsThePathUpToItsLastBackslashOrColon) {
-  EXPECT_EQ(ToString(FolderOfPath(ToText(GetParam().path))), GetParam().folder);
+  WidePath folder = FolderOfPath(WideJoin(WidePath(), GetParam().path.c_str(), CP_UTF8));
+  EXPECT_EQ(std::u16string(folder.units, folder.length),
+            HostWideOfBytes(CP_UTF8, GetParam().folder));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -63,12 +63,9 @@ bool ExactAnsiSpelling(const WCHAR* units, size_t length, Text& ansi) {
 }
 
 OwnFolder FindOwnFolder(const WidePath& program_path) {
-  size_t length = FindLastDelimiterIn("\\:", 2, program_path.units, program_path.length);
   // The folder, with its trailing backslash.
-  WidePath folder(length + 1);
-  for (size_t i = 0; i < length; ++i) folder.units[i] = program_path.units[i];
-  folder.length = length;
-  if (NeedsBackslash(folder.units, length)) folder.units[folder.length++] = '\\';
+  WidePath folder = FolderOfPath(program_path);
+  if (NeedsBackslash(folder.units, folder.length)) folder.units[folder.length++] = '\\';
 
   OwnFolder own;
   bool fits = folder.length + kSettingsFileNameLength < kAnsiPathLimit;

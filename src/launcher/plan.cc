@@ -1,7 +1,5 @@
 #include "plan.h"
 
-#include <utility>
-
 #include "file_identity.h"
 #include "self_guard.h"
 

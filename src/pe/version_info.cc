@@ -96,10 +96,10 @@ bool ParseVersionInfo(const std::string& bytes, VersionBlock& root) {
   return root.key == u"VS_VERSION_INFO";
 }
 
-bool ReadWhole(const VersionBlock& root) {
+bool IsReadWhole(const VersionBlock& root) {
   if (root.cut) return false;
   for (const VersionBlock& child : root.children) {
-    if (!ReadWhole(child)) return false;
+    if (!IsReadWhole(child)) return false;
   }
   return true;
 }

@@ -21,7 +21,7 @@ struct VersionBlock {
 bool ParseVersionInfo(const std::string& bytes, VersionBlock& root);
 
 /// True when every block of the tree was read whole: none was `cut`.
-bool ReadWhole(const VersionBlock& root);
+bool IsReadWhole(const VersionBlock& root);
 
 /// The most bytes one block, the whole resource among them, can hold: its
 /// length is a 16-bit number.

@@ -51,7 +51,7 @@ std::string Resource() {
 TEST(VersionInfoTest, WritesBackWhatItReadByteForByte) {
   VersionBlock root;
   ASSERT_TRUE(ParseVersionInfo(Resource(), root));
-  EXPECT_TRUE(ReadWhole(root));
+  EXPECT_TRUE(IsReadWhole(root));
   std::string written;
   ASSERT_TRUE(SerializeVersionInfo(root, written));
   EXPECT_EQ(written, Resource());
@@ -136,7 +136,7 @@ TEST(VersionInfoTest, KnowsAValueItHadToCutShort) {
   std::string strings = Block(0, 1, u"StringFileInfo", "", {table});
   VersionBlock root;
   ASSERT_TRUE(ParseVersionInfo(Block(52, 0, u"VS_VERSION_INFO", Fixed(), {strings}), root));
-  EXPECT_FALSE(ReadWhole(root));
+  EXPECT_FALSE(IsReadWhole(root));
 }
 
 TEST(VersionInfoTest, RefusesWhatIsNoVersionInformation) {

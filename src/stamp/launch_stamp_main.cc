@@ -50,11 +50,11 @@ int Run(const std::vector<std::string>& arguments) {
   if (arguments.empty() && ConsoleIsItsOwn()) options.action = StampOptions::kHelp;
   switch (options.action) {
     case StampOptions::kHelp:
-      return AnswerRequest(kName, LAUNCH_VERSION, ToolRequest::kHelp, kStampUsage, "", kFailed);
+      return AnswerRequest(kName, LAUNCH_VERSION, ToolRequest::kHelp, StampUsage(), "", kFailed);
     case StampOptions::kVersion:
-      return AnswerRequest(kName, LAUNCH_VERSION, ToolRequest::kVersion, kStampUsage, "", kFailed);
+      return AnswerRequest(kName, LAUNCH_VERSION, ToolRequest::kVersion, StampUsage(), "", kFailed);
     case StampOptions::kUsageError:
-      return AnswerRequest(kName, LAUNCH_VERSION, ToolRequest::kUsageError, kStampUsage,
+      return AnswerRequest(kName, LAUNCH_VERSION, ToolRequest::kUsageError, StampUsage(),
                            options.error, kFailed);
     case StampOptions::kShow:
       return Show(options);

@@ -9,13 +9,7 @@
 #include "author_files.h"
 #include "console.h"
 #include "pe_file.h"
-
-/// Exit codes of launch-stamp.
-constexpr int kStamped = 0;
-constexpr int kRefused = 1;  // the input, the icon or OUTPUT is not what it must be
-constexpr int kFailed = 2;   // a Windows call or a file failed
-constexpr int kUsageError = 64;
-// 70 and 71, kUnforeseenFailure and kMemoryRanOut, as for every tool (console.h).
+#include "stamp_exit_codes.h"
 
 /// Writes OUTPUT: `input`, the bytes of INPUT as they were read and checked
 /// (without its signature, when `drop_signature`), with the resources

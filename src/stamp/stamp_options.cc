@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "command_line.h"
+#include "stamp_exit_codes.h"
 #include "visible_text.h"
 
 const char kStampUsage[] =
@@ -34,11 +35,9 @@ const char kStampUsage[] =
     "\n"
     "OUTPUT is written through a temporary file beside it (launch-stamp-*.tmp),\n"
     "so that a failure or Ctrl+C leaves nothing half-written. An OUTPUT that is there is\n"
-    "replaced only when it is a launcher itself, or with --force.\n"
-    "Exit codes: 0 stamped (or shown); 1 refused (INPUT is not a whole launcher,\n"
-    "the icon is no .ico or .png, INPUT is signed, OUTPUT is there and no launcher);\n"
-    "2 a file could not be read or written; 64 the command line is wrong (or\n"
-    "the names are too long); 70 an unforeseen failure; 71 memory ran out.\n";
+    "replaced only when it is a launcher itself, or with --force.\n";
+
+std::string StampUsage() { return kStampUsage + WrappedWords(StampExitCodesInWords(), 78); }
 
 namespace {
 

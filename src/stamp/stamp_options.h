@@ -34,5 +34,5 @@ StampOptions ParseStampOptions(const std::vector<std::string>& arguments);
 /// "--company" for u"CompanyName"; null for a key no option sets.
 const char* OptionSettingKey(const std::u16string& key);
 
-/// The --help text.
-extern const char kStampUsage[];
+/// The --help text, its exit codes last.
+std::string StampUsage();

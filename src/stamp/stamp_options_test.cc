@@ -2,7 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include "markdown_table.h"
+#include "stamp_exit_codes.h"
+
 namespace {
+
+// Lines joined by single spaces, as a paragraph reads.
+std::string Joined(std::string text) {
+  for (char& c : text) c = c == '\n' ? ' ' : c;
+  std::string joined;
+  for (char c : text) {
+    if (c != ' ' || joined.empty() || joined.back() != ' ') joined += c;
+  }
+  return joined;
+}
+
+// README's sentence of launch-stamp's exit codes, and its --help, say each
+// code of the table, and only those, with its meaning.
+TEST(StampExitCodesTest, ReadmeAndTheHelpTellTheTable) {
+  std::string readme = Joined(WithoutBackticks(FileText(LAUNCH_README)));
+  EXPECT_NE(readme.find(StampExitCodesInWords()), std::string::npos)
+      << "README lacks: " << StampExitCodesInWords();
+  std::string help = Joined(StampUsage());
+  EXPECT_NE(help.find(StampExitCodesInWords()), std::string::npos) << help;
+}
 
 TEST(ParseStampOptionsTest, ReadsEveryOption) {
   StampOptions options = ParseStampOptions(

@@ -172,7 +172,7 @@ Failure ReadLauncher(const std::string& input, bool signed_ok, FileRead& read, P
   }
   if (!IsLauncherProgram(pe, version, why))
     return {kRefused, input + " is not the launcher: " + why};
-  if (!ReadWhole(version)) {
+  if (!IsReadWhole(version)) {
     return {kRefused, input +
                           "'s version information is not whole (a value runs past its block): "
                           "a stamp would break it"};
