@@ -47,14 +47,14 @@ bool FixedFileVersion(const VersionBlock& root, uint16_t (&numbers)[4]) {
 void StampVersion(const std::string& bytes) {
   VersionBlock version;
   // What the stamp refuses to write on: no resource, or one not read whole.
-  if (!ParseVersionInfo(bytes, version) || !ReadWhole(version)) return;
+  if (!ParseVersionInfo(bytes, version) || !IsReadWhole(version)) return;
   std::u16string internal_name;
   if (!VersionString(version, u"InternalName", internal_name)) return;
 
   std::string unchanged, again;
   if (SerializeVersionInfo(version, unchanged)) {
     VersionBlock reread;
-    Require(ParseVersionInfo(unchanged, reread) && ReadWhole(reread),
+    Require(ParseVersionInfo(unchanged, reread) && IsReadWhole(reread),
             "a resource written back unchanged does not read whole");
     Require(SerializeVersionInfo(reread, again) && again == unchanged,
             "a resource written back unchanged reads as another");
@@ -76,7 +76,7 @@ void StampVersion(const std::string& bytes) {
   Require(stamped.size() <= kLargestVersionBlock, "a stamped resource passes 64 KiB");
   VersionBlock result;
   Require(ParseVersionInfo(stamped, result), "a stamped resource does not read");
-  Require(ReadWhole(result), "a stamped resource does not read whole");
+  Require(IsReadWhole(result), "a stamped resource does not read whole");
   for (const auto& [key, text] : changes.strings) {
     std::u16string value;
     Require(VersionString(result, key, value) && value == text,

@@ -242,7 +242,11 @@ CheckReport CheckFolder(const std::string& folder_name, const std::string& launc
   report.folder.codepage = codepage;
   report.folder.path = FolderMadeWhole(folder_name);
   CheckedFolderName app_folder = FolderForCheck(folder_name, codepage);
-  CheckedFolder folder{folder_name, codepage, FolderNames(folder_name), app_folder.at_root};
+  FolderNames* listed = planned != nullptr ? planned->listed : nullptr;
+  CheckedFolder folder{folder_name, codepage,
+                       listed != nullptr ? std::move(*listed) : FolderNames(folder_name),
+                       app_folder.at_root};
+  size_t renames = folder.names.RenamesTaken();
   FolderCheck check{folder, app_folder,  launcher_name, FileRead(),
                     false,  FoundName(), nullptr,       false};
   if (planned != nullptr) {
@@ -273,5 +277,9 @@ CheckReport CheckFolder(const std::string& folder_name, const std::string& launc
   }
   std::stable_sort(report.warnings.begin(), report.warnings.end(),
                    [](const CheckWarning& a, const CheckWarning& b) { return a.line < b.line; });
+  if (listed != nullptr) {
+    folder.names.TakeBackRenames(renames);
+    *listed = std::move(folder.names);
+  }
   return report;
 }

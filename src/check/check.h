@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "check_report.h"
+#include "folder_names.h"
 
 /// The folder as fixes would leave it, before anything is written: all of
 /// autorun.inf as it would stand, and the renames that come first, in order
@@ -18,6 +19,10 @@ struct PlannedFolder {
     std::string from, to;
   };
   std::vector<Rename> renames;
+  /// The folder's names, listed once for every check of the plan (null:
+  /// listed anew): nothing is written while a plan is made, so the listing
+  /// holds. The plan's renames are laid over it for a check, and taken back.
+  FolderNames* listed = nullptr;
 };
 
 /// Checks the launcher placed in `folder` under the name `launcher_name`,

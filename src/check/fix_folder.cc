@@ -113,39 +113,47 @@ bool WritePlan(CheckedFolder& folder, const std::string& settings, const FileRea
 FolderFixed FixFolder(const std::string& folder_name, const std::string& launcher_name,
                       unsigned codepage, bool launcher_given) {
   FolderFixed fixed;
-  CheckedFolder folder{folder_name, codepage, FolderNames(folder_name)};
-  std::string settings = SettingsFileIn(folder);
-  // The fixes are found one at a time, each in a check of the folder as the
-  // ones before would leave it, all in memory; then written at once.
-  FileRead read;
-  FileError error;
-  PlannedFolder plan;
-  std::vector<std::string> steps;
-  if (ReadWhole(settings, kLongestFixed, read, error)) {
-    plan.settings = read.bytes;
-    FixLine last;
-    for (int round = 0; round < kMostFixes; ++round) {
-      CheckReport report = CheckFolder(folder_name, launcher_name, codepage, launcher_given, &plan);
-      const CheckWarning* warning = FirstFix(report);
-      if (warning == nullptr) break;
-      const FixLine& fix = warning->fix_line;
-      // The same line again: it did not take, and no other will.
-      if (round > 0 && fix.text == last.text && fix.line == last.line && fix.where == last.where) {
-        break;
+  {
+    // The folder is listed once for all that follows until it is written:
+    // the plan's checks and the renames it makes.
+    CheckedFolder folder{folder_name, codepage, FolderNames(folder_name)};
+    std::string settings = SettingsFileIn(folder);
+    // The fixes are found one at a time, each in a check of the folder as the
+    // ones before would leave it, all in memory; then written at once.
+    FileRead read;
+    FileError error;
+    PlannedFolder plan;
+    plan.listed = &folder.names;
+    std::vector<std::string> steps;
+    if (ReadWhole(settings, kLongestFixed, read, error)) {
+      plan.settings = read.bytes;
+      FixLine last;
+      for (int round = 0; round < kMostFixes; ++round) {
+        CheckReport report =
+            CheckFolder(folder_name, launcher_name, codepage, launcher_given, &plan);
+        const CheckWarning* warning = FirstFix(report);
+        if (warning == nullptr) break;
+        const FixLine& fix = warning->fix_line;
+        // The same line again: it did not take, and no other will.
+        if (round > 0 && fix.text == last.text && fix.line == last.line &&
+            fix.where == last.where) {
+          break;
+        }
+        last = fix;
+        if (!fix.rename_from.empty()) {
+          plan.renames.push_back({fix.rename_from, fix.rename_to});
+          steps.push_back("renamed " + Quoted(fix.rename_from) + " as " + fix.rename_to);
+        }
+        plan.settings = WithFix(plan.settings, fix);
+        steps.push_back(WrittenInWords(report, fix));
       }
-      last = fix;
-      if (!fix.rename_from.empty()) {
-        plan.renames.push_back({fix.rename_from, fix.rename_to});
-        steps.push_back("renamed " + Quoted(fix.rename_from) + " as " + fix.rename_to);
-      }
-      plan.settings = WithFix(plan.settings, fix);
-      steps.push_back(WrittenInWords(report, fix));
+    }
+    std::string why;
+    if (!steps.empty() && !WritePlan(folder, settings, read, plan, steps, fixed.changes, why)) {
+      fixed.failure = why;
     }
   }
-  std::string why;
-  if (!steps.empty() && !WritePlan(folder, settings, read, plan, steps, fixed.changes, why)) {
-    fixed.failure = why;
-  }
+  // The folder as it is now.
   fixed.report = CheckFolder(folder_name, launcher_name, codepage, launcher_given);
   return fixed;
 }

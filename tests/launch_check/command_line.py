@@ -68,14 +68,25 @@ def lay_out_special(work):
     endless = os.path.join(work, "endless")
     os.makedirs(endless)
     os.symlink("/proc/self/pagemap", os.path.join(endless, "autorun.inf"))
-    # A crowded folder: each name that OPEN's spaces make is looked up among
-    # 200,000 others, and none is there.
+
+
+def crowded_case(prefix, work, env, results):
+    """A crowded folder: each name that OPEN's spaces make is looked up among
+    200,000 others, and none is there; --fix tries its fixes without copying
+    the listing. A test of its own (--crowded), as laying the folder out takes
+    seconds."""
     crowded = os.path.join(work, "crowded")
     os.makedirs(crowded)
     for i in range(200000):
         open(os.path.join(crowded, f"file{i:06}.dat"), "w").close()
     with open(os.path.join(crowded, "autorun.inf"), "w", newline="") as f:
-        f.write("[autorun]\r\nopen=my" + " x" * 70 + "\r\n")
+        f.write("[autorun]\r\nopen=my" + " x" * 70 + " ; a comment\r\n")
+    for arguments in (["crowded"], ["--fix", "crowded"]):
+        got, out, err = run(prefix + arguments, work, env)
+        problems = [] if got == 1 else [f"exit code {got}, wanted 1 ({err.strip()[:200]!r})"]
+        if "\"my\" is not in the folder" not in out:
+            problems.append(f"standard output lacks '\"my\" is not in the folder': {out[-300:]!r}")
+        results.record(f"70 spaces among 200,000 files: {' '.join(arguments)}", problems)
 
 
 # (name, arguments, exit code, words in standard output, words in standard error)
@@ -281,6 +292,8 @@ def main():
     parser.add_argument("--tool", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--wine-prefix", help="run the Windows build under Wine, in this prefix")
+    parser.add_argument("--crowded", action="store_true",
+                        help="the case of a crowded folder alone")
     options = parser.parse_args()
     for closed in ("closed", "unlisted", "unwritable"):
         if os.path.exists(os.path.join(options.work, closed)):
@@ -293,6 +306,9 @@ def main():
         prefix = ["wine", os.path.abspath(options.tool)]
 
     results = CaseResults()
+    if options.crowded:
+        crowded_case(prefix, options.work, env, results)
+        return results.finish()
     cases = list(CASES)
     # Permissions refuse root nothing: as root, these run as another user, on
     # a copy of the tool that user may run (the host build only).
@@ -331,8 +347,6 @@ def main():
              ["no file but a FIFO", "Fix:"], []),
             ("a FIFO as the launcher", ["fifo-launcher"], 1,
              ["file:           setup.exe", "there is no launch.exe"], []),
-            ("70 spaces among 200,000 files", ["crowded"], 1, ["\"my\" is not in the folder"],
-             []),
             ("an endless file as autorun.inf (/proc/self/pagemap)", ["endless"], 2,
              ["Nothing would be launched"], []),
         ]

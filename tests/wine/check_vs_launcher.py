@@ -80,7 +80,7 @@ def main():
             wanted_code = said["report"]["exit_code"] if said["outcome"] == "report" else 0
             if code != wanted_code:
                 problems.append(f"launch.exe ended with {code}, launch-check says {wanted_code}")
-            if shell or problems:
+            if running:
                 wine.restart()  # what the shell started does not run on into the next case
             results.record(name, problems, f"logs in {logs}" if problems else said["outcome"])
     finally:

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""Makes the Wine tests' private prefix once, before any of them runs (the
-CTest fixture wine_prefix): the prefix itself, its relay trace settings, the
-locales that give Wine the code pages the tests run in, and Wine's fonts."""
+"""Makes a Wine tests' lane's private prefix once, before any of its tests
+runs (the CTest fixtures wine_prefix_laneN): the prefix itself, its relay
+trace settings and Wine's fonts; and, first of all (wine_locales, with
+--locales alone), the locales that give Wine the code pages the tests run
+in, which every lane shares."""
 import argparse
 import glob
 import os
 import shutil
 import sys
 
-from wine_run import wine_with_locales
+from wine_run import build_locales, wine_with_locales
 
 # Code pages 1252, 932 and 1251.
 LOCALES = ["en_US", "ja_JP", "ru_RU"]
@@ -16,8 +18,13 @@ LOCALES = ["en_US", "ja_JP", "ru_RU"]
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--prefix", required=True)
+    parser.add_argument("--prefix")
+    parser.add_argument("--locales", required=True)
     options = parser.parse_args()
+    if not options.prefix:
+        build_locales(options.locales, LOCALES)
+        print(f"Locales {', '.join(LOCALES)} ready in {options.locales}")
+        return 0
     wine = wine_with_locales(options.prefix, LOCALES)
     wine.stop()
     # Wine's own fonts (Debian's fonts-wine), where Windows keeps its fonts:

@@ -13,6 +13,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from case_results import CaseResults  # noqa: E402
@@ -87,6 +88,26 @@ class OtherUser:
         self.run(["wineboot"])
 
 
+def reachable_by_others(path):
+    """True when a user who is neither the owner nor in the group may reach
+    `path`: every folder on the way lets others pass."""
+    path = os.path.abspath(path)
+    while True:
+        if os.path.exists(path) and not os.stat(path).st_mode & 0o001:
+            return False
+        parent = os.path.dirname(path)
+        if parent == path:
+            return True
+        path = parent
+
+
+def remove_tree(path):
+    for root, dirs, _ in os.walk(path):
+        for name in dirs:
+            os.chmod(os.path.join(root, name), 0o755)
+    shutil.rmtree(path, ignore_errors=True)
+
+
 def lay_out(disc, folder, value, programs):
     """E:\\locked\\FOLDER\\ with the launcher, welcome.exe and autorun.inf;
     locked may be entered, not listed; FOLDER may be written (for welcome's
@@ -157,6 +178,18 @@ def main():
         parser.add_argument("--" + option, required=True)
     programs = parser.parse_args()
     build_locales(programs.locales, ["en_US", "ja_JP"])
+    # The other user's prefix, discs and locales where that user can reach
+    # them: in the build tree, or, where the build tree sits in a folder only
+    # its owner may enter (a clone in a folder of mode 0700), in a folder of
+    # this run's own, made for it and removed after.
+    aside = None
+    if os.geteuid() == 0 and not reachable_by_others(programs.work):
+        aside = tempfile.mkdtemp(prefix="launch-no-short-names-")
+        os.chmod(aside, 0o755)
+        shutil.copytree(programs.locales, os.path.join(aside, "locales"), symlinks=True)
+        programs.prefix = os.path.join(aside, "prefix")
+        programs.work = os.path.join(aside, "work")
+        programs.locales = os.path.join(aside, "locales")
     wine = OtherUser(programs.prefix, os.path.abspath(programs.locales))
     work = fresh_folder(os.path.abspath(programs.work))
     os.chmod(work, 0o755)
@@ -185,6 +218,8 @@ def main():
             results.record(name, problems, f"trace in {logs}" if problems else "")
     finally:
         wine.stop()
+        if aside and not results.failed:
+            remove_tree(aside)
     return results.finish()
 
 
