@@ -1,0 +1,386 @@
+// The fix each trap gets: one warning a cause, and the line to write where a
+// line holds, checked as a whole folder; and the names no fix renames.
+#include "fix_lines.h"
+
+#include <gtest/gtest.h>
+
+#include "check_test_folder.h"
+
+namespace {
+
+// The advice for one settings file: the warnings' kinds, whether each is a
+// note, and the line each fix asks to write.
+struct AdviceCase {
+  const char* name;
+  std::string settings;
+  std::vector<std::string> files;  // beside it, in the folder
+  std::vector<std::string> kinds;
+  std::string fix_line;       // of the first warning; empty: none
+  bool note;                  // the first warning is a note
+  std::string says = "";      // words the first warning's message holds
+  std::string fix_says = "";  // words its fix holds
+};
+
+void PrintTo(const AdviceCase& c, std::ostream* out) { *out << c.name; }
+
+class CheckAdviceTest : public CheckFolderTest, public ::testing::WithParamInterface<AdviceCase> {};
+
+TEST_P(CheckAdviceTest, OneWarningACauseAndALineToWrite) {
+  const AdviceCase& c = GetParam();
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("autorun.inf", c.settings);
+  for (const std::string& file : c.files) folder_.Write(file, "a file\r\n");
+  CheckReport report = Check();
+  EXPECT_EQ(KindsOf(report), c.kinds);
+  ASSERT_FALSE(report.warnings.empty());
+  const CheckWarning& first = report.warnings.front();
+  EXPECT_EQ(first.fix_line.text, c.fix_line);
+  EXPECT_EQ(first.note, c.note);
+  EXPECT_FALSE(first.fix.empty());
+  EXPECT_NE(first.message.find(c.says), std::string::npos) << first.message;
+  EXPECT_NE(first.fix.find(c.fix_says), std::string::npos) << first.fix;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckAdviceTest,
+    ::testing::Values(
+        // Programs of Windows, named as Windows' own AutoRun finds them.
+        AdviceCase{"NotepadWithADocument",
+                   "[autorun]\r\nopen=notepad.exe README.txt\r\n",
+                   {"README.txt"},
+                   {"windows-program"},
+                   "open=README.txt",
+                   false},
+        AdviceCase{"WscriptNoExtension",
+                   "[autorun]\r\nopen=WSCRIPT start.vbs\r\n",
+                   {"start.vbs"},
+                   {"windows-program"},
+                   "open=start.vbs",
+                   false},
+        AdviceCase{"CmdWithAnOption",
+                   "[autorun]\r\nopen=cmd.exe /c setup.bat\r\n",
+                   {"setup.bat"},
+                   {"windows-program"},
+                   "open=setup.bat",
+                   false},
+        AdviceCase{"StartAlone", "[autorun]\r\nopen=start\r\n", {}, {"windows-program"}, "", false},
+        AdviceCase{
+            "CommandCom", "[autorun]\r\nopen=command.com\r\n", {}, {"windows-program"}, "", false},
+        AdviceCase{"ADocumentNotThere",
+                   "[autorun]\r\nopen=iexplore.exe index.htm\r\n",
+                   {},
+                   {"windows-program"},
+                   "",
+                   false},
+        AdviceCase{"AtItsWindowsPath",
+                   "[autorun]\r\nopen=C:\\Windows\\notepad.exe a.txt\r\n",
+                   {"a.txt"},
+                   {"windows-program"},
+                   "open=a.txt",
+                   false},
+        AdviceCase{"AtItsWindowsPathWithSlashes",
+                   "[autorun]\r\nopen=C:/Windows/notepad.exe a.txt\r\n",
+                   {"a.txt"},
+                   {"windows-program"},
+                   "open=a.txt",
+                   false},
+        // A program of that name on the disc is the disc's own.
+        AdviceCase{"OnTheDisc",
+                   "[autorun]\r\nopen=explorer.exe\r\nopen=x\r\n",
+                   {"explorer.exe"},
+                   {"hidden-open"},
+                   "",
+                   false},
+        // Quotation marks, a drive, a space: the cause, and no missing file.
+        // A line that names what is not there would launch nothing either.
+        // Fixes held to the launch and to the traps: a line that would
+        // change what is opened, or bring another trap to light, is told in
+        // words, with why.
+        AdviceCase{"SpacedKeyAboveTheEntryWouldChangeTheLaunch",
+                   "[autorun]\r\nOPEN = other.exe\r\nopen=setup.exe\r\n",
+                   {"setup.exe", "other.exe"},
+                   {"spaced-key"},
+                   "",
+                   false,
+                   "",
+                   "would change what the launcher opens"},
+        AdviceCase{"SpacedKeyAfterTheEntryIsHiddenAnyway",
+                   "[autorun]\r\nopen=setup.exe\r\nOPEN = setup.exe\r\n",
+                   {"setup.exe"},
+                   {"spaced-key"},
+                   "",
+                   false,
+                   "hidden by line 2",
+                   "keep one OPEN line"},
+        AdviceCase{"HeaderThatWouldBringATrapToLight",
+                   "[ autorun ]\r\nOPEN = setup.exe\r\n[autorun]\r\nopen=setup.exe\r\n",
+                   {"setup.exe"},
+                   {"look-alike-header"},
+                   "",
+                   false,
+                   "",
+                   "would bring another trap to light"},
+        AdviceCase{"OpenAboveTheHeaderMovedUnderIt",
+                   "open=setup.exe\r\n[autorun]\r\nicon=setup.exe\r\n",
+                   {"setup.exe"},
+                   {"open-above-header"},
+                   "open=setup.exe",
+                   false,
+                   "",
+                   "remove line 1, and add this line after line 2"},
+        AdviceCase{"NoHeaderAtAll",
+                   "open=setup.exe\r\n",
+                   {"setup.exe"},
+                   {"open-above-header"},
+                   "[autorun]",
+                   false},
+        AdviceCase{"CommentAfterTheCommand",
+                   "[autorun]\r\nopen=setup.exe /q ; the installer\r\n",
+                   {"setup.exe"},
+                   {"comment-in-value"},
+                   "open=setup.exe /q",
+                   false,
+                   "\"; the installer\""},
+        AdviceCase{"EmptyOpenWithOneProgram",
+                   "[autorun]\r\nopen=\r\n",
+                   {"setup.exe", "readme.txt"},
+                   {"empty-open"},
+                   "open=setup.exe",
+                   false},
+        AdviceCase{"EmptyOpenWithTwoPrograms",
+                   "[autorun]\r\nopen=\r\n",
+                   {"setup.exe", "other.exe"},
+                   {"empty-open"},
+                   "",
+                   false,
+                   "",
+                   "write the line as open="},
+        AdviceCase{"EmptyOpenHidingOne",
+                   "[autorun]\r\nopen=\r\nopen=setup.exe\r\n",
+                   {"setup.exe", "other.exe"},
+                   {"empty-open", "hidden-open"},
+                   "open=setup.exe",
+                   false},
+        AdviceCase{"SectionForAnotherMachine",
+                   "[autorun.amd64]\r\nopen=setup64.exe\r\n[autorun]\r\nopen=setup.exe\r\n",
+                   {"setup.exe", "setup64.exe"},
+                   {"other-machine-section"},
+                   "",
+                   true,
+                   "[autorun] alone"},
+        AdviceCase{"QuotedAndNotThereEither",
+                   "[autorun]\r\nopen=\"setup.exe\"\r\n",
+                   {},
+                   {"quoted-name"},
+                   "",
+                   false},
+        AdviceCase{"QuotedWithParameters",
+                   "[autorun]\r\nopen=\"setup.exe\" /q\r\n",
+                   {"setup.exe"},
+                   {"quoted-name"},
+                   "open=setup.exe /q",
+                   false},
+        AdviceCase{"QuotedSpacedNotThere",
+                   "[autorun]\r\nopen=\"my setup.exe\"\r\n",
+                   {},
+                   {"quoted-name"},
+                   "",
+                   false},
+        AdviceCase{"SpacedNameWithParameters",
+                   "[autorun]\r\nopen=my setup.exe /q\r\n",
+                   {"my setup.exe"},
+                   {"name-with-space"},
+                   "open=my_setup.exe /q",
+                   false},
+        AdviceCase{"DriveAndBackslash",
+                   "[autorun]\r\nopen=E:\\bin\\go.exe -x\r\n",
+                   {"bin/go.exe"},
+                   {"drive-in-path"},
+                   "open=bin\\go.exe -x",
+                   false},
+        AdviceCase{
+            "PlainMissing", "[autorun]\r\nopen=setup.exe\r\n", {}, {"missing-file"}, "", false},
+        // Sixteen of the bytes outside ASCII are shown, and the rest counted.
+        AdviceCase{
+            "ManyBytesOutsideAscii",
+            "[autorun]\r\nopen=" + std::string(17, '\xE9') + ".exe\r\n",
+            {},
+            {"bytes-outside-ascii", "missing-file"},
+            "",
+            false,
+            "(0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 "
+            "and 1 more)"},
+        // A byte-order mark hides only a header: before another line it is
+        // part of that line.
+        AdviceCase{"MarkBeforeALineThatIsNoHeader",
+                   "\xEF\xBB\xBFlabel=x\r\n[autorun]\r\nopen=setup.exe\r\n",
+                   {},
+                   {"missing-file"},
+                   "",
+                   false},
+        // A comment in [autorun] is no line without "=", to Windows' own
+        // AutoRun either.
+        AdviceCase{"ACommentInAutorun",
+                   "[autorun]\r\n; the installer\r\nopen=setup.exe\r\n",
+                   {},
+                   {"missing-file"},
+                   "",
+                   false},
+        AdviceCase{"SpacedKeyQuotedValue",
+                   "[autorun]\r\nopen = \"setup.exe\"\r\n",
+                   {"setup.exe"},
+                   {"spaced-key"},
+                   "open=setup.exe",
+                   false},
+        AdviceCase{"ValueAfterASpace",
+                   "[autorun]\r\nopen= setup.exe\r\n",
+                   {"setup.exe"},
+                   {"value-starts-with-space"},
+                   "open=setup.exe",
+                   false},
+        AdviceCase{"TabBeforeParameters",
+                   "[autorun]\r\nopen=setup.exe\t/q\r\n",
+                   {"setup.exe"},
+                   {"tab-in-command"},
+                   "open=setup.exe /q",
+                   false},
+        // Lines without "=".
+        AdviceCase{"NoEqualsShellExecute",
+                   "[autorun]\r\nShellexecute BadUSB.exe\r\n",
+                   {"BadUSB.exe"},
+                   {"no-equals"},
+                   "open=BadUSB.exe",
+                   false},
+        AdviceCase{"NoEqualsIcon",
+                   "[autorun]\r\nICON\tdisc.ico\r\nopen=a.exe\r\n",
+                   {"a.exe"},
+                   {"no-equals"},
+                   "icon=disc.ico",
+                   false},
+        AdviceCase{"NoEqualsUnknown",
+                   "[autorun]\r\nrun setup\r\nopen=a.exe\r\n",
+                   {"a.exe"},
+                   {"no-equals"},
+                   "",
+                   false},
+        AdviceCase{"NoEqualsOutsideAutorun",
+                   "[other]\r\nrun setup\r\n[autorun]\r\nopen\r\n",
+                   {},
+                   {"no-equals"},
+                   "",
+                   false},
+        // The first shellexecute= is the one Windows' own AutoRun takes.
+        AdviceCase{"TwoShellExecutes",
+                   "[autorun]\r\nshellexecute=a.exe\r\nshellexecute=b.exe\r\n",
+                   {"a.exe", "b.exe"},
+                   {"shellexecute-without-open"},
+                   "open=a.exe",
+                   false},
+        AdviceCase{"ShellExecuteSpacedAndQuoted",
+                   "[autorun]\r\nshellexecute = \"a b.exe\" /x\r\n",
+                   {"a b.exe"},
+                   {"shellexecute-without-open"},
+                   "open=a_b.exe /x",
+                   false},
+        // Wide files: a warning when their text would launch, else a note.
+        AdviceCase{"Utf16WouldLaunch",
+                   Utf16("[autorun]\r\nopen=setup.exe\r\n", false),
+                   {},
+                   {"utf-16-file"},
+                   "",
+                   false},
+        AdviceCase{"Utf16ShellExecuteWouldLaunch",
+                   Utf16("[AutoRun]\r\n ShellExecute = readme.txt \r\n", true),
+                   {},
+                   {"utf-16-file"},
+                   "",
+                   false},
+        AdviceCase{"Utf16LabelOnly",
+                   Utf16("[autorun]\r\nlabel=Disc\r\nopen=\r\n", false),
+                   {},
+                   {"utf-16-file"},
+                   "",
+                   true},
+        AdviceCase{"Utf16OpenInAnotherSection",
+                   Utf16("[other]\r\nopen=x.exe\r\n", true),
+                   {},
+                   {"utf-16-file"},
+                   "",
+                   true},
+        // A name's trailing spaces are the file's own name as Windows reads
+        // it: two spaces after a file (a folder, the launcher) make no name
+        // with a space, and nothing is renamed.
+        AdviceCase{"TwoSpacesAfterTheFile",
+                   "[autorun]\r\nopen=setup.exe  /x\r\n",
+                   {"setup.exe"},
+                   {"spaces-before-parameters"},
+                   "",
+                   true,
+                   "\" /x\""},
+        AdviceCase{"TwoSpacesAfterAFolder",
+                   "[autorun]\r\nopen=data  /x\r\n",
+                   {"data/readme.txt"},
+                   {"spaces-before-parameters"},
+                   "",
+                   true},
+        AdviceCase{"TwoSpacesAfterTheLauncher",
+                   "[autorun]\r\nopen=launch.exe  /x\r\n",
+                   {},
+                   {"spaces-before-parameters", "opens-launcher"},
+                   "",
+                   true},
+        // A name with a space in a folder under the launcher's: renamed there.
+        AdviceCase{"ANameWithASpaceInASubfolder",
+                   "[autorun]\r\nopen=sub\\my setup.exe /q\r\n",
+                   {"sub/my setup.exe"},
+                   {"name-with-space"},
+                   "open=sub\\my_setup.exe /q",
+                   false,
+                   "",
+                   "rename \"sub\\my setup.exe\" as sub\\my_setup.exe"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RenameCase {
+  const char* name;
+  std::string settings;
+  std::vector<std::string> files;      // beside it, in the folder
+  std::vector<std::string> launchers;  // copies of the launcher beside it
+};
+
+void PrintTo(const RenameCase& c, std::ostream* out) { *out << c.name; }
+
+class RenameRefusedTest : public CheckFolderTest,
+                          public ::testing::WithParamInterface<RenameCase> {};
+
+// What a fix never renames: a folder, autorun.inf, a copy of the launcher,
+// a file whose extension the new name would change. Its warning stays, with
+// its fix in words.
+TEST_P(RenameRefusedTest, NoFixRenamesIt) {
+  const RenameCase& c = GetParam();
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("autorun.inf", c.settings);
+  for (const std::string& file : c.files) folder_.Write(file, "a file\r\n");
+  for (const std::string& copy : c.launchers) folder_.Write(copy, LauncherBytes());
+  CheckReport report = CheckFolder(folder_.Path(), "launch.exe", 1252);
+  ASSERT_FALSE(report.warnings.empty());
+  for (const CheckWarning& warning : report.warnings) {
+    EXPECT_EQ(warning.fix_line.rename_from, "") << InfoOf(warning.kind).name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenameRefusedTest,
+    ::testing::Values(
+        RenameCase{
+            "AFolder", "[autorun]\r\nopen=my data\\setup.exe\r\n", {"my data/setup.exe"}, {}},
+        RenameCase{
+            "ACopyOfTheLauncher", "[autorun]\r\nopen=my launch.exe\r\n", {}, {"my launch.exe"}},
+        RenameCase{
+            "TheExtensionChanged", "[autorun]\r\nopen=my setup.e xe\r\n", {"my setup.e xe"}, {}},
+        RenameCase{"AnExtensionOutsideAscii",
+                   "[autorun]\r\nopen=setup.\xC3\xA9xe\r\n",
+                   {"setup.\xC3\xA9xe"},
+                   {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
