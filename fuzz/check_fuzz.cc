@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     finding = "after the fixes the launcher opens nothing there";
   if (opened && !opens) finding = "the fixes lost the launch";
   for (const CheckWarning& warning : after.warnings) {
-    if (!warning.fix_line.text.empty()) finding = "a fix line is left to write";
+    if (warning.fix_line.Writes()) finding = "a fix line is left to write";
   }
   if (finding != nullptr) {
     std::fprintf(stderr, "%s: %s\n", finding, fixed.failure.c_str());

@@ -10,6 +10,7 @@
 #include "check_platform.h"
 #include "check_strings.h"
 #include "command_warnings.h"
+#include "encoding.h"
 #include "fix_apply.h"
 #include "fix_lines.h"
 #include "folder_judged.h"
@@ -57,6 +58,45 @@ constexpr uint64_t kLongestFixed = 1u << 20;
 
 CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report);
 
+// A file in UTF-16 or UTF-32, which the launcher cannot read: the fix saves
+// it as the launcher reads it, in the code page (or, where that cannot
+// spell a name, in UTF-8, whose names a later fix renames into ASCII). What
+// the launcher would then make of it is told at once, each trap with its
+// fix in words, for the fix that comes after this one.
+void OfferSavingForTheLauncher(FolderCheck& check, CheckReport& report) {
+  auto wide = std::find_if(report.warnings.begin(), report.warnings.end(),
+                           [](const CheckWarning& warning) {
+                             return !warning.note && (warning.kind == WarningKind::kUtf16File ||
+                                                      warning.kind == WarningKind::kUtf32File);
+                           });
+  if (wide == report.warnings.end()) return;
+  DetectedEncoding detected = DetectWideEncoding(check.Settings().substr(0, SettingsLines::kHeadKept));
+  bool in_code_page = false;
+  std::string saved = SavedForTheLauncher(check.folder.codepage, check.Settings(), detected,
+                                          in_code_page);
+  FixLine fix;
+  fix.where = FixLine::kWholeFile;
+  fix.text = saved;
+  wide->fix_line = fix;
+  wide->fix = in_code_page ? "save it in the code page, as ANSI; it then reads"
+                           : "save it as UTF-8 without a byte-order mark (the code page cannot "
+                             "spell every letter of it); it then reads";
+  if (check.trying) return;
+  FolderCheck saved_check{check.folder, check.app_folder, check.launcher, FileRead(),
+                          true,         FoundName(),      &saved,         true};
+  CheckReport before_saved;
+  before_saved.folder = report.folder;
+  CheckReport after = CheckFolderUnsorted(saved_check, std::move(before_saved));
+  for (CheckWarning& trap : after.warnings) {
+    if (trap.line == 0 || trap.kind == WarningKind::kMoreWarnings) continue;
+    trap.message = "once saved so, " + trap.message;
+    if (trap.fix_line.Writes()) trap.fix = trap.fix_without_line;
+    trap.fix_line = FixLine();
+    if (!trap.note) report.traps.push_back({trap.line, trap.kind});
+    report.warnings.push_back(std::move(trap));
+  }
+}
+
 // True when the launch stands: the launcher opens a file or folder that is
 // there, and, where before it opened one that was there and was meant, that
 // same one.
@@ -103,6 +143,10 @@ FixTried TryFix(FolderCheck& check, const CheckReport& report, const CheckWarnin
   const FixLine& fix = warning.fix_line;
   std::vector<ReportLine> origins;
   std::string fixed = WithFix(check.Settings(), fix, &origins);
+  // A launcher copied in changes no byte of autorun.inf, which may then be
+  // read as the launcher reads it, however long.
+  const std::string* as_if =
+      fix.where == FixLine::kCopiesLauncher && !check.settings_whole ? nullptr : &fixed;
   FolderNames& names = check.folder.names;
   FoundName meant =
       MeantAnotherFile(report) ? FindNamed(check.folder, report.meant_file) : FoundName();
@@ -114,17 +158,44 @@ FixTried TryFix(FolderCheck& check, const CheckReport& report, const CheckWarnin
       return FixTried::kChangesTheLaunch;
     }
   }
+  if (fix.where == FixLine::kCopiesLauncher &&
+      !names.TakeAsAdded(WideOf(CP_UTF8, fix.copy_to), fix.copy_from)) {
+    names.TakeBackRenames(renames);
+    return FixTried::kChangesTheLaunch;
+  }
   FolderCheck tried{check.folder, check.app_folder, check.launcher, FileRead(),
-                    true,         FoundName(),      &fixed,         true};
+                    true,         FoundName(),      as_if,          true};
   CheckReport before_tried;
   before_tried.folder = report.folder;
   CheckReport after = CheckFolderUnsorted(tried, std::move(before_tried));
-  FixTried result = !KeepsTheLaunch(check, report, meant, tried, after)
-                        ? FixTried::kChangesTheLaunch
-                    : !BringsNoTrap(report, warning, origins, after) ? FixTried::kBringsATrap
-                                                                     : FixTried::kHolds;
+  // A file written anew (saved in the code page, or one that was missing)
+  // brings its traps to light, to be fixed in their turn.
+  bool anew = fix.where == FixLine::kWholeFile;
+  // Where nothing was launched, a file written anew loses no launch, though
+  // it may need fixes of its own before it launches.
+  bool kept = KeepsTheLaunch(check, report, meant, tried, after) ||
+              (anew && report.outcome != CheckReport::kLaunches);
+  FixTried result = !kept ? FixTried::kChangesTheLaunch
+                    : !anew && !BringsNoTrap(report, warning, origins, after)
+                        ? FixTried::kBringsATrap
+                        : FixTried::kHolds;
   names.TakeBackRenames(renames);
   return result;
+}
+
+// A fix as the words of one that does not hold name it: "written as
+// "open=x.exe", this line", ...
+std::string FixInWords(const CheckReport& report, const FixLine& fix) {
+  switch (fix.where) {
+    case FixLine::kRemoves:
+      return "with line " + std::to_string(fix.line) + " removed, the file";
+    case FixLine::kWholeFile:
+      return "written anew so, autorun.inf";
+    case FixLine::kCopiesLauncher:
+      return "with " + fix.copy_to + " copied in, the folder";
+    default:
+      return "written as " + Named(report, fix.text) + ", this line";
+  }
 }
 
 // Each fix line that does not hold is taken back: its warning gives its fix
@@ -132,10 +203,13 @@ FixTried TryFix(FolderCheck& check, const CheckReport& report, const CheckWarnin
 void KeepFixesThatHold(FolderCheck& check, CheckReport& report) {
   if (check.trying) return;  // a fix being tried: its own are not
   for (CheckWarning& warning : report.warnings) {
-    if (warning.fix_line.text.empty() || warning.fix_line.line == 0) continue;
-    FixTried tried = check.settings_whole ? TryFix(check, report, warning) : FixTried::kUntried;
+    const FixLine& fix = warning.fix_line;
+    if (!fix.Writes()) continue;
+    bool triable = check.settings_whole || fix.where == FixLine::kWholeFile ||
+                   fix.where == FixLine::kCopiesLauncher;
+    FixTried tried = triable ? TryFix(check, report, warning) : FixTried::kUntried;
     if (tried == FixTried::kHolds) continue;
-    std::string written = "written as " + Named(report, warning.fix_line.text) + ", this line";
+    std::string written = FixInWords(report, fix);
     warning.fix = warning.fix_without_line;
     if (tried == FixTried::kChangesTheLaunch) {
       warning.fix = written + " would change what the launcher opens; " + warning.fix_without_line +
@@ -152,6 +226,8 @@ void KeepFixesThatHold(FolderCheck& check, CheckReport& report) {
 CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report) {
   CheckedFolder& folder = check.folder;
   RecordRoute(check.app_folder.route, report.folder);
+  // What was found of the launcher stands whatever autorun.inf holds.
+  std::vector<CheckWarning> of_launcher = report.warnings;
   if (check.as_if == nullptr) {
     report.settings_not_a_file = SpecialFileKind(SettingsFileIn(folder));
     if (!report.settings_not_a_file.empty()) return report;
@@ -188,6 +264,7 @@ CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report) {
         check.settings.bytes.compare(0, lines.Head().Length(), lines.Head().Bytes(),
                                      lines.Head().Length()) == 0;
   }
+  if (check.settings_whole) OfferSavingForTheLauncher(check, report);
   const IniLookup& lookup = lines.Lookup();
   report.value = StringOf(lookup.value);
   LaunchPlan plan =
@@ -195,9 +272,12 @@ CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report) {
                    LauncherPathForCheck(check.app_folder.name, check.launcher).c_str());
   if (plan.action == LaunchPlan::kReport) {
     report = FatalReport(folder, plan.failure, report.folder);
+    report.warnings = std::move(of_launcher);
     if (plan.failure.location == kLocationOpen && plan.failure.number == ERROR_FILE_NOT_FOUND) {
       HintNamedAsText(folder, report);
+      if (report.report_hint.empty()) WarnNoAutorunInf(folder, report);
     }
+    KeepFixesThatHold(check, report);
     return report;
   }
   if (plan.action == LaunchPlan::kNothing) {
@@ -258,8 +338,13 @@ CheckReport CheckFolder(const std::string& folder_name, const std::string& launc
         folder.names.TakeAsRenamed(from, WideOf(CP_UTF8, LastNameOf(rename.to)));
       }
     }
-    check.as_if = &planned->settings;
-    check.settings_whole = true;
+    for (const PlannedFolder::Copy& copy : planned->copies) {
+      folder.names.TakeAsAdded(WideOf(CP_UTF8, copy.to), copy.from);
+    }
+    if (planned->settings_planned) {
+      check.as_if = &planned->settings;
+      check.settings_whole = true;
+    }
   }
   if (check.app_folder.failure.Failed()) {
     report.folder.launcher = launcher_name;

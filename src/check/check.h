@@ -11,14 +11,22 @@
 #include "folder_names.h"
 
 /// The folder as fixes would leave it, before anything is written: all of
-/// autorun.inf as it would stand, and the renames that come first, in order
-/// (each as a fix line names it: UTF-8, relative to the folder).
+/// autorun.inf as it would stand, the renames that come first, in order
+/// (each as a fix line names it: UTF-8, relative to the folder), and the
+/// files copied in.
 struct PlannedFolder {
   std::string settings;
+  /// False while autorun.inf stands as it is on the disk (missing): it is
+  /// then read from there.
+  bool settings_planned = true;
   struct Rename {
     std::string from, to;
   };
   std::vector<Rename> renames;
+  struct Copy {
+    std::string from, to;  // the file copied (a path), and its name in the folder
+  };
+  std::vector<Copy> copies;
   /// The folder's names, listed once for every check of the plan (null:
   /// listed anew): nothing is written while a plan is made, so the listing
   /// holds. The plan's renames are laid over it for a check, and taken back.

@@ -6,6 +6,7 @@
 #include "check_platform.h"
 #include "host_code_pages.h"
 #include "host_paths.h"
+#include "launcher_program.h"
 
 CheckedFolderName FolderForCheck(const std::string& folder, unsigned codepage) {
   MapHostDrive('E', folder);
@@ -46,6 +47,15 @@ std::string FolderMadeWhole(const std::string& folder) {
   std::string made;
   for (const std::string& part : parts) made += "/" + part;
   return made.empty() ? "/" : made;
+}
+
+std::string KitLauncher() {
+  char path[4096];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "";
+  std::string launcher = JoinPath(FolderPartOf(std::string(path, static_cast<size_t>(length))),
+                                  "launch.exe");
+  return IsLauncherAt(launcher) ? launcher : "";
 }
 
 bool KnowsCodePage(unsigned codepage) { return codepage != CP_ACP && HostKnowsCodePage(codepage); }

@@ -40,6 +40,11 @@ CheckedFolderName FolderForCheck(const std::string& folder, unsigned codepage);
 std::basic_string<WCHAR> LauncherPathForCheck(const FolderName& folder,
                                               const std::string& launcher_name);
 
+/// The kit's own launcher: launch.exe beside this program (launch-check.exe
+/// or launch-kit.exe sit beside it in the kit), as author_files.h names a
+/// path, when it is there and is a launcher; empty else.
+std::string KitLauncher();
+
 /// True when this machine can read text in the ANSI code page `codepage`.
 bool KnowsCodePage(unsigned codepage);
 

@@ -44,7 +44,7 @@ CheckWarning* Note(CheckReport& report, ReportLine line, WarningKind kind, std::
 
 void WarnWithFixLine(CheckReport& report, ReportLine line, WarningKind kind, std::string message,
                      std::string fix, FixLine fix_line, std::string fix_without_line) {
-  bool has_line = !fix_line.text.empty();
+  bool has_line = fix_line.Writes();
   CheckWarning* warning =
       Warn(report, line, kind, std::move(message), has_line ? std::move(fix) : fix_without_line);
   if (warning == nullptr) return;

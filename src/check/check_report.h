@@ -16,19 +16,28 @@
 using ReportLine = uint64_t;
 static_assert(sizeof(ReportLine) == 8, "a line of a file of more than 4 GiB has its number");
 
-/// A line to write into autorun.inf, exactly as it must stand there (its
-/// bytes, as the file holds them): in place of line `line`, or a line of its
-/// own after it or before it. When `rename_from` is set, the file of that
-/// name (UTF-8, relative to the folder, as the folder spells it) is to be
-/// renamed `rename_to` first.
+/// A fix to write: most often a line to write into autorun.inf, exactly as
+/// it must stand there (its bytes, as the file holds them), in place of line
+/// `line`, or a line of its own after it or before it; or line `line`
+/// removed; or the whole of autorun.inf written anew (`text`, all of it: a
+/// file saved as UTF-16 in the code page, or one that is missing); or the
+/// kit's own launcher copied into the folder. When `rename_from` is set, the
+/// file of that name (UTF-8, relative to the folder, as the folder spells
+/// it) is to be renamed `rename_to` first.
 struct FixLine {
-  enum Where { kReplaces, kAfter, kBefore };
+  enum Where { kReplaces, kAfter, kBefore, kRemoves, kWholeFile, kCopiesLauncher };
   std::string text;
   ReportLine line = 0;
   Where where = kReplaces;
   /// A line that goes when this one is written: the line moved (0: none).
   ReportLine moves_from = 0;
   std::string rename_from, rename_to;
+  /// kCopiesLauncher: the launcher to copy (as author_files.h names a path),
+  /// and its name in the folder.
+  std::string copy_from, copy_to;
+
+  /// True when there is something to write.
+  bool Writes() const { return !text.empty() || where == kRemoves || where == kCopiesLauncher; }
 };
 
 /// One trap, on one line of autorun.inf; or a note, of something the
@@ -40,7 +49,7 @@ struct CheckWarning {
   WarningKind kind;
   std::string message;
   std::string fix;   // in words; when `fix_line` is there, it leads up to it
-  FixLine fix_line;  // text empty: none
+  FixLine fix_line;  // none when it Writes() nothing
   bool note = false;
   /// The fix in words where no line can be written: what `fix` becomes when
   /// the line would not keep the launch (see CheckFolder).

@@ -6,6 +6,7 @@
 #include "console.h"
 #include "folder.h"
 #include "folder_names.h"
+#include "launcher_program.h"
 #include "own_folder.h"
 #include "utf8.h"
 
@@ -64,6 +65,13 @@ std::string FolderMadeWhole(const std::string& folder) {
   size_t length = full.length;
   if (length > 3 && full.units[length - 1] == '\\') --length;
   return Utf8OfUtf16(WideName(full.units, length));
+}
+
+std::string KitLauncher() {
+  WidePath program = ModulePath();
+  std::string launcher =
+      JoinPath(FolderPartOf(Utf8OfUtf16(program.units, program.length)), "launch.exe");
+  return IsLauncherAt(launcher) ? launcher : "";
 }
 
 bool KnowsCodePage(unsigned codepage) { return IsValidCodePage(codepage) != 0; }

@@ -293,9 +293,9 @@ bool WarnWindowsProgram(CheckedFolder& folder, const EntryCommand& command, Chec
 
 }  // namespace
 
-void WarnEmptyOpen(CheckedFolder& folder, ReportLine line, const std::string& hidden,
-                   CheckReport& report) {
-  // The programs that could be meant: no launcher, and nothing else to start.
+std::string ObviousFileToOpen(CheckedFolder& folder) {
+  // The programs that could be meant: no launcher, and nothing else to start;
+  // with none, the one document there is.
   std::vector<std::string> candidates;
   for (const char* ending : {".EXE", ".COM", ".BAT", ".CMD", ".MSI"}) {
     for (const FoundName& program : folder.names.EndingWith(ending)) {
@@ -303,15 +303,31 @@ void WarnEmptyOpen(CheckedFolder& folder, ReportLine line, const std::string& hi
       candidates.push_back(LastPartOf(program.path));
     }
   }
+  if (candidates.empty()) {
+    for (const char* ending : {".HTM", ".HTML", ".PDF"}) {
+      for (const FoundName& document : folder.names.EndingWith(ending)) {
+        if (document.kind == NameKind::kFile) candidates.push_back(LastPartOf(document.path));
+      }
+    }
+  }
+  // Only a name in ASCII is written so: it reads the same in every code page.
+  if (candidates.size() != 1 ||
+      !std::all_of(candidates[0].begin(), candidates[0].end(),
+                   [](char c) { return c > ' ' && static_cast<unsigned char>(c) < 0x80; })) {
+    return "";
+  }
+  return candidates[0];
+}
+
+void WarnEmptyOpen(CheckedFolder& folder, ReportLine line, const std::string& hidden,
+                   CheckReport& report) {
   FixLine fix;
+  std::string obvious = hidden.empty() ? ObviousFileToOpen(folder) : "";
   if (!hidden.empty()) {
     fix.text = hidden;
     fix.line = line;
-  } else if (candidates.size() == 1 &&
-             std::all_of(candidates[0].begin(), candidates[0].end(),
-                         [](char c) { return c > ' ' && static_cast<unsigned char>(c) < 0x80; })) {
-    // Only a name in ASCII is written so: it reads the same in every code page.
-    fix.text = AsciiStrToLower(kOpenKey) + "=" + candidates[0];
+  } else if (!obvious.empty()) {
+    fix.text = AsciiStrToLower(kOpenKey) + "=" + obvious;
     fix.line = line;
   }
   WarnWithFixLine(report, line, WarningKind::kEmptyOpen,

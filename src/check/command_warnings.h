@@ -15,6 +15,11 @@
 /// when one of them explains why the file is not found.
 bool WarnAboutCommand(CheckedFolder& folder, const EntryCommand& command, CheckReport& report);
 
+/// The one program the folder holds to be started (no launcher), or, with
+/// none, its one document (HTML or PDF), named in ASCII without spaces; empty
+/// when there is no one obvious file to open.
+std::string ObviousFileToOpen(CheckedFolder& folder);
+
 /// Warns of the empty OPEN on `line`, with the line to write: the first OPEN
 /// line after it (`hidden`, its text), or, when there is none, the one
 /// program to start that the folder holds, when it holds no other.

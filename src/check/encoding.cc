@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "utf8.h"
 #include "windows_calls.h"
 
 namespace {
@@ -119,4 +120,26 @@ std::string Utf8FromCodePage(unsigned codepage, const std::string& bytes) {
   std::basic_string<WCHAR> wide(static_cast<size_t>(wide_length), 0);
   MultiByteToWideChar(codepage, 0, bytes.data(), count, wide.data(), wide_length);
   return Utf8OfUnits(wide);
+}
+
+std::string SavedForTheLauncher(unsigned codepage, const std::string& bytes,
+                                const DetectedEncoding& detected, bool& in_code_page) {
+  std::string text = Utf8FromWide(bytes, detected);
+  std::basic_string<WCHAR> wide = Utf16OfUtf8<std::basic_string<WCHAR>>(text);
+  in_code_page = false;
+  if (wide.empty() || codepage == CP_UTF8) {
+    in_code_page = true;
+    return text;
+  }
+  int count = static_cast<int>(wide.size());
+  BOOL defaulted = 0;
+  int length = WideCharToMultiByte(codepage, WC_NO_BEST_FIT_CHARS, wide.data(), count, nullptr, 0,
+                                   nullptr, &defaulted);
+  if (length <= 0 || defaulted) return text;
+  std::string saved(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(codepage, WC_NO_BEST_FIT_CHARS, wide.data(), count, saved.data(), length,
+                      nullptr, &defaulted);
+  if (defaulted) return text;
+  in_code_page = true;
+  return saved;
 }

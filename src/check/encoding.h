@@ -27,6 +27,12 @@ DetectedEncoding DetectWideEncoding(const std::string& head);
 /// dropped.
 std::string Utf8FromWide(const std::string& bytes, const DetectedEncoding& detected);
 
+/// A file saved in `detected` (UTF-16 or UTF-32) as the launcher can read
+/// it: its text in the ANSI code page `codepage` where that spells every
+/// character of it (`in_code_page` true), else in UTF-8 without a mark.
+std::string SavedForTheLauncher(unsigned codepage, const std::string& bytes,
+                                const DetectedEncoding& detected, bool& in_code_page);
+
 /// "UTF-16 (little-endian, with a byte-order mark)" and the like.
 std::string DescribeEncoding(const DetectedEncoding& detected);
 

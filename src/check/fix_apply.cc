@@ -30,8 +30,16 @@ std::vector<Line> LinesOf(const std::string& settings) {
 
 std::string WithFix(const std::string& settings, const FixLine& fix,
                     std::vector<ReportLine>* origins) {
+  if (fix.where == FixLine::kWholeFile) {
+    // Line for line the file it stands for, where there was one.
+    if (origins != nullptr) {
+      origins->clear();
+      for (const Line& each : LinesOf(fix.text)) origins->push_back(each.origin);
+    }
+    return fix.text;
+  }
   std::vector<Line> lines = LinesOf(settings);
-  if (fix.line != 0) {
+  if (fix.line != 0 && fix.where != FixLine::kCopiesLauncher) {
     // A line past the last is the first after it, where a file ends in a line feed.
     while (lines.size() < fix.line) lines.push_back({"", "", lines.size() + 1});
     size_t index = static_cast<size_t>(fix.line - 1);
@@ -53,6 +61,15 @@ std::string WithFix(const std::string& settings, const FixLine& fix,
       }
       case FixLine::kBefore:
         lines.insert(at, Line{fix.text, end, 0});
+        break;
+      case FixLine::kRemoves:
+        // A last line without an end takes the end of the one before it along.
+        if (index + 1 == lines.size() && line.end.empty() && index > 0) {
+          lines[index - 1].end.clear();
+        }
+        lines.erase(at);
+        break;
+      default:
         break;
     }
     if (fix.moves_from != 0) {

@@ -5,6 +5,7 @@
 #include "fix_apply.h"
 #include "fix_lines.h"
 #include "folder_names.h"
+#include "launcher_program.h"
 #include "settings_file.h"
 
 namespace {
@@ -20,20 +21,30 @@ constexpr uint64_t kLongestFixed = 1u << 20;
 // The first fix line of the report, in the order of the lines.
 const CheckWarning* FirstFix(const CheckReport& report) {
   for (const CheckWarning& warning : report.warnings) {
-    if (!warning.fix_line.text.empty()) return &warning;
+    if (warning.fix_line.Writes()) return &warning;
   }
   return nullptr;
 }
 
 // What one fix did, in words.
 std::string WrittenInWords(const CheckReport& report, const FixLine& fix) {
+  std::string line = std::to_string(fix.line);
+  switch (fix.where) {
+    case FixLine::kRemoves:
+      return "removed line " + line;
+    case FixLine::kWholeFile:
+      return "wrote autorun.inf anew";
+    case FixLine::kCopiesLauncher:
+      return "copied the kit's launcher into the folder, as " + fix.copy_to;
+    default:
+      break;
+  }
   static const char* const kWhere[] = {"wrote line %s as", "added after line %s",
                                        "added before line %s"};
   std::string where = kWhere[fix.where];
-  where.replace(where.find("%s"), 2, std::to_string(fix.line));
+  where.replace(where.find("%s"), 2, line);
   if (fix.moves_from != 0) {
-    where = "moved line " + std::to_string(fix.moves_from) + " to after line " +
-            std::to_string(fix.line);
+    where = "moved line " + std::to_string(fix.moves_from) + " to after line " + line;
   }
   return where + ": " + Decoded(report, fix.text);
 }
@@ -70,12 +81,19 @@ void RenameBack(const std::vector<DiskRename>& renames, size_t count) {
   while (count-- > 0) RenameToNew(renames[count].to, renames[count].from, ignored);
 }
 
-// Writes the plan into the folder: the renames, then autorun.inf replaced,
-// the file as it was (`read`) kept beside it; `steps` tell them, and go into
+// The copies of the plan made, the last first.
+void RemoveCopies(const std::vector<std::string>& made) {
+  FileError ignored;
+  for (size_t count = made.size(); count-- > 0;) RemoveFile(made[count], ignored);
+}
+
+// Writes the plan into the folder: the renames, the files copied in, then
+// autorun.inf replaced, the file as it was (`read`) kept beside it, or
+// written new where there was none; `steps` tell them, and go into
 // `changes` once done. False, with why, when it could not, and then the
 // folder is as it was, but for a copy kept, which `changes` tells.
 bool WritePlan(CheckedFolder& folder, const std::string& settings, const FileRead& read,
-               const PlannedFolder& plan, const std::vector<std::string>& steps,
+               bool settings_new, const PlannedFolder& plan, const std::vector<std::string>& steps,
                std::vector<std::string>& changes, std::string& why) {
   std::vector<DiskRename> renames = RenamesOnDisk(folder, plan);
   FileError error;
@@ -89,9 +107,37 @@ bool WritePlan(CheckedFolder& folder, const std::string& settings, const FileRea
       return false;
     }
   }
+  std::vector<std::string> made;
+  for (const PlannedFolder::Copy& copy : plan.copies) {
+    FileRead from;
+    std::string to = JoinPath(folder.root, copy.to);
+    if (!ReadWhole(copy.from, kLargestLauncher, from, error) ||
+        !WriteNewFile(to, from.bytes, nullptr, error)) {
+      why = error.kind == FileError::kTaken
+                ? Quoted(copy.to) + " is there already: nothing is written over it"
+                : "cannot copy the launcher into the folder: " + error.words;
+      RemoveCopies(made);
+      RenameBack(renames, renames.size());
+      return false;
+    }
+    made.push_back(to);
+  }
   std::string name = LastPartOf(settings);
+  if (settings_new) {
+    if (!WriteNewFile(settings, plan.settings, nullptr, error)) {
+      why = error.kind == FileError::kTaken
+                ? name + " was made meanwhile: nothing is written over it"
+                : name + " cannot be written: " + error.words;
+      RemoveCopies(made);
+      RenameBack(renames, renames.size());
+      return false;
+    }
+    changes.insert(changes.end(), steps.begin(), steps.end());
+    return true;
+  }
   Replaced replaced;
   if (!ReplaceWhole(settings, read, plan.settings, replaced, error)) {
+    RemoveCopies(made);
     RenameBack(renames, renames.size());
     why = name + (error.kind == FileError::kChanged ? " " : " cannot be written: ") + error.words;
     if (!replaced.kept_as.empty()) {
@@ -125,31 +171,38 @@ FolderFixed FixFolder(const std::string& folder_name, const std::string& launche
     PlannedFolder plan;
     plan.listed = &folder.names;
     std::vector<std::string> steps;
-    if (ReadWhole(settings, kLongestFixed, read, error)) {
+    // A folder without autorun.inf may get one.
+    bool settings_new = KindOfPath(settings) == PathKind::kNone && !NameIsTaken(settings);
+    bool readable = ReadWhole(settings, kLongestFixed, read, error);
+    if (readable || settings_new) {
       plan.settings = read.bytes;
-      FixLine last;
+      plan.settings_planned = readable;
       for (int round = 0; round < kMostFixes; ++round) {
         CheckReport report =
             CheckFolder(folder_name, launcher_name, codepage, launcher_given, &plan);
         const CheckWarning* warning = FirstFix(report);
         if (warning == nullptr) break;
         const FixLine& fix = warning->fix_line;
-        // The same line again: it did not take, and no other will.
-        if (round > 0 && fix.text == last.text && fix.line == last.line &&
-            fix.where == last.where) {
+        std::string settings = plan.settings_planned ? WithFix(plan.settings, fix) : plan.settings;
+        if (fix.where == FixLine::kWholeFile) settings = fix.text;
+        // A fix that changes nothing did not take, and no other will.
+        if (settings == plan.settings && fix.rename_from.empty() && fix.copy_from.empty() &&
+            (plan.settings_planned || fix.where != FixLine::kWholeFile)) {
           break;
         }
-        last = fix;
         if (!fix.rename_from.empty()) {
           plan.renames.push_back({fix.rename_from, fix.rename_to});
           steps.push_back("renamed " + Quoted(fix.rename_from) + " as " + fix.rename_to);
         }
-        plan.settings = WithFix(plan.settings, fix);
+        if (fix.where == FixLine::kCopiesLauncher) plan.copies.push_back({fix.copy_from, fix.copy_to});
+        if (fix.where == FixLine::kWholeFile) plan.settings_planned = true;
+        plan.settings = std::move(settings);
         steps.push_back(WrittenInWords(report, fix));
       }
     }
+    settings_new = settings_new && plan.settings_planned;
     std::string why;
-    if (!steps.empty() && !WritePlan(folder, settings, read, plan, steps, fixed.changes, why)) {
+    if (!steps.empty() && !WritePlan(folder, settings, read, settings_new, plan, steps, fixed.changes, why)) {
       fixed.failure = why;
     }
   }

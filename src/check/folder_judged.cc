@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ascii.h"
+#include "command_warnings.h"
 #include "error_words.h"
 #include "launcher_program.h"
 #include "listed.h"
@@ -45,6 +47,17 @@ std::string JudgeTheLauncher(CheckedFolder& folder, const std::string& launcher_
       message +=
           ", nor any other copy of the launcher: what is told here is what a launcher "
           "placed there would do";
+      // The kit's own launcher, copied in, where the kit holds one.
+      FixLine copy;
+      std::string kit = KitLauncher();
+      if (!kit.empty() && launcher_name.find_first_of("\\/:") == std::string::npos) {
+        copy.where = FixLine::kCopiesLauncher;
+        copy.copy_from = kit;
+        copy.copy_to = launcher_name;
+      }
+      WarnWithFixLine(report, 0, WarningKind::kNoLauncher, message,
+                      "copy the kit's launch.exe into the folder, as " + launcher_name, copy, fix);
+      return judged;
     } else {
       message += "; the launcher is there as " + Listed(copies);
       fix = copies.size() == 1
@@ -100,6 +113,22 @@ std::string SpecialFileKind(const std::string& path) {
     default:
       return "";
   }
+}
+
+void WarnNoAutorunInf(CheckedFolder& folder, CheckReport& report) {
+  std::string obvious = ObviousFileToOpen(folder);
+  FixLine fix;
+  if (!obvious.empty()) {
+    fix.text = std::string("[") + kAutorunSection + "]\r\n" + AsciiStrToLower(kOpenKey) + "=" +
+               obvious + "\r\n";
+    fix.where = FixLine::kWholeFile;
+  }
+  WarnWithFixLine(report, 0, WarningKind::kNoAutorunInf,
+                  "there is no autorun.inf in the folder, so the launcher shows its error message "
+                  "and launches nothing",
+                  "write autorun.inf, to open " + obvious + ", as", fix,
+                  "write an autorun.inf of the line [autorun], then open= and the file to open "
+                  "(in ASCII, without spaces)");
 }
 
 // No autorun.inf, but autorun.inf.txt: Notepad adds ".txt" to what it saves,

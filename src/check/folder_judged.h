@@ -29,6 +29,10 @@ CheckReport FatalReport(const CheckedFolder& folder, const RuntimeError& failure
 /// folder, or nothing.
 std::string SpecialFileKind(const std::string& path);
 
+/// No autorun.inf, and nothing of its name: warned, with the file to write
+/// where the folder holds one obvious file to open (ObviousFileToOpen).
+void WarnNoAutorunInf(CheckedFolder& folder, CheckReport& report);
+
 /// No autorun.inf, but autorun.inf.txt: Notepad adds ".txt" to what it
 /// saves, and Explorer hides it. Told as the fatal report's hint.
 void HintNamedAsText(CheckedFolder& folder, CheckReport& report);

@@ -193,6 +193,14 @@ bool FolderNames::TakeAsRenamed(const std::vector<WideName>& from, const WideNam
   return true;
 }
 
+bool FolderNames::TakeAsAdded(const WideName& name, const std::string& path) {
+  if (name.empty()) return false;
+  WideName folded = FoldedName(name);
+  if (Lookup(root_, folded).kind != NameKind::kNone) return false;
+  renames_.push_back({root_, WideName(), folded, path});  // from no name at all
+  return true;
+}
+
 std::string SettingsFileIn(CheckedFolder& folder) {
   std::string spelt = JoinPath(folder.root, kSettingsFileName);
   if (NameIsTaken(spelt)) return spelt;

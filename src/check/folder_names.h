@@ -53,7 +53,12 @@ class FolderNames {
   /// is.
   bool TakeAsRenamed(const std::vector<WideName>& from, const WideName& to);
 
-  /// How many renames are laid over the listing; and the folder as it was
+  /// From now on, the root holds `name` (a name alone), the file at `path`
+  /// (which may stand outside the folder): the folder as it would be were
+  /// that file copied in. False when the name is taken.
+  bool TakeAsAdded(const WideName& name, const std::string& path);
+
+  /// How many renames (and files added) are laid over the listing; and the folder as it was
   /// when there were `count`, the later ones taken back.
   size_t RenamesTaken() const { return renames_.size(); }
   void TakeBackRenames(size_t count) {

@@ -58,17 +58,40 @@ LineView ViewOf(const SettingsLine& line) {
 // findings, never a second reading of the sections.
 struct LinesSoFar {
   ReportLine look_alike_line = 0;     // the last line that only looked like [autorun]
+  // Whether it is warned of yet; the line, and whether it is a header of
+  // another name.
+  bool look_alike_told = true;
+  std::string look_alike_header;
+  bool look_alike_is_header = false;
   ReportLine other_machine_line = 0;  // the last header of [autorun.amd64] and the like
   bool mark_hid_header = false;       // a byte-order mark made the first header no header
   ReportLine shellexecute_line = 0;
   std::string shellexecute_value;
   ReportLine autorun_line = 0;  // the first header of [autorun]
+  // The last header, as far as it is told, which sections the lines after it.
+  ReportLine header_line = 0;
+  std::string header;
+  // The OPEN lines under a section the launcher does not read, with their
+  // value, and that section's header.
+  struct Elsewhere {
+    ReportLine line;
+    std::string header, value;
+  };
+  std::vector<Elsewhere> elsewhere;
+  // The lines passed by that change nothing: how many, the first of them,
+  // and what they are.
+  uint64_t passed_by = 0;
+  ReportLine first_passed_by = 0;
+  bool passed_comments = false, passed_other = false;
   // The OPEN lines above the first header, with their text: their fixes
   // depend on what comes after them.
   std::vector<std::pair<ReportLine, std::string>> above_headers;
 };
 
 namespace {
+
+// The most of a header that a warning names.
+constexpr size_t kLongestHeaderTold = 200;
 
 void WarnCtrlZInLine(const SettingsLine& line, CheckReport& report) {
   if (!line.cut_by_ctrl_z) return;
@@ -154,12 +177,66 @@ bool WarnWideEncoding(const Text& head, CheckReport& report) {
   return true;
 }
 
+// The name between a header's brackets, as an author would read it: in
+// small letters, without the spaces, "-" and "_" between its words; empty
+// for a line that is no header.
+std::string HeaderName(const std::string& trimmed) {
+  if (trimmed.empty() || trimmed[0] != '[') return "";
+  size_t end = trimmed.find(']');
+  std::string name;
+  for (char c : trimmed.substr(1, end == std::string::npos ? std::string::npos : end - 1)) {
+    if (c != ' ' && c != '\t' && c != '-' && c != '_') name += AsciiToLower(c);
+  }
+  return name;
+}
+
+// The kinds of machine Windows' own AutoRun has a section for:
+// [autorun.amd64] and the like.
+const char* const kMachines[] = {"amd64", "ia64", "x86", "arm", "arm64", "alpha", "mips", "ppc"};
+
+bool IsMachineSection(const std::string& name) {
+  std::string prefix = std::string(kAutorunSection) + ".";
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+  for (const char* machine : kMachines) {
+    if (name.substr(prefix.size()) == machine) return true;
+  }
+  return false;
+}
+
+// True when `a` becomes `b` by one letter added, left out, changed, or two
+// side by side swapped.
+bool OneSlipApart(const std::string& a, const std::string& b) {
+  if (a.size() > b.size()) return OneSlipApart(b, a);
+  if (b.size() - a.size() > 1) return false;
+  size_t same = 0;
+  while (same < a.size() && a[same] == b[same]) ++same;
+  if (a.size() < b.size()) return a.compare(same, std::string::npos, b, same + 1) == 0;
+  if (same == a.size()) return false;  // the same
+  if (a.compare(same + 1, std::string::npos, b, same + 1) == 0) return true;
+  return same + 1 < a.size() && a[same] == b[same + 1] && a[same + 1] == b[same] &&
+         a.compare(same + 2, std::string::npos, b, same + 2) == 0;
+}
+
+// Another word authors use for the section.
+const char* const kOtherWords[] = {"autoplay", "autostart", "autoopen"};
+
+// True when a header's name evidently means [autorun]: it holds "autorun"
+// (but for a section of another machine), is one slip from it, or is
+// another word for it.
+bool MeansAutorun(const std::string& name) {
+  if (name.empty() || IsMachineSection(name)) return false;
+  if (name.find(kAutorunSection) != std::string::npos) return true;
+  if (OneSlipApart(name, kAutorunSection)) return true;
+  for (const char* word : kOtherWords) {
+    if (name == word) return true;
+  }
+  return false;
+}
+
 // A header of Windows' own AutoRun for one kind of machine: [autorun.amd64],
 // [AutoRun.Ia64] and the like. A note: the launcher reads [autorun] alone.
 bool NoteOtherMachineSection(const LineView& line, CheckReport& report) {
-  std::string prefix = std::string("[") + kAutorunSection + ".";
-  if (line.verdict() != LineVerdict::kOtherHeader || line.trimmed.size() <= prefix.size() + 1 ||
-      !EqualsIgnoringAsciiCase(line.trimmed.substr(0, prefix.size()), prefix)) {
+  if (line.verdict() != LineVerdict::kOtherHeader || !IsMachineSection(HeaderName(line.trimmed))) {
     return false;
   }
   Note(report, line.number(), WarningKind::kOtherMachineSection,
@@ -171,20 +248,31 @@ bool NoteOtherMachineSection(const LineView& line, CheckReport& report) {
 }
 
 // A line that looks like [autorun] but is not its header: one that names it
-// among other bytes, or has more after its "]". Returns true for such a line,
-// which says nothing more.
-bool WarnLookAlikeHeader(const LineView& line, CheckReport& report) {
-  bool looks =
-      !line.trimmed.empty() && line.trimmed[0] == '[' &&
-      AsciiStrToUpper(line.trimmed).find(AsciiStrToUpper(kAutorunSection)) != std::string::npos;
-  if (!looks || line.verdict() == LineVerdict::kWantedHeader) return false;
-  bool header = line.verdict() == LineVerdict::kOtherHeader;
-  WarnWithFixLine(report, line.number(), WarningKind::kLookAlikeHeader,
-                  Named(report, line.trimmed) + " is not the [autorun] header" +
+// among other bytes, or has more after its "]".
+void WarnLookAlikeHeader(ReportLine number, const std::string& trimmed, bool header,
+                         CheckReport& report) {
+  WarnWithFixLine(report, number, WarningKind::kLookAlikeHeader,
+                  Named(report, trimmed) + " is not the [autorun] header" +
                       (header ? " (the name inside the brackets counts every byte)"
                               : " (nothing may follow the \"]\")"),
-                  "write line " + std::to_string(line.number()) + " as", HeaderLine(line.number()),
+                  "write line " + std::to_string(number) + " as", HeaderLine(number),
                   "keep one [autorun] section, its header alone on its line");
+}
+
+// A header that means [autorun] but is not it: one that names it among
+// other bytes is warned of at once; one spelt with a slip or in other words
+// only once an OPEN stands under it. True for such a line, which says
+// nothing more.
+bool LookAlikeHeader(const LineView& line, LinesSoFar& before, CheckReport& report) {
+  std::string name = HeaderName(line.trimmed);
+  if (!MeansAutorun(name) || line.verdict() == LineVerdict::kWantedHeader) return false;
+  before.look_alike_line = line.number();
+  before.look_alike_told = name.find(kAutorunSection) != std::string::npos;
+  before.look_alike_header = line.trimmed.substr(0, kLongestHeaderTold);
+  before.look_alike_is_header = line.verdict() == LineVerdict::kOtherHeader;
+  if (before.look_alike_told) {
+    WarnLookAlikeHeader(line.number(), line.trimmed, before.look_alike_is_header, report);
+  }
   return true;
 }
 
@@ -192,10 +280,20 @@ bool WarnLookAlikeHeader(const LineView& line, CheckReport& report) {
 // section that only looks like [autorun], or after the one it takes.
 void WarnUnseenOpen(const LineView& line, LinesSoFar& before, CheckReport& report) {
   if (line.verdict() == LineVerdict::kWantedKeyAgain) {
-    Warn(report, line.number(), WarningKind::kHiddenOpen,
-         "this OPEN is hidden by the one on line " + std::to_string(report.entry_line) +
-             ": the first one wins, even an empty one",
-         "keep one OPEN line in [autorun]");
+    // It goes, where the entry launches something: the launch stays as the
+    // entry makes it. Under an empty entry it is what was meant.
+    FixLine fix;
+    size_t equals = report.entry.find('=');
+    if (equals != std::string::npos && equals + 1 < report.entry.size()) {
+      fix.line = line.number();
+      fix.where = FixLine::kRemoves;
+    }
+    WarnWithFixLine(report, line.number(), WarningKind::kHiddenOpen,
+                    "this OPEN is hidden by the one on line " + std::to_string(report.entry_line) +
+                        ": the first one wins, even an empty one",
+                    "remove line " + std::to_string(line.number()) + ": line " +
+                        std::to_string(report.entry_line) + " is the OPEN entry",
+                    fix, "keep one OPEN line in [autorun]");
     return;
   }
   if (line.verdict() != LineVerdict::kOutsideSection || !line.line.names_wanted_key) return;
@@ -207,10 +305,20 @@ void WarnUnseenOpen(const LineView& line, LinesSoFar& before, CheckReport& repor
   bool under_look_alike =
       before.look_alike_line != 0 && before.look_alike_line >= line.line.section_line;
   if (under_look_alike) {
+    if (!before.look_alike_told) {
+      WarnLookAlikeHeader(before.look_alike_line, before.look_alike_header,
+                          before.look_alike_is_header, report);
+      before.look_alike_told = true;
+    }
     Warn(report, line.number(), WarningKind::kOpenInLookAlikeSection,
-         "this OPEN is in a section that only looks like [autorun]: the launcher does "
-         "not see it",
+         "this OPEN is in " + Named(report, before.look_alike_header) +
+             ", a section that only looks like [autorun]: the launcher does not see it",
          "write the header above it as [autorun], alone on its line");
+  } else if (!above_headers && line.line.Whole()) {
+    size_t equals = line.trimmed.find('=');
+    before.elsewhere.push_back(
+        {line.number(), before.header,
+         equals == std::string::npos ? std::string() : Trim(line.trimmed.substr(equals + 1))});
   } else if (above_headers && line.line.Whole()) {
     before.above_headers.push_back({line.number(), line.trimmed});
   } else if (above_headers) {
@@ -276,8 +384,9 @@ void WarnSpacedKey(CheckedFolder& folder, const LineView& line, CheckReport& rep
       std::string("write the key as ") + kOpenKey + ", without spaces around \"=\"");
 }
 
-// A line in [autorun] without "=": the launcher sees no entry in it. A
-// comment (";") is none in Windows' own AutoRun either.
+// A line in [autorun] without "=" that begins with a key of AutoRun: the
+// launcher sees no entry in it. A comment (";") is none in Windows' own
+// AutoRun either; other lines without "=" are passed by (CountPassedBy).
 void WarnNoEquals(CheckedFolder& folder, const LineView& line, CheckReport& report) {
   if (line.verdict() != LineVerdict::kNoEquals || line.trimmed[0] == ';') return;
   std::string message =
@@ -286,17 +395,19 @@ void WarnNoEquals(CheckedFolder& folder, const LineView& line, CheckReport& repo
   std::string key = line.trimmed.substr(0, end);
   std::string rest = end == std::string::npos ? "" : Trim(line.trimmed.substr(end));
   for (char& c : rest) c = c == '\t' ? ' ' : c;
-  if (rest.empty() || !IsAutoRunKey(key)) {
-    Warn(report, line.number(), WarningKind::kNoEquals, message,
-         "write it as a key, \"=\" and its value, or remove it");
-    return;
-  }
+  if (rest.empty() || !IsAutoRunKey(key)) return;
   // The launcher reads OPEN alone: what was to be launched goes there.
   bool launches =
       EqualsIgnoringAsciiCase(key, kOpenKey) || EqualsIgnoringAsciiCase(key, kShellExecuteKey);
   if (launches && report.entry_line != 0) {
-    Warn(report, line.number(), WarningKind::kNoEquals, message,
-         "remove it: line " + std::to_string(report.entry_line) + " is the OPEN entry");
+    FixLine gone;
+    gone.line = line.number();
+    gone.where = FixLine::kRemoves;
+    WarnWithFixLine(report, line.number(), WarningKind::kNoEquals, message,
+                    "remove line " + std::to_string(line.number()) + ": line " +
+                        std::to_string(report.entry_line) + " is the OPEN entry",
+                    gone, "remove it: line " + std::to_string(report.entry_line) +
+                              " is the OPEN entry");
     return;
   }
   FixLine fix;
@@ -333,6 +444,53 @@ void WarnShellExecuteWithoutOpen(CheckedFolder& folder, const LinesSoFar& before
   WarnWithFixLine(report, before.shellexecute_line, WarningKind::kShellExecuteWithoutOpen, message,
                   "add this line after line " + std::to_string(before.shellexecute_line), fix,
                   "add an open= line that names the file to open");
+}
+
+// An OPEN in a section the launcher does not read, where it launches nothing
+// from [autorun], or something else: it may be the one the author meant.
+void WarnOpensElsewhere(const LinesSoFar& before, CheckReport& report) {
+  size_t equals = report.entry.find('=');
+  std::string launched = equals == std::string::npos ? "" : Trim(report.entry.substr(equals + 1));
+  for (const LinesSoFar::Elsewhere& open : before.elsewhere) {
+    if (!launched.empty() && EqualsIgnoringAsciiCase(launched, open.value)) continue;
+    std::string section = Named(report, open.header);
+    Warn(report, open.line, WarningKind::kOpenInOtherSection,
+         "this OPEN is in " + section + ", a section the launcher does not read: it reads OPEN " +
+             "in [autorun] alone, and " +
+             (launched.empty() ? std::string("launches nothing")
+                               : "opens what line " + std::to_string(report.entry_line) + " says"),
+         launched.empty() ? "put an [autorun] header above it, or move it under [autorun]"
+                          : "keep the one OPEN the launcher should take, under [autorun]");
+  }
+}
+
+// A line without "=" that names no key of AutoRun, or a comment of another
+// reader's habit ("#", "//"): passed by, and changing nothing. True for one.
+bool CountPassedBy(const LineView& line, LinesSoFar& before) {
+  if (line.verdict() != LineVerdict::kNoEquals) return false;
+  size_t end = line.trimmed.find_first_of(" \t");
+  std::string key = line.trimmed.substr(0, end);
+  bool comment = line.trimmed[0] == '#' || line.trimmed.compare(0, 2, "//") == 0;
+  bool names_key = end != std::string::npos && IsAutoRunKey(key);
+  if (!comment && names_key) return false;
+  if (before.passed_by++ == 0) before.first_passed_by = line.number();
+  (comment ? before.passed_comments : before.passed_other) = true;
+  return true;
+}
+
+void NotePassedBy(const LinesSoFar& before, CheckReport& report) {
+  if (before.passed_by == 0) return;
+  std::string what = before.passed_comments && before.passed_other
+                         ? "comments of other programs (\"#\", \"//\") and lines without \"=\""
+                     : before.passed_comments ? "comments of other programs (\"#\", \"//\")"
+                                              : "lines without \"=\"";
+  std::string count = before.passed_by == 1 ? "1 line, from this one, is"
+                                            : std::to_string(before.passed_by) +
+                                                  " lines, from this one on, are";
+  Note(report, before.first_passed_by, WarningKind::kPassedBy,
+       count + " passed by: " + what + ", which the launcher reads as nothing and which change "
+               "nothing it does",
+       "none needed");
 }
 
 void WarnCtrlZEndsText(SettingsLines& lines, CheckReport& report) {
@@ -378,16 +536,21 @@ void LineWarnings::Look(const SettingsLine& line) {
   if (line.verdict == LineVerdict::kWantedHeader && before.autorun_line == 0) {
     before.autorun_line = line.number;
   }
+  if (line.verdict == LineVerdict::kWantedHeader || line.verdict == LineVerdict::kOtherHeader) {
+    before.header_line = line.number;
+    before.header = view.trimmed.substr(0, kLongestHeaderTold);
+  }
   if (NoteOtherMachineSection(view, report_)) {
     before.other_machine_line = line.number;
     return;
   }
-  if (WarnLookAlikeHeader(view, report_)) {
-    before.look_alike_line = line.number;
-    return;
-  }
+  if (LookAlikeHeader(view, before, report_)) return;
   WarnUnseenOpen(view, before, report_);
   WarnSpacedKey(folder_, view, report_);
+  if (line.verdict == LineVerdict::kNoEquals && view.trimmed[0] != ';' &&
+      CountPassedBy(view, before)) {
+    return;
+  }
   WarnNoEquals(folder_, view, report_);
   NoteShellExecute(view, before);
 }
@@ -395,6 +558,8 @@ void LineWarnings::Look(const SettingsLine& line) {
 void LineWarnings::AfterTheLast(SettingsLines& lines) {
   if (wide_) return;
   WarnOpensAboveHeaders(*before_, report_);
+  WarnOpensElsewhere(*before_, report_);
+  NotePassedBy(*before_, report_);
   WarnShellExecuteWithoutOpen(folder_, *before_, report_);
   WarnCtrlZEndsText(lines, report_);
 }

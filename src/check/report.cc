@@ -110,6 +110,35 @@ std::string RouteInWords(const CheckReport& report) {
   return "";
 }
 
+// What follows a fix's words in the text report: the line to write, or the
+// lines of a short file written anew, each on a line of its own; else the
+// sentence ends.
+std::string FixLinesShown(const CheckReport& report, const FixLine& fix) {
+  constexpr size_t kMostLinesShown = 20;
+  if (fix.where == FixLine::kWholeFile) {
+    std::string text = Decoded(report, fix.text);
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+      size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(at, end - at);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+      at = end + 1;
+    }
+    if (lines.empty() || lines.size() > kMostLinesShown) {
+      return " its " + std::to_string(lines.size()) + " lines (the JSON report gives them).\n";
+    }
+    std::string shown = ":\n";
+    for (const std::string& line : lines) shown += "      " + Visible(line) + "\n";
+    return shown;
+  }
+  if (fix.text.empty() || fix.where == FixLine::kRemoves || fix.where == FixLine::kCopiesLauncher) {
+    return ".\n";
+  }
+  return ":\n      " + Visible(Decoded(report, fix.text)) + "\n";
+}
+
 std::string Counted(size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -120,18 +149,23 @@ nlohmann::ordered_json WarningsJson(const CheckReport& report) {
   for (const CheckWarning& warning : report.warnings) {
     const FixLine& line = warning.fix_line;
     nlohmann::ordered_json fix_line = nullptr;
-    static const char* const kWhere[] = {"replaces", "after", "before"};
-    if (!line.text.empty()) {
+    static const char* const kWhere[] = {"replaces", "after",      "before",
+                                         "removes",  "whole-file", "copies-launcher"};
+    if (line.Writes()) {
       fix_line = {
           {"text", Decoded(report, line.text)},
-          {"line", line.line},
+          {"line", line.line == 0 ? nlohmann::ordered_json(nullptr)
+                                  : nlohmann::ordered_json(line.line)},
           {"replaces", line.where == FixLine::kReplaces},
           {"where", kWhere[line.where]},
           {"moves_from", line.moves_from == 0 ? nlohmann::ordered_json(nullptr)
                                               : nlohmann::ordered_json(line.moves_from)},
           {"rename", line.rename_from.empty() ? nlohmann::ordered_json(nullptr)
                                               : nlohmann::ordered_json{{"from", line.rename_from},
-                                                                       {"to", line.rename_to}}}};
+                                                                       {"to", line.rename_to}}},
+          {"copy", line.copy_from.empty() ? nlohmann::ordered_json(nullptr)
+                                          : nlohmann::ordered_json{{"from", line.copy_from},
+                                                                   {"to", line.copy_to}}}};
     }
     warnings.push_back({{"line", warning.line == 0 ? nlohmann::ordered_json(nullptr)
                                                    : nlohmann::ordered_json(warning.line)},
@@ -213,11 +247,8 @@ std::string ReportText(const std::string& folder, const CheckReport& report) {
       out += "  " + WhereOf(warning) + ": " + Visible(warning.message) + ".\n";
       if (notes) continue;
       // A line to write stands alone, as it is to stand in the file: nothing
-      // after it to be copied along.
-      out += "    Fix: " + Visible(warning.fix) +
-             (warning.fix_line.text.empty()
-                  ? ".\n"
-                  : ":\n      " + Visible(Decoded(report, warning.fix_line.text)) + "\n");
+      // after it to be copied along. So do the lines of a file written anew.
+      out += "    Fix: " + Visible(warning.fix) + FixLinesShown(report, warning.fix_line);
     }
   }
   out += VerdictLine(report) + "\n";

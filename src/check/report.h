@@ -17,4 +17,4 @@ std::string ReportJson(const std::string& folder, const CheckReport& report);
 std::string VerdictLine(const CheckReport& report);
 
 /// The version of the JSON document's layout, its "version".
-constexpr int kReportJsonVersion = 1;
+constexpr int kReportJsonVersion = 2;

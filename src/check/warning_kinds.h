@@ -14,10 +14,12 @@ enum class WarningKind {
   kOtherMachineSection,
   kOpenAboveHeader,
   kOpenInLookAlikeSection,
+  kOpenInOtherSection,
   kHiddenOpen,
   kSpacedKey,
   kShellExecuteWithoutOpen,
   kNoEquals,
+  kPassedBy,
   kCtrlZInLine,
   kCtrlZEndsText,
   kValueStartsWithSpace,
@@ -42,6 +44,7 @@ enum class WarningKind {
   kNoLauncher,
   kSeveralLaunchers,
   kEmptyOpen,
+  kNoAutorunInf,
   kMoreWarnings,
 };
 
@@ -68,12 +71,14 @@ inline constexpr WarningKindInfo kWarningKinds[] = {
     {WarningKind::kLookAlikeHeader, "look-alike-header", Severity::kWarning,
      "a line that looks like [autorun] but is not its header"},
     {WarningKind::kOtherMachineSection, "other-machine-section", Severity::kNote,
-     "a section of Windows' own AutoRun for another kind of machine, [autorun.amd64] and the "
-     "like, which the launcher passes by"},
+     "a section of Windows' own AutoRun for another kind of machine"},
     {WarningKind::kOpenAboveHeader, "open-above-header", Severity::kWarning,
      "an OPEN above the first header"},
     {WarningKind::kOpenInLookAlikeSection, "open-in-look-alike-section", Severity::kWarning,
      "an OPEN under a line that only looks like [autorun]"},
+    {WarningKind::kOpenInOtherSection, "open-in-other-section", Severity::kWarning,
+     "an OPEN in a section the launcher does not read, where it launches nothing or something "
+     "else"},
     {WarningKind::kHiddenOpen, "hidden-open", Severity::kWarning,
      "a later OPEN in [autorun], hidden by the first"},
     {WarningKind::kSpacedKey, "spaced-key", Severity::kWarning,
@@ -81,7 +86,11 @@ inline constexpr WarningKindInfo kWarningKinds[] = {
     {WarningKind::kShellExecuteWithoutOpen, "shellexecute-without-open", Severity::kWarning,
      "shellexecute= and no OPEN"},
     {WarningKind::kNoEquals, "no-equals", Severity::kWarning,
-     "a line in [autorun] without =, in which the launcher sees no entry"},
+     "a line in [autorun] without =, that names a key of AutoRun: the launcher sees no entry "
+     "in it"},
+    {WarningKind::kPassedBy, "passed-by", Severity::kNote,
+     "lines in [autorun] that the launcher passes by and that change nothing it does (without "
+     "=, comments of other readers), told once for the file"},
     {WarningKind::kCtrlZInLine, "ctrl-z-in-line", Severity::kWarning,
      "a Ctrl-Z hides the rest of a line"},
     {WarningKind::kCtrlZEndsText, "ctrl-z-ends-text", Severity::kWarning,
@@ -134,6 +143,8 @@ inline constexpr WarningKindInfo kWarningKinds[] = {
      "the folder holds more than one copy of the launcher"},
     {WarningKind::kEmptyOpen, "empty-open", Severity::kWarning,
      "the OPEN entry the launcher takes is empty: it launches nothing"},
+    {WarningKind::kNoAutorunInf, "no-autorun-inf", Severity::kWarning,
+     "there is no autorun.inf in the folder: the launcher shows its error message"},
     {WarningKind::kMoreWarnings, "more-warnings", Severity::kWarning,
      "more than 20 warnings of one kind: the rest are counted here"},
 };

@@ -118,5 +118,5 @@ std::string ShownText(const std::string& folder, const FolderRun& run, const std
 bool HasFixToWrite(const FolderRun& run) {
   if (run.stopped.failed()) return false;
   return std::any_of(run.report.warnings.begin(), run.report.warnings.end(),
-                     [](const CheckWarning& warning) { return !warning.fix_line.text.empty(); });
+                     [](const CheckWarning& warning) { return warning.fix_line.Writes(); });
 }

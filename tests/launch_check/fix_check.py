@@ -33,6 +33,10 @@ def check(tool, folder, *args):
     return json.loads(found.stdout.decode("utf-8")), text.stdout.decode("utf-8", "replace")
 
 
+def encoded(text, codepage):
+    return text.encode("utf-8" if codepage == 65001 else f"cp{codepage}")
+
+
 def follow(folder, fix, codepage):
     """Does what the fix line says, in `folder`; gives, for each line of the
     file after it, its number before (0 for the line written in)."""
@@ -41,14 +45,24 @@ def follow(folder, fix, codepage):
         os.rename(os.path.join(folder, *rename["from"].split("\\")),
                   os.path.join(folder, *rename["to"].split("\\")))
     path = os.path.join(folder, "autorun.inf")
+    where = fix.get("where", "replaces" if fix["replaces"] else "after")
+    if where == "copies-launcher":
+        shutil.copy(fix["copy"]["from"], os.path.join(folder, fix["copy"]["to"]))
+        return list(range(1, open(path, "rb").read().count(b"\n") + 2)) \
+            if os.path.exists(path) else []
+    if where == "whole-file":
+        with open(path, "wb") as f:
+            f.write(encoded(fix["text"], codepage))
+        return list(range(1, fix["text"].count("\n") + 2))
     lines = list(enumerate(open(path, "rb").read().split(b"\n"), start=1))
     index = fix["line"] - 1
     while len(lines) <= index:
         lines.append((len(lines) + 1, b""))
     ending = b"\r" if lines[index][1].endswith(b"\r") else b""
-    written = (0, fix["text"].encode("utf-8" if codepage == 65001 else f"cp{codepage}") + ending)
-    where = fix.get("where", "replaces" if fix["replaces"] else "after")
-    if where == "replaces":
+    written = (0, encoded(fix["text"], codepage) + ending)
+    if where == "removes":
+        del lines[index]
+    elif where == "replaces":
         lines[index] = (lines[index][0], written[1])
     elif where == "after":
         lines.insert(index + 1, written)
@@ -106,22 +120,53 @@ def trap_problems(before, answered, origins, after):
     return problems
 
 
-def fix_problems(tool, disc, work, name, args, results):
+def launched(report):
+    """What a report says is launched, in words, for the results."""
+    if report["outcome"] == "launch":
+        file = report["launch"]["file"]
+        return file + ("" if report["launch"]["file_exists"] else " (not there)")
+    return "nothing" if report["outcome"] == "nothing" else "the error message"
+
+
+def after_fix_problems(expected, again):
+    """What --fix must end with, where the example folder says: the file
+    opened (null: nothing), and the findings left."""
+    wanted = expected.get("after_fix")
+    if wanted is None:
+        return []
+    problems = []
+    if opened(again) != (wanted["opens"].lower() if wanted["opens"] else None):
+        problems.append(f"after --fix the launcher opens {opened(again)!r}, "
+                        f"wanted {wanted['opens']!r}")
+    left = [[w["line"], w["kind"]] for w in again["warnings"] if w["severity"] == "warning"]
+    if left != wanted.get("warnings", []):
+        problems.append(f"after --fix the warnings are {left}, wanted {wanted.get('warnings', [])}")
+    return problems
+
+
+def fix_problems(tool, disc, work, name, args, results, expected=None):
     report, text = check(tool, disc, *args)
     for number, warning in enumerate(report["warnings"]):
         fix = warning["fix_line"]
         if fix is None:
             continue
         problems = []
-        if f"\n      {fix['text']}\n" not in text:
+        shown = fix["text"].replace("\r\n", "\n").rstrip("\n").replace("\n", "\n      ")
+        if fix["where"] in ("replaces", "after", "before", "whole-file") and \
+                f"\n      {shown}\n" not in text:
             problems.append(f"the text report does not give {fix['text']!r} alone")
         fixed = os.path.join(work, f"{name}-fix-{number}", os.path.basename(disc))
         shutil.copytree(disc, fixed)
         origins = follow(fixed, fix, report["codepage"])
         again, _ = check(tool, fixed, *args)
-        problems += trap_problems(report, warning, origins, again)
-        problems += kept_problems(report, again, fix)
-        results.record(f"{name}: {warning['kind']} fixed by {fix['text']}", problems)
+        if fix["where"] != "whole-file":  # a file written anew brings its traps to light
+            problems += trap_problems(report, warning, origins, again)
+        # Where nothing was launched, a file written anew loses no launch,
+        # though it may need fixes of its own (--fix goes on with them).
+        if fix["where"] != "whole-file" or opened(report) is not None:
+            problems += kept_problems(report, again, fix)
+        results.record(f"{name}: {warning['kind']} fixed by {fix['where']} {fix['text']!r}",
+                       problems)
     # All of them, as --fix writes them.
     fixed = os.path.join(work, f"{name}-fix-all", os.path.basename(disc))
     shutil.copytree(disc, fixed)
@@ -136,14 +181,18 @@ def fix_problems(tool, disc, work, name, args, results):
         problems.append(f"lines left to write: {[w['fix_line'] for w in again['warnings']]}")
     wrote = any(w["fix_line"] for w in report["warnings"])
     kept = os.path.join(fixed, "autorun.inf.bak")
-    if wrote and (not os.path.exists(kept) or open(kept, "rb").read() != original):
+    if wrote and original is not None and \
+            (not os.path.exists(kept) or open(kept, "rb").read() != original):
         problems.append("the file as it was is not kept beside it")
     if not wrote and os.path.exists(kept):
         problems.append("with nothing to fix, something was written")
     if wrote and opened(report) is not None and opened(again) is None:
         problems.append("after --fix the launcher opens nothing that is there")
+    problems += after_fix_problems(expected or {}, again)
     said = run.stdout.decode("utf-8", "replace")
-    results.record(f"{name}: --fix", problems, f"{said.count('launch-check --fix: ')} lines said")
+    results.record(f"{name}: --fix", problems,
+                   f"{said.count('launch-check --fix: ')} lines said; opens "
+                   f"{launched(report)} before, {launched(again)} after")
 
 
 # The traps the generated folders are made of: the header, the OPEN lines,
@@ -188,12 +237,20 @@ def main():
     results = CaseResults()
     work = tempfile.mkdtemp(prefix="launch-check-fixes-")
     try:
+        # The tool as the kit holds it: its launcher beside it, for the fix
+        # that copies one in.
+        kit = os.path.join(work, "kit")
+        os.makedirs(kit)
+        shutil.copy(options.tool, kit)
+        shutil.copy(os.path.join(HERE, "..", "data", "launch.exe"), kit)
+        options.tool = os.path.join(kit, os.path.basename(options.tool))
         for name in sorted(os.listdir(options.cases)):
             source = os.path.join(options.cases, name)
             expected = json.load(open(os.path.join(source, "expected.json")))
             disc = os.path.join(work, name)
             lay_out_disc(source, disc, expected)
-            fix_problems(options.tool, disc, work, name, expected.get("args", []), results)
+            fix_problems(options.tool, disc, work, name, expected.get("args", []), results,
+                         expected)
         for name, folder in generated(work, options.generated):
             fix_problems(options.tool, folder, work, name, [], results)
     finally:
