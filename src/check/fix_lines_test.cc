@@ -408,3 +408,62 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The spellings of the header that authors write for [autorun]: with an
+// OPEN under them, each is the [autorun] meant, and the fix writes it so;
+// sections for other machines and other words stay as they are.
+struct HeaderCase {
+  const char* name;
+  std::string header;
+  std::vector<std::string> kinds;  // of the header's line and the OPEN's, warnings and notes
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* out) { *out << c.name; }
+
+class HeaderSpellingTest : public CheckFolderTest,
+                           public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(HeaderSpellingTest, TheHeaderMeantIsFound) {
+  const HeaderCase& c = GetParam();
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("setup.exe", "a program\r\n");
+  folder_.Write("autorun.inf", c.header + "\r\nopen=setup.exe\r\n");
+  CheckReport report = Check();
+  EXPECT_EQ(KindsOf(report), c.kinds);
+  if (c.kinds.empty() || c.kinds[0] != "look-alike-header") return;
+  EXPECT_EQ(report.warnings[0].fix_line.text, "[autorun]");
+  EXPECT_EQ(report.warnings[0].fix_line.line, 1u);
+}
+
+const std::vector<std::string> kMeant = {"look-alike-header", "open-in-look-alike-section"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeaderSpellingTest,
+    ::testing::Values(HeaderCase{"LetterLeftOut", "[autorn]", kMeant},
+                      HeaderCase{"LetterChanged", "[autoran]", kMeant},
+                      HeaderCase{"LastLetterChanged", "[autorum]", kMeant},
+                      HeaderCase{"LettersSwapped", "[atuorun]", kMeant},
+                      HeaderCase{"LetterAdded", "[autoruun]", kMeant},
+                      HeaderCase{"TwoWords", "[auto run]", kMeant},
+                      HeaderCase{"TwoWordsWithAHyphen", "[Auto-Run]", kMeant},
+                      HeaderCase{"AnotherWord", "[autoplay]", kMeant},
+                      HeaderCase{"AnotherWordInCapitals", "[AUTOSTART]", kMeant},
+                      HeaderCase{"TheFileName", "[autorun.inf]", kMeant},
+                      HeaderCase{"AnUnknownMachine", "[autorun.xyz]", kMeant},
+                      HeaderCase{"Spaced", "[ autorun ]", kMeant},
+                      HeaderCase{"Doubled", "[autorunn]", kMeant},
+                      HeaderCase{"AMachine", "[autorun.amd64]", {"other-machine-section"}},
+                      HeaderCase{"AnotherMachine", "[AutoRun.Ia64]", {"other-machine-section"}},
+                      HeaderCase{"ArmOf64Bits", "[autorun.arm64]", {"other-machine-section"}},
+                      HeaderCase{"TwoSlips", "[autrn]", {"open-in-other-section"}},
+                      HeaderCase{"AnotherSection", "[Setup]", {"open-in-other-section"}},
+                      HeaderCase{"TheHeader", "[AutoRun]", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A slip of the header with no OPEN under it changes nothing: not told.
+TEST_F(CheckFolderTest, ASlipOfTheHeaderWithNothingUnderItIsNotTold) {
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("setup.exe", "a program\r\n");
+  folder_.Write("autorun.inf", "[autorun]\r\nopen=setup.exe\r\n[autoplay]\r\nlabel=Disc\r\n");
+  EXPECT_EQ(KindsOf(Check()), std::vector<std::string>{});
+}
