@@ -3,6 +3,8 @@
 // the host's (host_code_pages.h).
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "check_platform.h"
 #include "host_code_pages.h"
 #include "host_paths.h"
@@ -56,6 +58,25 @@ std::string KitLauncher() {
   std::string launcher = JoinPath(FolderPartOf(std::string(path, static_cast<size_t>(length))),
                                   "launch.exe");
   return IsLauncherAt(launcher) ? launcher : "";
+}
+
+std::string StateFolder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  const char* home = std::getenv("HOME");
+  std::string folder;
+  FileError error;
+  if (state != nullptr && state[0] == '/') {
+    folder = state;
+  } else if (home != nullptr && home[0] == '/') {
+    folder = JoinPath(home, ".local");
+    if (!MakeFolder(folder, error)) return "";
+    folder = JoinPath(folder, "state");
+  } else {
+    return "";
+  }
+  if (!MakeFolder(folder, error)) return "";
+  folder = JoinPath(folder, "launch");
+  return MakeFolder(folder, error) ? folder : "";
 }
 
 bool KnowsCodePage(unsigned codepage) { return codepage != CP_ACP && HostKnowsCodePage(codepage); }

@@ -4,6 +4,7 @@
 #include "check_platform.h"
 #include "exit_codes.h"
 #include "fix_folder.h"
+#include "undo.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ FolderRun RunOnFolder(std::string folder, const std::string& launcher_name, unsi
     FolderFixed fixed = FixFolder(folder, launcher_name, codepage, launcher_given);
     run.changes = std::move(fixed.changes);
     run.fix_failure = std::move(fixed.failure);
+    run.undoable = fixed.undoable;
+    run.no_undo = std::move(fixed.no_undo);
     run.report = std::move(fixed.report);
     if (!run.fix_failure.empty()) {
       run.stopped = {kExitFixFailed, "--fix cannot write in '" + folder + "': " + run.fix_failure +
@@ -49,6 +52,30 @@ FolderRun RunOnFolder(std::string folder, const std::string& launcher_name, unsi
   } else if (run.report.unreadable_here) {
     run.stopped = {kExitUnreadableHere, run.report.unreadable_reason};
   }
+  return run;
+}
+
+FolderRun UndoInFolder(std::string folder, const std::string& launcher_name, unsigned codepage,
+                       bool launcher_given) {
+  FolderRun run;
+  folder = FolderAsMeant(folder);
+  if (std::string why = NotAFolder(folder); !why.empty()) {
+    run.stopped = {kExitNotAFolder, why};
+    return run;
+  }
+  UndoDone done = UndoLast(FolderMadeWhole(folder));
+  run.changes = std::move(done.said);
+  if (!done.refused.empty()) {
+    run.stopped = {kExitNothingToUndo, done.refused};
+    return run;
+  }
+  if (!done.failure.empty()) {
+    run.stopped = {kExitFixFailed, done.failure + (run.changes.empty()
+                                                       ? "; nothing is undone"
+                                                       : "; what is said above is undone")};
+    return run;
+  }
+  run.report = CheckFolder(folder, launcher_name, codepage, launcher_given);
   return run;
 }
 

@@ -15,6 +15,8 @@ struct FolderRun {
   Failure stopped;
   std::vector<std::string> changes;  // for fixes: what was done, a line each
   std::string fix_failure;           // for fixes: why a write failed
+  bool undoable = false;             // for fixes: what was written can be undone
+  std::string no_undo;               // else, where something was written, why not
   CheckReport report;                // when nothing stopped it
 
   /// launch-check's exit code: what stopped it, or the report's.
@@ -25,6 +27,12 @@ struct FolderRun {
 /// `codepage`; with `fix`, writes the fixes first, as FixFolder does.
 FolderRun RunOnFolder(std::string folder, const std::string& launcher_name, unsigned codepage,
                       bool launcher_given, bool fix);
+
+/// Puts `folder` back as it was before the last change the tools made in it
+/// (UndoLast), then checks it: `changes` says what was put back; what
+/// stopped it is kExitNothingToUndo or kExitFixFailed.
+FolderRun UndoInFolder(std::string folder, const std::string& launcher_name, unsigned codepage,
+                       bool launcher_given);
 
 /// What the fixes did, a line each, for a person: "nothing to fix, nothing
 /// written" when nothing was, and the failure, when one came.

@@ -14,6 +14,7 @@ enum CheckExitCode {
   kExitUnreadableHere = 5,
   kExitSettingsNotAFile = 6,
   kExitFixFailed = 7,
+  kExitNothingToUndo = 8,
   kExitUsageError = 64,
   kExitUnforeseen = kUnforeseenFailure,
   kExitMemoryRanOut = kMemoryRanOut,
@@ -38,8 +39,11 @@ inline constexpr CheckExitCodeMeaning kCheckExitCodes[] = {
     {kExitSettingsNotAFile,
      "autorun.inf is a FIFO, a socket or a device, not a file: nothing is checked"},
     {kExitFixFailed,
-     "--fix could not write in FOLDER (a disc that cannot be written, its permissions, a full "
-     "disk): the message says why, and what it could not do is not done"},
+     "--fix or --undo could not write in FOLDER (a disc that cannot be written, its "
+     "permissions, a full disk): the message says why, and what it could not do is not done"},
+    {kExitNothingToUndo,
+     "--undo found nothing to undo in FOLDER, or FOLDER changed since the change it would undo "
+     "(the message says what): nothing is undone"},
     {kExitUsageError, "the command line is wrong (the message names the option)"},
     {kExitUnforeseen, "a failure that nothing foresaw (the message says what)"},
     {kExitMemoryRanOut, "memory ran out"},

@@ -4,9 +4,11 @@
 #include "check_strings.h"
 #include "fix_apply.h"
 #include "fix_lines.h"
+#include "check_platform.h"
 #include "folder_names.h"
 #include "launcher_program.h"
 #include "settings_file.h"
+#include "undo.h"
 
 namespace {
 
@@ -94,7 +96,7 @@ void RemoveCopies(const std::vector<std::string>& made) {
 // folder is as it was, but for a copy kept, which `changes` tells.
 bool WritePlan(CheckedFolder& folder, const std::string& settings, const FileRead& read,
                bool settings_new, const PlannedFolder& plan, const std::vector<std::string>& steps,
-               std::vector<std::string>& changes, std::string& why) {
+               std::vector<std::string>& changes, UndoJournal& undo, std::string& why) {
   std::vector<DiskRename> renames = RenamesOnDisk(folder, plan);
   FileError error;
   for (size_t done = 0; done < renames.size(); ++done) {
@@ -106,6 +108,10 @@ bool WritePlan(CheckedFolder& folder, const std::string& settings, const FileRea
       RenameBack(renames, done);
       return false;
     }
+  }
+  std::vector<UndoStep> undone(renames.size());
+  for (size_t done = 0; done < renames.size(); ++done) {
+    RecordStep(UndoStep::kRenamed, renames[done].to, renames[done].from, nullptr, undone[done]);
   }
   std::vector<std::string> made;
   for (const PlannedFolder::Copy& copy : plan.copies) {
@@ -121,6 +127,8 @@ bool WritePlan(CheckedFolder& folder, const std::string& settings, const FileRea
       return false;
     }
     made.push_back(to);
+    undone.emplace_back();
+    RecordStep(UndoStep::kMade, to, "", &from.bytes, undone.back());
   }
   std::string name = LastPartOf(settings);
   if (settings_new) {
@@ -133,6 +141,9 @@ bool WritePlan(CheckedFolder& folder, const std::string& settings, const FileRea
       return false;
     }
     changes.insert(changes.end(), steps.begin(), steps.end());
+    undone.emplace_back();
+    RecordStep(UndoStep::kMade, settings, "", &plan.settings, undone.back());
+    undo.steps = std::move(undone);
     return true;
   }
   Replaced replaced;
@@ -151,6 +162,10 @@ bool WritePlan(CheckedFolder& folder, const std::string& settings, const FileRea
     changes.push_back(name + " was written to as it was replaced: what it held then is kept as " +
                       replaced.kept_as + ", not the file as it was read");
   }
+  undone.emplace_back();
+  RecordStep(UndoStep::kReplaced, settings, JoinPath(FolderPartOf(settings), replaced.kept_as),
+             &plan.settings, undone.back());
+  undo.steps = std::move(undone);
   return true;
 }
 
@@ -202,8 +217,15 @@ FolderFixed FixFolder(const std::string& folder_name, const std::string& launche
     }
     settings_new = settings_new && plan.settings_planned;
     std::string why;
-    if (!steps.empty() && !WritePlan(folder, settings, read, settings_new, plan, steps, fixed.changes, why)) {
-      fixed.failure = why;
+    UndoJournal undo;
+    if (!steps.empty()) {
+      if (!WritePlan(folder, settings, read, settings_new, plan, steps, fixed.changes, undo, why)) {
+        fixed.failure = why;
+      } else {
+        undo.folder = FolderMadeWhole(folder_name);
+        undo.action = "the fixes were written";
+        fixed.undoable = SaveJournal(undo, fixed.no_undo);
+      }
     }
   }
   // The folder as it is now.

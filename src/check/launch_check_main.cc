@@ -55,15 +55,22 @@ int Check(const std::vector<std::string>& arguments) {
     Complain(kName, "this machine does not know code page " + std::to_string(options.codepage));
     return kExitUsageError;
   }
-  FolderRun run = RunOnFolder(options.folder, options.launcher, options.codepage,
-                              options.launcher_given, options.fix);
+  FolderRun run = options.undo ? UndoInFolder(options.folder, options.launcher, options.codepage,
+                                              options.launcher_given)
+                               : RunOnFolder(options.folder, options.launcher, options.codepage,
+                                             options.launcher_given, options.fix);
   options.folder = FolderAsMeant(options.folder);
-  if (options.fix && run.stopped.code != kExitNotAFolder) {
+  if ((options.fix || options.undo) && run.stopped.code != kExitNotAFolder) {
     // What was written, a line each, before the report of the result.
     std::string said;
-    for (const std::string& change : FixesInWords(run)) {
-      said += "launch-check --fix: " + change + "\n";
+    const char* name = options.fix ? "launch-check --fix: " : "launch-check --undo: ";
+    std::vector<std::string> lines = options.fix ? FixesInWords(run) : run.changes;
+    if (options.fix && !run.changes.empty() && run.fix_failure.empty()) {
+      lines.push_back(run.undoable ? "launch-check --undo puts it all back, while nothing "
+                                     "changes in the folder"
+                                   : "it cannot be undone: " + run.no_undo);
     }
+    for (const std::string& change : lines) said += name + change + "\n";
     if (!WriteText(OutputStream::kStandardOutput, VisibleLines(said))) return kExitWriteFailed;
   }
   if (run.stopped.failed()) {

@@ -20,15 +20,19 @@ const char kUsageOptions[] =
     "  --fix            write the fixes into FOLDER, each that keeps what the\n"
     "                   launcher opens: files renamed, autorun.inf rewritten (the\n"
     "                   file as it was kept beside it); then the report\n"
+    "  --undo           put FOLDER back as it was before the last --fix (or the\n"
+    "                   kit's Fix all or Make the launcher...), if nothing in it\n"
+    "                   changed since; then the report\n"
     "  --help           print this help and stop\n"
     "  --version        print the version and stop\n"
     "\n";
 
-enum OptionId { kLauncher, kCodepage, kJson, kFix, kHelp, kVersion };
+enum OptionId { kLauncher, kCodepage, kJson, kFix, kUndo, kHelp, kVersion };
 
 const std::vector<OptionRule> kOptions = {
     {"launcher", 0, true, kLauncher}, {"codepage", 0, true, kCodepage},
     {"json", 0, false, kJson},        {"fix", 0, false, kFix},
+    {"undo", 0, false, kUndo},
     {"help", 'h', false, kHelp},      {"version", 0, false, kVersion},
 };
 
@@ -90,6 +94,9 @@ CheckOptions ParseCheckOptions(const std::vector<std::string>& arguments) {
       case kFix:
         options.fix = true;
         break;
+      case kUndo:
+        options.undo = true;
+        break;
       case kHelp:
         options.action = ToolRequest::kHelp;
         return options;
@@ -99,6 +106,7 @@ CheckOptions ParseCheckOptions(const std::vector<std::string>& arguments) {
     }
   }
   if (!parsed.error.empty()) return UsageError(parsed.error);
+  if (options.fix && options.undo) return UsageError("--fix and --undo go one at a time");
   if (parsed.operands.size() > 1) {
     // A name with spaces, cut into words by the shell: say how to keep it whole.
     std::string whole;

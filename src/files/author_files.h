@@ -148,6 +148,10 @@ bool RenameToNew(const std::string& from, const std::string& to, FileError& erro
 bool WriteNewFile(const std::string& path, const std::string& bytes, const FileState* like,
                   FileError& error);
 
+/// Makes the folder `path`, whose own folder is there, for this user alone
+/// (the host: mode 0700); true too when a folder is there already.
+bool MakeFolder(const std::string& path, FileError& error);
+
 /// Removes the file at `path`.
 bool RemoveFile(const std::string& path, FileError& error);
 

@@ -251,6 +251,14 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, const FileS
   return written;
 }
 
+bool MakeFolder(const std::string& path, FileError& error) {
+  if (mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && KindOfPath(path) == PathKind::kFolder)) {
+    return true;
+  }
+  error = SystemError(errno);
+  return false;
+}
+
 bool RemoveFile(const std::string& path, FileError& error) {
   if (unlink(path.c_str()) == 0) return true;
   error = SystemError(errno);

@@ -247,6 +247,14 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, const FileS
   return written;
 }
 
+bool MakeFolder(const std::string& path, FileError& error) {
+  if (CreateDirectoryW(PathOf(path).c_str(), nullptr)) return true;
+  DWORD number = GetLastError();
+  if (number == ERROR_ALREADY_EXISTS && KindOfPath(path) == PathKind::kFolder) return true;
+  error = SystemError(number);
+  return false;
+}
+
 bool RemoveFile(const std::string& path, FileError& error) {
   if (DeleteFileW(PathOf(path).c_str())) return true;
   error = LastError();

@@ -195,9 +195,55 @@ def right_names_kept(prefix, work, env, results):
         results.record(f"--fix renames nothing after two spaces: {name}", problems)
 
 
+def snapshot(folder):
+    """Each file's name, bytes and mode bits: the folder as an author has it."""
+    found = {}
+    for name in sorted(os.listdir(folder)):
+        path = os.path.join(folder, name)
+        found[name] = (open(path, "rb").read(), os.stat(path).st_mode & 0o7777)
+    return found
+
+
+def undo_case(prefix, work, env, results):
+    """--undo puts back what --fix did, exactly, while nothing changed since;
+    a folder changed since, or nothing to undo, is left as it is (exit 8)."""
+    folder = os.path.join(work, "undo")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "autorun.inf"), "w", newline="") as f:
+        f.write("[autorun]\r\nopen=TCC FonoMouse.pdf\r\nopen=x\r\n")
+    with open(os.path.join(folder, "TCC FonoMouse.pdf"), "w") as f:
+        f.write("%PDF-1.4\n")
+    os.chmod(os.path.join(folder, "autorun.inf"), 0o640)
+    shutil.copy(LAUNCHER, os.path.join(folder, "launch.exe"))
+    before = snapshot(folder)
+    got, out, err = run(prefix + ["--fix", folder], work, env)
+    problems = [] if "--undo puts it all back" in out else [f"--fix said {out!r}"]
+    fixed = snapshot(folder)
+    got, out, err = run(prefix + ["--undo", folder], work, env)
+    if got != 1 or snapshot(folder) != before:
+        problems.append(f"--undo: exit code {got}, the folder holds {sorted(snapshot(folder))} "
+                        f"({err.strip()[:200]!r})")
+    got, out, err = run(prefix + ["--undo", folder], work, env)
+    if got != 8 or "nothing to undo" not in err:
+        problems.append(f"--undo again: exit code {got}, said {err.strip()[:200]!r}")
+    results.record("--undo puts the folder back as it was", problems,
+                   f"{len(fixed)} files after --fix, {len(before)} before")
+    # Saved again after --fix: nothing is undone.
+    run(prefix + ["--fix", folder], work, env)
+    with open(os.path.join(folder, "autorun.inf"), "ab") as f:
+        f.write(b"label=Mine\r\n")
+    edited = snapshot(folder)
+    got, out, err = run(prefix + ["--undo", folder], work, env)
+    problems = []
+    if got != 8 or "changed since" not in err or snapshot(folder) != edited:
+        problems.append(f"exit code {got}, said {err.strip()[:200]!r}")
+    results.record("--undo leaves a folder changed since as it is", problems)
+
+
 def nothing_outside(prefix, work, env, results, wine_prefix):
-    """A check and --fix write nothing outside the folder: a fix is tried in
-    memory, and --fix writes beside autorun.inf alone. The folder for
+    """A check and --fix write nothing outside the folder (but what undo
+    needs, in the user's state folder): a fix is tried in memory, and --fix
+    writes beside autorun.inf alone. The folder for
     temporary files stays empty (a private one on the host; the prefix's own
     under Wine)."""
     if wine_prefix:
@@ -366,6 +412,7 @@ def main():
     fix_writes(prefix, options.work, env, results)
     nothing_outside(prefix, options.work, env, results, options.wine_prefix)
     right_names_kept(prefix, options.work, env, results)
+    undo_case(prefix, options.work, env, results)
     if "--fix in a folder this machine lets no one write" in {c[0] for c in cases}:
         unwritable = os.path.join(shared or options.work, "work" if shared else "", "unwritable")
         results.record("--fix in a folder no one may write: nothing changed",
