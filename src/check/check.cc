@@ -356,9 +356,9 @@ CheckReport CheckFolder(const std::string& folder_name, const std::string& launc
   for (const CheckReport::LeftOut& left_out : report.left_out) {
     report.warnings.push_back(
         {left_out.first_line, WarningKind::kMoreWarnings,
-         std::to_string(left_out.count) + " more warnings of the kind " +
-             InfoOf(left_out.kind).name + ", from this line on, are not shown",
-         "mend the ones shown, and check again", FixLine(), false, std::string()});
+         std::to_string(left_out.count) + " more warnings of one kind (" +
+             InfoOf(left_out.kind).meaning + "), from this line on, are not shown",
+         "mend the ones shown, and check again", FixLine(), false, std::string(), std::string()});
   }
   std::stable_sort(report.warnings.begin(), report.warnings.end(),
                    [](const CheckWarning& a, const CheckWarning& b) { return a.line < b.line; });

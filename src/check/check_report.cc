@@ -16,7 +16,8 @@ CheckWarning* Keep(CheckReport& report, ReportLine line, WarningKind kind, std::
   if (!note) report.traps.push_back({line, kind});
   if (kept < kMostWarningsOfAKind) {
     report.warnings.push_back(
-        {line, kind, std::move(message), std::move(fix), FixLine(), note, std::string()});
+        {line, kind, std::move(message), std::move(fix), FixLine(), note, std::string(),
+         std::string()});
     return &report.warnings.back();
   }
   for (CheckReport::LeftOut& left_out : report.left_out) {
@@ -58,6 +59,33 @@ std::string Decoded(const CheckReport& report, const std::string& bytes) {
 
 std::string Named(const CheckReport& report, const std::string& bytes) {
   return Quoted(Decoded(report, bytes));
+}
+
+std::string MachinesInWords(unsigned codepage) {
+  static const struct {
+    unsigned codepage;
+    const char* machines;
+  } kNames[] = {{874, "Thai"},
+                {932, "Japanese"},
+                {936, "Chinese (Simplified)"},
+                {949, "Korean"},
+                {950, "Chinese (Traditional)"},
+                {1250, "Central European"},
+                {1251, "Cyrillic"},
+                {1252, "Western"},
+                {1253, "Greek"},
+                {1254, "Turkish"},
+                {1255, "Hebrew"},
+                {1256, "Arabic"},
+                {1257, "Baltic"},
+                {1258, "Vietnamese"},
+                {65001, "UTF-8"}};
+  for (const auto& name : kNames) {
+    if (name.codepage == codepage) {
+      return std::string("a ") + name.machines + " Windows";
+    }
+  }
+  return "a Windows of code page " + std::to_string(codepage);
 }
 
 bool MeantAnotherFile(const CheckReport& report) {

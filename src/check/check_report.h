@@ -54,6 +54,9 @@ struct CheckWarning {
   /// The fix in words where no line can be written: what `fix` becomes when
   /// the line would not keep the launch (see CheckFolder).
   std::string fix_without_line;
+  /// What a developer looks for and an author need not read (the bytes of a
+  /// name): in the JSON, and on the text report's one line of details.
+  std::string details;
 };
 
 /// At most this many warnings of a kind are kept; one more of the kind
@@ -155,6 +158,11 @@ std::string Decoded(const CheckReport& report, const std::string& bytes);
 
 /// Those bytes, decoded, in quotation marks.
 std::string Named(const CheckReport& report, const std::string& bytes);
+
+/// The machines of the ANSI code page `codepage`, as an author names them:
+/// "a Western Windows", "a Japanese Windows"; "a Windows of code page N"
+/// for one of no common name.
+std::string MachinesInWords(unsigned codepage);
 
 /// True when the report names a file the author evidently meant that is not
 /// the file the launcher opens.

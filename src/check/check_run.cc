@@ -1,9 +1,12 @@
 #include "check_run.h"
 
+#include <algorithm>
+
 #include "author_files.h"
 #include "check_platform.h"
 #include "exit_codes.h"
 #include "fix_folder.h"
+#include "listed.h"
 #include "undo.h"
 
 namespace {
@@ -82,5 +85,16 @@ FolderRun UndoInFolder(std::string folder, const std::string& launcher_name, uns
 std::vector<std::string> FixesInWords(const FolderRun& run) {
   std::vector<std::string> lines = run.changes;
   if (lines.empty() && run.fix_failure.empty()) lines.push_back("nothing to fix, nothing written");
+  // What is left needs the author: where it is, for the report below to tell.
+  std::vector<std::string> left;
+  for (const CheckWarning& warning : run.report.warnings) {
+    if (warning.note || warning.fix_line.Writes()) continue;
+    std::string where = warning.line == 0 ? "the folder" : "line " + std::to_string(warning.line);
+    if (std::find(left.begin(), left.end(), where) == left.end()) left.push_back(where);
+  }
+  if (run.fix_failure.empty() && !left.empty()) {
+    lines.push_back("left for you, as the report below says (no fix the kit can write): " +
+                    Listed(left));
+  }
   return lines;
 }

@@ -141,7 +141,7 @@ TEST_F(CheckFolderTest, AFloodOfOneWarningLeavesRoomForTheOthers) {
   for (const CheckWarning& warning : report.warnings) {
     if (warning.kind != WarningKind::kMoreWarnings) continue;
     EXPECT_EQ(warning.line, 3 + kMostWarningsOfAKind);
-    EXPECT_NE(warning.message.find("980 more warnings of the kind hidden-open"), std::string::npos);
+    EXPECT_NE(warning.message.find("980 more warnings of one kind (a later OPEN in [autorun], hidden by the first)"), std::string::npos);
   }
 }
 
@@ -397,9 +397,19 @@ TEST_F(CheckFolderTest, TheBytesOfANameAreToldAsWholeCharacters) {
   folder_.Write("autorun.inf", "[autorun]\r\nopen=\x83\x5C\x83\x74.exe\r\n");
   CheckReport report = CheckFolder(folder_.Path(), "launch.exe", 932);
   ASSERT_FALSE(report.warnings.empty());
-  const CheckWarning& warning = report.warnings.front();
+  CheckWarning warning = report.warnings.front();
   EXPECT_EQ(InfoOf(warning.kind).name, std::string("bytes-outside-ascii"));
-  EXPECT_NE(warning.message.find("0x83 0x5C 0x83 0x74"), std::string::npos) << warning.message;
+  // The bytes are for a developer: in the details, not in the author's words.
+  EXPECT_EQ(warning.message.find("0x"), std::string::npos) << warning.message;
+  EXPECT_EQ(warning.details, "the bytes outside ASCII: 0x83 0x5C 0x83 0x74, read in code page 932");
+  folder_.Write("autorun.inf", "[autorun]\r\nopen=" + std::string(17, '\xE9') + ".exe\r\n");
+  report = CheckFolder(folder_.Path(), "launch.exe", 1252);
+  ASSERT_FALSE(report.warnings.empty());
+  EXPECT_NE(report.warnings.front().details.find("0xE9 0xE9 and 1 more"), std::string::npos)
+      << report.warnings.front().details;
+  EXPECT_NE(ReportText(folder_.Path(), report).find("\nDetails: names read in code page 1252; line "
+                                                    "2: the bytes outside ASCII: 0xE9"),
+            std::string::npos);
 }
 
 TEST_F(CheckFolderTest, TheWorkingFolderIsTheFolderMadeWhole) {

@@ -146,17 +146,19 @@ bool WarnBytesOutsideAscii(CheckedFolder& folder, const EntryCommand& entry, Che
   }
   if (count == 0) return false;
   if (count > shown) named += " and " + std::to_string(count - shown) + " more";
-  std::string reads =
-      "code page " + std::to_string(folder.codepage) + " reads them as " + Named(report, command);
+  std::string reads = MachinesInWords(folder.codepage) + " reads them as " + Named(report, command);
+  std::string details = "the bytes outside ASCII: " + named;
   unsigned other = target.kind == NameKind::kNone ? CodePageThatFinds(folder, entry.file) : 0;
   if (other == 0) {
-    Warn(report, line, WarningKind::kBytesOutsideAscii,
-         "the command holds bytes outside ASCII (" + named +
-             "): the launcher passes them to the shell as they are, in the ANSI code page of "
-             "the machine it runs on, so the names they spell differ from one machine to "
-             "another (" +
-             reads + ")",
-         "name the file and its folders in ASCII letters only");
+    CheckWarning* warning =
+        Warn(report, line, WarningKind::kBytesOutsideAscii,
+             "the command holds letters outside ASCII: the launcher passes them to the shell as "
+             "bytes, in the ANSI code page of the machine it runs on, so the names they spell "
+             "differ from one machine to another (" +
+                 reads + ")",
+             "name the file and its folders in ASCII letters only");
+    if (warning != nullptr) warning->details = details + ", read in code page " +
+                                               std::to_string(folder.codepage);
     return false;
   }
   // The file meant is the one the other code page names.
@@ -166,10 +168,13 @@ bool WarnBytesOutsideAscii(CheckedFolder& folder, const EntryCommand& entry, Che
   std::string written =
       other == 65001
           ? "autorun.inf holds UTF-8 (as Notepad saves it), not this machine's code page"
-          : "the names of autorun.inf are bytes of code page " + std::to_string(other) + " (" +
-                Quoted(meant) + ", which is in the folder), not of this machine's";
-  std::string message = written + ": the launcher passes the bytes (" + named +
-                        ") to the shell as they are, and " + reads;
+          : "the names of autorun.inf are written as " + MachinesInWords(other) +
+                " writes them (" + Quoted(meant) + ", which is in the folder), not as this "
+                "machine does";
+  std::string message =
+      written + ": the launcher passes them to the shell as the bytes they are, and " + reads;
+  details += ", written in code page " + std::to_string(other) + ", read in code page " +
+             std::to_string(folder.codepage);
   // The file, renamed into ASCII; a folder outside ASCII is the author's to rename.
   FixLine fix;
   std::vector<WideName> parts;
@@ -197,5 +202,8 @@ bool WarnBytesOutsideAscii(CheckedFolder& folder, const EntryCommand& entry, Che
                       ", a name in ASCII that every machine reads alike, and write line " +
                       std::to_string(line) + " as",
                   fix, "name the file and its folders in ASCII letters only, and write OPEN so");
+  if (!report.warnings.empty() && report.warnings.back().kind == WarningKind::kBytesOutsideAscii) {
+    report.warnings.back().details = details;
+  }
   return true;
 }

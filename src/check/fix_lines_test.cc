@@ -208,8 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"bytes-outside-ascii", "missing-file"},
             "",
             false,
-            "(0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 0xE9 "
-            "and 1 more)"},
+            "the command holds letters outside ASCII"},
         // A byte-order mark hides only a header: before another line it is
         // part of that line.
         AdviceCase{"MarkBeforeALineThatIsNoHeader",

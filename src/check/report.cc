@@ -67,38 +67,9 @@ std::string ShownName(const CheckReport& report, const std::string& bytes) {
   return name;
 }
 
-// The machines whose Windows reads names in a code page, for the first line.
-std::string CodePageInWords(unsigned codepage) {
-  static const struct {
-    unsigned codepage;
-    const char* machines;
-  } kNames[] = {{874, "Thai"},
-                {932, "Japanese"},
-                {936, "Chinese (Simplified)"},
-                {949, "Korean"},
-                {950, "Chinese (Traditional)"},
-                {1250, "Central European"},
-                {1251, "Cyrillic"},
-                {1252, "Western"},
-                {1253, "Greek"},
-                {1254, "Turkish"},
-                {1255, "Hebrew"},
-                {1256, "Arabic"},
-                {1257, "Baltic"},
-                {1258, "Vietnamese"},
-                {65001, "UTF-8"}};
-  for (const auto& name : kNames) {
-    if (name.codepage == codepage) {
-      return std::string("a ") + name.machines + " Windows (code page " + std::to_string(codepage) +
-             ")";
-    }
-  }
-  return "a Windows of code page " + std::to_string(codepage);
-}
-
 // How the launcher reaches its folder, where that takes a way of its own.
 std::string RouteInWords(const CheckReport& report) {
-  std::string why = "its name holds letters that " + CodePageInWords(report.folder.codepage) +
+  std::string why = "its name holds letters that " + MachinesInWords(report.folder.codepage) +
                     " cannot spell in its code page";
   if (report.folder.route == "short-form") {
     return "the launcher reaches this folder by its short (8.3) name, as " + why;
@@ -139,6 +110,23 @@ std::string FixLinesShown(const CheckReport& report, const FixLine& fix) {
   return ":\n      " + Visible(Decoded(report, fix.text)) + "\n";
 }
 
+// The one line of what a developer looks for, where there is something to
+// look for: the launcher's exit code, each finding's own details, and the
+// code page names are read in. Empty when there is nothing.
+std::string DetailsLine(const CheckReport& report) {
+  std::string details;
+  if (report.outcome == CheckReport::kFatalReport) {
+    details += "; the launcher ends with exit code " + std::to_string(report.launcher_exit_code);
+  }
+  for (const CheckWarning& warning : report.warnings) {
+    if (!warning.details.empty()) details += "; " + WhereOf(warning) + ": " + warning.details;
+  }
+  if (details.empty() && report.folder.route == "as-spelt") return "";
+  return Visible("Details: names read in code page " + std::to_string(report.folder.codepage) +
+                 details) +
+         ".\n";
+}
+
 std::string Counted(size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -173,7 +161,10 @@ nlohmann::ordered_json WarningsJson(const CheckReport& report) {
                         {"severity", warning.note ? "note" : "warning"},
                         {"message", warning.message},
                         {"fix", warning.fix},
-                        {"fix_line", fix_line}});
+                        {"fix_line", fix_line},
+                        {"details", warning.details.empty()
+                                        ? nlohmann::ordered_json(nullptr)
+                                        : nlohmann::ordered_json(warning.details)}});
   }
   return warnings;
 }
@@ -201,8 +192,16 @@ std::string VerdictLine(const CheckReport& report) {
 std::string ReportText(const std::string& folder, const CheckReport& report) {
   std::string out;
   const std::string& whole = report.folder.path.empty() ? folder : report.folder.path;
-  out += "launch-check: " + Visible(report.folder.launcher) + " in " + Visible(whole) +
-         ", names read as " + CodePageInWords(report.folder.codepage) + " reads them\n";
+  // What is checked, in words: the launcher there, or one that would be.
+  bool there = std::none_of(report.warnings.begin(), report.warnings.end(),
+                            [](const CheckWarning& warning) {
+                              return warning.kind == WarningKind::kNoLauncher;
+                            });
+  std::string machines = MachinesInWords(report.folder.codepage);
+  out += there ? Visible(report.folder.launcher) + " in " + Visible(whole) + ", as " + machines +
+                     " runs it:\n"
+               : Visible(report.folder.launcher) + ", were it in " + Visible(whole) + ", as " +
+                     machines + " would run it:\n";
   if (report.folder.found_alone) {
     out += "Launcher: " + Visible(report.folder.launcher) +
            ", the one launcher in the folder (none is named launch.exe).\n";
@@ -232,8 +231,7 @@ std::string ReportText(const std::string& folder, const CheckReport& report) {
       out += "Nothing would be launched: " + report.nothing_reason + ".\n";
       break;
     case CheckReport::kFatalReport:
-      out += "The launcher would show its error message \"" + report.report +
-             "\" and end with exit code " + std::to_string(report.launcher_exit_code) + ":\n  " +
+      out += "The launcher would show its error message \"" + report.report + "\":\n  " +
              report.report_meaning + ".\n";
       if (!report.report_hint.empty()) out += "  Here " + Visible(report.report_hint) + ".\n";
       break;
@@ -251,6 +249,7 @@ std::string ReportText(const std::string& folder, const CheckReport& report) {
       out += "    Fix: " + Visible(warning.fix) + FixLinesShown(report, warning.fix_line);
     }
   }
+  out += DetailsLine(report);
   out += VerdictLine(report) + "\n";
   return out;
 }

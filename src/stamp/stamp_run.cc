@@ -101,6 +101,26 @@ std::vector<std::string> SizesOf(const std::vector<std::string>& entries) {
   return sizes;
 }
 
+// A name of the version information as an author reads it: "company" for
+// CompanyName; a name of no common meaning as it stands.
+std::string NameInWords(const std::u16string& key) {
+  static const struct {
+    const char16_t* key;
+    const char* words;
+  } kWords[] = {{u"CompanyName", "company"},
+                {u"ProductName", "product"},
+                {u"FileDescription", "description"},
+                {u"LegalCopyright", "copyright"},
+                {u"LegalTrademarks", "trademarks"},
+                {u"OriginalFilename", "file name"},
+                {u"InternalName", "internal name"},
+                {u"Comments", "comments"}};
+  for (const auto& each : kWords) {
+    if (key == each.key) return each.words;
+  }
+  return std::string(key.begin(), key.end());
+}
+
 // What the stamp wrote, in one line: the file, the icon's sizes, the
 // version, the names set and those emptied.
 std::string WhatWasWritten(const StampOptions& options, const std::vector<IconImage>& icons,
@@ -115,13 +135,12 @@ std::string WhatWasWritten(const StampOptions& options, const std::vector<IconIm
   if (!options.version.empty()) line += "; version " + options.version;
   if (!options.product_version.empty()) line += "; product version " + options.product_version;
   std::vector<std::string> set;
-  for (const auto& [key, text] : options.strings)
-    set.push_back(std::string(key.begin(), key.end()));
-  set.push_back("OriginalFilename");
-  line += "; " + Listed(set, ", ") + " set";
+  for (const auto& [key, text] : options.strings) set.push_back(NameInWords(key));
+  set.push_back(NameInWords(u"OriginalFilename"));
+  line += "; " + Listed(set) + " set";
   std::vector<std::string> gone;
-  for (const std::u16string& key : emptied) gone.push_back(std::string(key.begin(), key.end()));
-  if (!gone.empty()) line += "; " + Listed(gone, ", ") + " emptied (the kit's own, not yours)";
+  for (const std::u16string& key : emptied) gone.push_back(NameInWords(key));
+  if (!gone.empty()) line += "; " + Listed(gone) + " emptied (the kit's own, not yours)";
   if (options.language != 0) {
     char language[8];
     wsprintfA(language, "%04X", options.language);

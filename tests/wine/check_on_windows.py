@@ -260,8 +260,7 @@ def main():
         code, out, err = runner.run([windows(cyrillic)])
         results.record("a folder named in Cyrillic on code page 1252",
                        expect([], code, out, err, 0,
-                              ["launch-check: launch.exe in Z:\\", "\\Диск, names read as a "
-                               "Western Windows (code page 1252) reads them",
+                              ["launch.exe in Z:\\", "\\Диск, as a Western Windows runs it:",
                                "the launcher reaches this folder by its short (8.3) name",
                                "Verdict: all is well"]))
 

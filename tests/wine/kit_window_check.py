@@ -269,13 +269,15 @@ def script_cases(session, wine, options, work, results):
     for name, folder, locale, verdict, words in (
             ("a Cyrillic folder on 1252", "E:\\Диск", WESTERN,
              "Verdict: all is well; the launcher will open setup.exe.",
-             ["E:\\Диск, names read as a Western Windows (code page 1252)",
+             ["launch.exe in E:\\Диск, as a Western Windows runs it:",
+              "Details: names read in code page 1252",
               "the launcher reaches this folder by its short (8.3) name"]),
             # Found, and a name outside ASCII warned: on 1252 it is another file.
             ("a Japanese folder on 932", "E:\\ディスク", JAPANESE,
              "the launcher will open ソフト.exe.",
-             ["E:\\ディスク, names read as a Japanese Windows (code page 932)",
-              "file:           ソフト.exe\r\n", "bytes outside ASCII"])):
+             ["launch.exe in E:\\ディスク, as a Japanese Windows runs it:",
+              "file:           ソフト.exe\r\n", "letters outside ASCII",
+              "Details: names read in code page 932; line 2: the bytes outside ASCII: 0x83 0x5C"])):
         session.start(folder, locale=locale)
         window = session.seen(VERDICT, verdict, locale=locale)
         problems = seen_or_not(window, verdict)

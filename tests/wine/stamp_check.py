@@ -166,8 +166,8 @@ def main():
                     PeFile(before).resources()[(RT_VERSION, 1)]):
                 problems.append("the version numbers changed")
             compare_kept(before, after, set(wanted), problems)
-            for words in ("ProductName, OriginalFilename set",
-                          "FileDescription, LegalCopyright emptied (the kit's own, not yours)"):
+            for words in ("product and file name set",
+                          "description and copyright emptied (the kit's own, not yours)"):
                 if words not in out:
                     problems.append(f"the line does not say {words!r}: {out!r}")
         results.record("a name alone", problems)
