@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "check_platform.h"
+#include "check_progress.h"
 #include "check_strings.h"
 #include "command_warnings.h"
 #include "encoding.h"
@@ -243,13 +244,25 @@ CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report) {
   SettingsLines& lines = *read_lines;
   LineWarnings line_warnings(folder, lines.Head(), report);
   SettingsLine line_read;
+  // Told every so many lines, for a large file to show how far it is read.
+  constexpr uint64_t kLinesBetweenTellings = 1u << 14;
+  uint64_t size = 0;
+  if (check.as_if == nullptr) {
+    FileState state;
+    FileError error;
+    if (StateOfPath(SettingsFileIn(folder), state, error)) size = state.size;
+  }
+  TellProgress(0, size);
+  lines.WatchPieces(ProgressGoesOn);
   while (lines.Next(line_read)) {
+    if (line_read.number % kLinesBetweenTellings == 0) TellProgress(lines.BytesRead(), size);
     if (line_read.verdict == LineVerdict::kEntry) {
       report.entry_line = line_read.number;
       report.entry = StringOf(line_read.Trimmed());
     }
     line_warnings.Look(line_read);
   }
+  TellProgress(lines.BytesRead(), size);  // a check cancelled ends here
   line_warnings.AfterTheLast(lines);
   lines.Close();
   line_warnings.AfterClosing(lines);

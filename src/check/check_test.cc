@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "check_progress.h"
 #include "check_test_folder.h"
 #include "report.h"
 #include "test_folder.h"
@@ -430,6 +431,29 @@ TEST_F(CheckFolderTest, AFixLineStandsAlone) {
   std::string text = ReportText("disc", Check());
   EXPECT_NE(text.find("write line 2 as:\n      open=setup.exe /lang en\n"), std::string::npos)
       << text;
+}
+
+}  // namespace
+
+namespace {
+
+// A check watched from another thread: it tells how far it has read, and
+// stops when told to, having written nothing.
+TEST_F(CheckFolderTest, AWatchedCheckTellsHowFarItReadAndStopsWhenCancelled) {
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("setup.exe", "MZ");
+  std::string settings = "[autorun]\r\nopen=setup.exe\r\n" + std::string(3u << 20, ' ') + "\r\n";
+  folder_.Write("autorun.inf", settings);
+  CheckProgress progress;
+  WatchChecks(&progress);
+  CheckReport report = Check();
+  EXPECT_EQ(report.outcome, CheckReport::kLaunches);
+  EXPECT_EQ(progress.total, settings.size());
+  EXPECT_EQ(progress.read, settings.size());
+  progress.cancelled = true;
+  EXPECT_THROW(Check(), CheckCancelled);
+  WatchChecks(nullptr);
+  EXPECT_EQ(Check().outcome, CheckReport::kLaunches);
 }
 
 }  // namespace

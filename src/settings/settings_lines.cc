@@ -74,6 +74,11 @@ bool SettingsLines::Next(SettingsLine& line) {
   key_scan_ = LineScan();
   line.number = reader_.lines_ended + 1;
   for (;;) {
+    if (watch_ != nullptr && reader_.next == reader_.end && !watch_(BytesRead())) {
+      more_ = false;
+      lookup_done_ = true;
+      return false;  // the line begun is not examined
+    }
     unsigned char byte;
     LineStep step = NextLineStep(reader_, byte);
     if (step == LineStep::kByte) {

@@ -78,6 +78,12 @@ class SettingsLines {
   /// read has failed, see failure()).
   bool Next(SettingsLine& line);
 
+  /// Asks `watch` before each piece of the file is read, with how many bytes
+  /// are read so far; once it answers false, the lines end there (Next is
+  /// false), as if the text had. Null: no one asks.
+  using PieceWatch = bool (*)(uint64_t bytes_read);
+  void WatchPieces(PieceWatch watch) { watch_ = watch; }
+
   /// After the last line: true when a Ctrl-Z ended the text and something
   /// other than blanks stands after it in the file, which the launcher never
   /// reads. `line` receives the number of the Ctrl-Z's line. Reads on to the
@@ -115,6 +121,7 @@ class SettingsLines {
   void RecordVerdict(SettingsLine& line);
 
   SettingsReader reader_;
+  PieceWatch watch_ = nullptr;
   RuntimeError failure_;
   Text head_;
   bool more_ = true;
