@@ -84,6 +84,8 @@ struct CheckReport {
     /// (`found_alone`).
     std::string launcher;
     bool found_alone = false;
+    /// Every copy of the launcher the folder holds, as it names them.
+    std::vector<std::string> launchers;
   } folder;
   ReportLine entry_line = 0;  // 0: no entry
   std::string entry;          // the entry's line as it stands in the file (its start, when long)

@@ -6,6 +6,7 @@
 #include "check_platform.h"
 #include "exit_codes.h"
 #include "fix_folder.h"
+#include "launcher_program.h"
 #include "listed.h"
 #include "undo.h"
 
@@ -36,6 +37,7 @@ FolderRun RunOnFolder(std::string folder, const std::string& launcher_name, unsi
     run.changes = std::move(fixed.changes);
     run.fix_failure = std::move(fixed.failure);
     run.undoable = fixed.undoable;
+    run.kept_as = std::move(fixed.kept_as);
     run.no_undo = std::move(fixed.no_undo);
     run.report = std::move(fixed.report);
     if (!run.fix_failure.empty()) {
@@ -55,6 +57,55 @@ FolderRun RunOnFolder(std::string folder, const std::string& launcher_name, unsi
   } else if (run.report.unreadable_here) {
     run.stopped = {kExitUnreadableHere, run.report.unreadable_reason};
   }
+  return run;
+}
+
+FolderRun RunFixKeeping(std::string folder, const std::string& keep,
+                        const std::vector<std::string>& others, unsigned codepage) {
+  folder = FolderAsMeant(folder);
+  std::string whole = FolderMadeWhole(folder);
+  UndoJournal removed{whole, "the fixes were written", {}};
+  std::vector<std::string> said;
+  std::string failure;
+  for (const std::string& other : others) {
+    std::string path = JoinPath(folder, other);
+    FileRead read;
+    FileError error;
+    std::string kept;
+    if (!ReadWhole(path, kLargestLauncher, read, error)) {
+      failure = "cannot read " + other + ": " + error.words;
+    } else if ((kept = KeepForUndo(whole, read.bytes, failure)).empty()) {
+      failure = other + " is not removed: " + failure;
+    } else if (!RemoveFile(path, error)) {
+      RemoveFile(kept, error);
+      failure = "cannot remove " + other + ": " + error.words;
+    }
+    if (!failure.empty()) break;
+    UndoStep step;
+    step.kind = UndoStep::kRemoved;
+    step.path = FolderMadeWhole(path);
+    step.other = kept;
+    removed.steps.push_back(step);
+    said.push_back("removed " + other + ": one launcher stays on the disc, " + keep);
+  }
+  FolderRun run;
+  if (failure.empty()) {
+    run = RunOnFolder(folder, keep, codepage, true, true);
+  } else {
+    run = RunOnFolder(folder, keep, codepage, true, false);
+    run.fix_failure = failure;
+    run.stopped = {kExitFixFailed, "--fix cannot write in '" + folder + "': " + failure};
+  }
+  // One change: the launchers removed, and the fixes, if any were written.
+  UndoJournal fixes;
+  bool fixed = run.undoable && !run.changes.empty() && LoadJournal(whole, fixes);
+  if (fixed) removed.steps.insert(removed.steps.end(), fixes.steps.begin(), fixes.steps.end());
+  if (!removed.steps.empty()) {
+    run.no_undo.clear();
+    run.undoable = SaveJournal(removed, run.no_undo);
+  }
+  said.insert(said.end(), run.changes.begin(), run.changes.end());
+  run.changes = std::move(said);
   return run;
 }
 

@@ -15,6 +15,7 @@ struct FolderRun {
   Failure stopped;
   std::vector<std::string> changes;  // for fixes: what was done, a line each
   std::string fix_failure;           // for fixes: why a write failed
+  std::string kept_as;               // for fixes: autorun.inf as it was is kept under this name
   bool undoable = false;             // for fixes: what was written can be undone
   std::string no_undo;               // else, where something was written, why not
   CheckReport report;                // when nothing stopped it
@@ -27,6 +28,13 @@ struct FolderRun {
 /// `codepage`; with `fix`, writes the fixes first, as FixFolder does.
 FolderRun RunOnFolder(std::string folder, const std::string& launcher_name, unsigned codepage,
                       bool launcher_given, bool fix);
+
+/// Fix all where the folder holds several launchers and the author chose the
+/// one to `keep`: the `others` removed first (kept for undo), then the
+/// fixes written as RunOnFolder writes them, the folder checked under the
+/// name of the one kept; one change, which Undo takes back as a whole.
+FolderRun RunFixKeeping(std::string folder, const std::string& keep,
+                        const std::vector<std::string>& others, unsigned codepage);
 
 /// Puts `folder` back as it was before the last change the tools made in it
 /// (UndoLast), then checks it: `changes` says what was put back; what

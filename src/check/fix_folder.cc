@@ -96,7 +96,8 @@ void RemoveCopies(const std::vector<std::string>& made) {
 // folder is as it was, but for a copy kept, which `changes` tells.
 bool WritePlan(CheckedFolder& folder, const std::string& settings, const FileRead& read,
                bool settings_new, const PlannedFolder& plan, const std::vector<std::string>& steps,
-               std::vector<std::string>& changes, UndoJournal& undo, std::string& why) {
+               std::vector<std::string>& changes, UndoJournal& undo, std::string& kept_as,
+               std::string& why) {
   std::vector<DiskRename> renames = RenamesOnDisk(folder, plan);
   FileError error;
   for (size_t done = 0; done < renames.size(); ++done) {
@@ -157,6 +158,7 @@ bool WritePlan(CheckedFolder& folder, const std::string& settings, const FileRea
     return false;
   }
   changes.push_back("kept " + name + " as it was, as " + replaced.kept_as);
+  kept_as = replaced.kept_as;
   changes.insert(changes.end(), steps.begin(), steps.end());
   if (replaced.written_meanwhile) {
     changes.push_back(name + " was written to as it was replaced: what it held then is kept as " +
@@ -219,7 +221,8 @@ FolderFixed FixFolder(const std::string& folder_name, const std::string& launche
     std::string why;
     UndoJournal undo;
     if (!steps.empty()) {
-      if (!WritePlan(folder, settings, read, settings_new, plan, steps, fixed.changes, undo, why)) {
+      if (!WritePlan(folder, settings, read, settings_new, plan, steps, fixed.changes, undo,
+                     fixed.kept_as, why)) {
         fixed.failure = why;
       } else {
         undo.folder = FolderMadeWhole(folder_name);

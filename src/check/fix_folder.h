@@ -12,6 +12,7 @@
 struct FolderFixed {
   std::vector<std::string> changes;  // what was done, a line each, in order
   std::string failure;               // not empty: a write failed, and this says why
+  std::string kept_as;               // the name autorun.inf as it was is kept under, if it is
   bool undoable = false;             // what was written can be undone (UndoLast)
   std::string no_undo;               // else, where something was written, why not
   CheckReport report;                // the check of the folder as it is now

@@ -32,6 +32,7 @@ std::vector<std::string> LauncherCopies(CheckedFolder& folder) {
 std::string JudgeTheLauncher(CheckedFolder& folder, const std::string& launcher_name, bool given,
                              CheckReport& report) {
   std::vector<std::string> copies = LauncherCopies(folder);
+  report.folder.launchers = copies;
   std::string judged = launcher_name;
   bool there = folder.names.Named(launcher_name).kind == NameKind::kFile;
   if (!there && !given && copies.size() == 1) {

@@ -1,7 +1,9 @@
 #include "undo.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <sstream>
+#include <cstdlib>
+#include <type_traits>
 
 #include "ascii.h"
 #include "check_platform.h"
@@ -42,6 +44,22 @@ std::string Escaped(const std::string& field) {
   return out;
 }
 
+// A number of the journal's, all of the word digits (a "-" first for one
+// that may be below zero).
+template <typename Number>
+bool NumberOf(const std::string& word, Number& number, int base = 10) {
+  if (word.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  if (std::is_signed<Number>::value) {
+    number = static_cast<Number>(std::strtoll(word.c_str(), &end, base));
+  } else {
+    if (word[0] == '-') return false;
+    number = static_cast<Number>(std::strtoull(word.c_str(), &end, base));
+  }
+  return errno == 0 && end == word.c_str() + word.size();
+}
+
 bool Unescaped(const std::string& field, std::string& out) {
   out.clear();
   for (size_t at = 0; at < field.size(); ++at) {
@@ -51,7 +69,7 @@ bool Unescaped(const std::string& field, std::string& out) {
     }
     if (at + 2 >= field.size()) return false;
     unsigned value = 0;
-    if (std::sscanf(field.substr(at + 1, 2).c_str(), "%2x", &value) != 1) return false;
+    if (!NumberOf(field.substr(at + 1, 2), value, 16)) return false;
     out += static_cast<char>(value);
     at += 2;
   }
@@ -90,43 +108,58 @@ bool WriteOver(const std::string& path, const std::string& bytes, FileError& err
 }
 
 std::string Serialized(const UndoJournal& journal) {
-  std::ostringstream out;
-  out << kJournalHead << "\n"
-      << "folder " << Escaped(journal.folder) << "\n"
-      << "action " << Escaped(journal.action) << "\n";
+  std::string out = std::string(kJournalHead) + "\n" + "folder " + Escaped(journal.folder) +
+                    "\n" + "action " + Escaped(journal.action) + "\n";
   for (const UndoStep& step : journal.steps) {
-    out << kKindNames[step.kind] << " " << Escaped(step.path) << " "
-        << Escaped(step.other.empty() ? "-" : step.other) << " " << step.volume << " "
-        << step.index << " " << step.size << " " << step.written << " " << Hex(step.fingerprint)
-        << "\n";
+    out += std::string(kKindNames[step.kind]) + " " + Escaped(step.path) + " " +
+           Escaped(step.other.empty() ? "-" : step.other) + " " + std::to_string(step.volume) +
+           " " + std::to_string(step.index) + " " + std::to_string(step.size) + " " +
+           std::to_string(step.written) + " " + Hex(step.fingerprint) + "\n";
   }
-  return out.str();
+  return out;
+}
+
+// The words of a line, between its spaces.
+std::vector<std::string> WordsOf(const std::string& line) {
+  std::vector<std::string> words;
+  for (size_t at = 0; at <= line.size();) {
+    size_t end = line.find(' ', at);
+    if (end == std::string::npos) end = line.size();
+    words.push_back(line.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
 }
 
 bool Parsed(const std::string& text, UndoJournal& journal) {
-  std::istringstream in(text);
-  std::string line, word, field;
-  if (!std::getline(in, line) || line != kJournalHead) return false;
-  for (const char* name : {"folder", "action"}) {
-    if (!std::getline(in, line)) return false;
-    std::istringstream words(line);
-    if (!(words >> word >> field) || word != name) return false;
-    if (!Unescaped(field, word == "folder" ? journal.folder : journal.action)) return false;
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) return false;  // a journal cut short
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
   }
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string kind, path, other, fingerprint;
+  if (lines.size() < 3 || lines[0] != kJournalHead) return false;
+  std::vector<std::string> folder = WordsOf(lines[1]), action = WordsOf(lines[2]);
+  if (folder.size() != 2 || folder[0] != "folder" || !Unescaped(folder[1], journal.folder) ||
+      action.size() != 2 || action[0] != "action" || !Unescaped(action[1], journal.action)) {
+    return false;
+  }
+  for (size_t i = 3; i < lines.size(); ++i) {
+    std::vector<std::string> words = WordsOf(lines[i]);
     UndoStep step;
-    if (!(words >> kind >> path >> other >> step.volume >> step.index >> step.size >>
-          step.written >> fingerprint)) {
+    int found = -1;
+    for (int kind = 0; kind < 4 && words.size() == 8; ++kind) {
+      if (words[0] == kKindNames[kind]) found = kind;
+    }
+    if (found < 0 || !Unescaped(words[1], step.path) || !Unescaped(words[2], step.other) ||
+        !NumberOf(words[3], step.volume) || !NumberOf(words[4], step.index) ||
+        !NumberOf(words[5], step.size) || !NumberOf(words[6], step.written) ||
+        !NumberOf(words[7], step.fingerprint, 16)) {
       return false;
     }
-    int found = -1;
-    for (int i = 0; i < 4; ++i) found = kind == kKindNames[i] ? i : found;
-    if (found < 0 || !Unescaped(path, step.path) || !Unescaped(other, step.other)) return false;
     if (step.other == "-") step.other.clear();
     step.kind = static_cast<UndoStep::Kind>(found);
-    step.fingerprint = std::stoull(fingerprint, nullptr, 16);
     journal.steps.push_back(step);
   }
   return true;

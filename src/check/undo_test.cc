@@ -143,6 +143,25 @@ TEST_F(UndoTest, AFolderChangedSinceIsLeftAsItIs) {
   }
 }
 
+// Fix all keeping one launcher of three, then Undo: all three are back.
+TEST_F(UndoTest, TheLaunchersRemovedComeBack) {
+  folder_.Write("Start.exe", LauncherBytes());
+  folder_.Write("Setup Launcher.exe", LauncherBytes() + "another build");
+  folder_.Write("autorun.inf", "[autorun]\r\nopen=my setup.exe\r\n");
+  folder_.Write("my setup.exe", "a program\r\n");
+  auto before = Contents(folder_.Path());
+  FolderRun run =
+      RunFixKeeping(folder_.Path(), "Start.exe", {"launch.exe", "Setup Launcher.exe"}, 1252);
+  EXPECT_EQ(run.fix_failure, "");
+  ASSERT_TRUE(run.undoable) << run.no_undo;
+  EXPECT_EQ(run.changes.front(), "removed launch.exe: one launcher stays on the disc, Start.exe");
+  EXPECT_EQ(run.report.folder.launcher, "Start.exe");
+  EXPECT_EQ(KindsOf(run.report), std::vector<std::string>{});
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() + "/launch.exe"));
+  EXPECT_EQ(Undo().failure, "");
+  EXPECT_EQ(Contents(folder_.Path()), before);
+}
+
 // Only the last change is undone; a second Fix with nothing to write keeps it.
 TEST_F(UndoTest, TheLastChangeIsTheOneUndone) {
   folder_.Write("autorun.inf", "[autorun]\r\nopen=my setup.exe\r\n");

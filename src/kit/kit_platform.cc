@@ -3,6 +3,7 @@
 #include "utf8.h"
 
 // After windows.h, which they need.
+#include <commctrl.h>
 #include <commdlg.h>
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -36,6 +37,7 @@ void SetCaptions(HWND window, int dialog) {
   } kCaptions[] = {{IDD_KIT, IDC_FOLDER_LABEL, L"&Folder:"},
                    {IDD_KIT, IDC_BROWSE, L"&Browse\u2026"},
                    {IDD_KIT, IDC_FIX, L"Fix &all"},
+                   {IDD_KIT, IDC_UNDO, L"&Undo"},
                    {IDD_KIT, IDC_CHECK, L"&Check again"},
                    {IDD_KIT, IDC_STAMP, L"&Make the launcher\u2026"},
                    {IDD_KIT, IDCANCEL, L"C&lose"},
@@ -196,6 +198,44 @@ HICON IconOfProgram(const std::string& path, int size) {
       LoadImageW(program, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
   FreeLibrary(program);
   return icon;
+}
+
+bool ChooseLauncherToKeep(HWND owner, const std::vector<std::string>& launchers,
+                          std::string& chosen) {
+  constexpr int kFirst = 100;
+  std::vector<std::wstring> captions;
+  for (const std::string& launcher : launchers) {
+    captions.push_back(Utf16OfUtf8<std::wstring>("Keep " + launcher));
+  }
+  std::vector<TASKDIALOG_BUTTON> buttons;
+  for (size_t i = 0; i < captions.size(); ++i) {
+    buttons.push_back({kFirst + static_cast<int>(i), captions[i].c_str()});
+  }
+  std::wstring names;
+  for (const std::string& launcher : launchers) {
+    names += (names.empty() ? L"" : L", ") + Utf16OfUtf8<std::wstring>(launcher);
+  }
+  std::wstring content = L"The folder holds " + std::to_wstring(launchers.size()) +
+                         L" launchers: " + names +
+                         L". Each reads autorun.inf, and a person does not know which to start. "
+                         L"Fix all keeps the one you choose and removes the others (Undo puts "
+                         L"them back).";
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = owner;
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  config.dwCommonButtons = TDCBF_CANCEL_BUTTON;
+  config.pszWindowTitle = L"Fix all";
+  config.pszMainInstruction = L"Which launcher stays on the disc?";
+  config.pszContent = content.c_str();
+  config.cButtons = static_cast<UINT>(buttons.size());
+  config.pButtons = buttons.data();
+  config.nDefaultButton = kFirst;
+  int pressed = 0;
+  if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) return false;
+  if (pressed < kFirst || pressed >= kFirst + static_cast<int>(launchers.size())) return false;
+  chosen = launchers[static_cast<size_t>(pressed - kFirst)];
+  return true;
 }
 
 std::string FailureInWords(const std::exception& failure) {

@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 /// The text of a control of `dialog`, in UTF-8, and the control's text set.
 std::string ControlText(HWND dialog, int id);
@@ -44,6 +45,12 @@ HICON IconOfFile(const std::string& path, int size, std::string& problem);
 /// The icon a program carries (its icon group 1), of `size` pixels; null
 /// when it carries none.
 HICON IconOfProgram(const std::string& path, int size);
+
+/// The launcher to keep, of the `launchers` a folder holds, chosen by the
+/// author in a dialog of a button each ("Keep Start.exe"); false when the
+/// author chose none (Cancel).
+bool ChooseLauncherToKeep(HWND owner, const std::vector<std::string>& launchers,
+                          std::string& chosen);
 
 /// What a failure that nothing foresaw, met while a window handled a message,
 /// says in that window: memory that ran out, or the failure's own words.

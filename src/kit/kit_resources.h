@@ -15,6 +15,7 @@
 #define IDC_FIX 1006
 #define IDC_CHECK 1007
 #define IDC_STAMP 1008
+#define IDC_UNDO 1009
 
 // "Make the launcher": IDOK writes it, IDCANCEL closes.
 #define IDC_ICON_LABEL 1101

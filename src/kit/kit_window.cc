@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check_platform.h"
+#include "check_progress.h"
 #include "check_run.h"
 #include "console.h"
 #include "kit_platform.h"
@@ -14,9 +15,12 @@
 #include "kit_words.h"
 #include "launcher_program.h"
 #include "stamp_dialog.h"
+#include "undo.h"
 #include "utf8.h"
 
 namespace {
+
+struct Job;
 
 // Every control the window lays out, in the order Tab reaches them.
 struct KitWindow {
@@ -30,7 +34,36 @@ struct KitWindow {
   HFONT bold = nullptr, fixed = nullptr;
   UINT dpi = 96;
   bool inside_archive = false;
+  bool undoable = false;  // the folder's last change can be undone
+  // The check, the fixes or the undo running on a thread of their own, with
+  // how far they are.
+  HANDLE worker = nullptr;
+  Job* job = nullptr;
+  CheckProgress progress;
 };
+
+// What a thread does for the window, and what came of it.
+struct Job {
+  enum Kind { kCheck, kFix, kUndo } kind = kCheck;
+  std::string action;             // "Fix all", "Undo", "Make the launcher"; empty: a check
+  std::vector<std::string> done;  // said first, under the action's name
+  std::string folder, launcher;
+  bool launcher_given = false;
+  std::vector<std::string> remove;  // Fix all: the launchers that go (`launcher` stays)
+  HWND window = nullptr;
+  CheckProgress* progress = nullptr;
+  // What came of it.
+  FolderRun run;
+  bool cancelled = false;
+  std::string failure;  // a failure nothing foresaw, in words
+  std::string whole;    // the folder made whole
+  bool undoable = false;
+};
+
+// Posted by the thread once its job is done.
+constexpr UINT kJobDone = WM_APP + 1;
+constexpr UINT_PTR kProgressTimer = 1;
+constexpr UINT kProgressEvery = 200;  // ms
 
 KitWindow* WindowOf(HWND window) {
   return reinterpret_cast<KitWindow*>(GetWindowLongPtrW(window, DWLP_USER));
@@ -70,7 +103,7 @@ void Layout(KitWindow& kit) {
   int buttons_y = client.bottom - margin.top - row;
   Place(window, IDC_REPORT, margin.left, y, width, std::max<int>(row, buttons_y - gap - y));
   int x = margin.left;
-  for (int id : {IDC_FIX, IDC_CHECK, IDC_STAMP}) {
+  for (int id : {IDC_FIX, IDC_UNDO, IDC_CHECK, IDC_STAMP}) {
     int button = ButtonWidth(window, id, 50);
     Place(window, id, x, buttons_y, button, row);
     x += button + gap;
@@ -101,14 +134,27 @@ void MakeFonts(KitWindow& kit) {
                       TRUE);
 }
 
-// The buttons a folder's report allows, and Enter's default.
+// The buttons a folder's report allows, and Enter's default; while a job
+// runs, only Check again, as Cancel for a check. The focus stays on a
+// control that takes it.
 void EnableButtons(KitWindow& kit) {
   bool folder = !kit.folder.empty();
-  EnableWindow(GetDlgItem(kit.window, IDC_FIX), folder && kit.checked && HasFixToWrite(kit.run));
-  EnableWindow(GetDlgItem(kit.window, IDC_CHECK), folder);
+  bool idle = kit.job == nullptr;
+  bool cancellable = !idle && kit.job->kind == Job::kCheck;
+  EnableWindow(GetDlgItem(kit.window, IDC_BROWSE), idle);
+  EnableWindow(GetDlgItem(kit.window, IDC_FIX),
+               idle && folder && kit.checked && HasFixToWrite(kit.run));
+  EnableWindow(GetDlgItem(kit.window, IDC_UNDO), idle && folder && kit.undoable);
+  EnableWindow(GetDlgItem(kit.window, IDC_CHECK), folder && (idle || cancellable));
+  SetDlgItemTextW(kit.window, IDC_CHECK, idle ? L"&Check again" : L"&Cancel");
   EnableWindow(GetDlgItem(kit.window, IDC_STAMP),
-               folder && kit.checked && !kit.run.stopped.failed());
+               idle && folder && kit.checked && !kit.run.stopped.failed());
   SendMessageW(kit.window, DM_SETDEFID, folder ? IDC_CHECK : IDC_BROWSE, 0);
+  HWND focus = GetFocus();
+  if (focus == nullptr || !IsWindowEnabled(focus) || !IsChild(kit.window, focus)) {
+    SendMessageW(kit.window, WM_NEXTDLGCTL,
+                 reinterpret_cast<WPARAM>(GetDlgItem(kit.window, IDC_REPORT)), TRUE);
+  }
 }
 
 // What the window shows before a folder is chosen.
@@ -136,29 +182,159 @@ void ShowNoFolder(KitWindow& kit) {
   EnableButtons(kit);
 }
 
-// Checks the folder (with `fix`, writes the fixes first) and shows what
-// came of it, what `done` says first under `action`'s name.
-void CheckNow(KitWindow& kit, bool fix, const std::string& action, std::vector<std::string> done) {
-  HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  std::string whole = kit.folder;
+// The job, on its thread: the check, the fixes or the undo, and what came
+// of them, for the window to show once it is posted back.
+DWORD WINAPI RunJob(void* parameter) {
+  Job& job = *static_cast<Job*>(parameter);
+  WatchChecks(job.progress);
   try {
-    kit.run = RunOnFolder(kit.folder, kit.launcher, DefaultCodePage(), kit.launcher_given, fix);
-    kit.checked = true;
-    if (fix) {
-      for (const std::string& line : FixesInWords(kit.run)) done.push_back(line);
+    unsigned codepage = DefaultCodePage();
+    switch (job.kind) {
+      case Job::kCheck:
+        job.run = RunOnFolder(job.folder, job.launcher, codepage, job.launcher_given, false);
+        break;
+      case Job::kFix:
+        job.run = job.remove.empty()
+                      ? RunOnFolder(job.folder, job.launcher, codepage, job.launcher_given, true)
+                      : RunFixKeeping(job.folder, job.launcher, job.remove, codepage);
+        for (const std::string& line : FixesInWords(job.run)) job.done.push_back(line);
+        for (const std::string& line : AfterFixInWords(job.run)) job.done.push_back(line);
+        break;
+      case Job::kUndo:
+        job.run = UndoInFolder(job.folder, job.launcher, codepage, job.launcher_given);
+        job.done = job.run.changes;
+        if (job.run.stopped.failed()) {
+          // Nothing (more) undone: why, and the folder as it is.
+          job.done.push_back(job.run.stopped.why);
+          job.run = RunOnFolder(job.folder, job.launcher, codepage, job.launcher_given, false);
+        }
+        break;
     }
-    whole = FolderMadeWhole(FolderAsMeant(kit.folder));
-    SetControlText(kit.window, IDC_VERDICT, TopLine(kit.run));
-    SetControlText(kit.window, IDC_REPORT, ShownText(whole, kit.run, action, done));
+    job.whole = FolderMadeWhole(FolderAsMeant(job.folder));
+    UndoJournal last;
+    job.undoable = LoadJournal(job.whole, last);
+  } catch (const CheckCancelled&) {
+    job.cancelled = true;
   } catch (const std::exception& failure) {
+    job.failure = FailureInWords(failure);
+  }
+  WatchChecks(nullptr);
+  PostMessageW(job.window, kJobDone, 0, reinterpret_cast<LPARAM>(&job));
+  return 0;
+}
+
+// Starts `job` on a thread of its own: the window stays, shows how far it
+// is, and, for a check, lets it be cancelled.
+void StartJob(KitWindow& kit, Job* job) {
+  job->window = kit.window;
+  job->folder = kit.folder;
+  if (job->launcher.empty()) {
+    job->launcher = kit.launcher;
+    job->launcher_given = kit.launcher_given;
+  }
+  SetWindowTextW(kit.window, Utf16OfUtf8<std::wstring>(KitTitle(kit.folder)).c_str());
+  SetControlText(kit.window, IDC_FOLDER, FolderShown(kit.folder));
+  kit.progress.read = 0;
+  kit.progress.total = 0;
+  kit.progress.cancelled = false;
+  job->progress = &kit.progress;
+  kit.job = job;
+  SetControlText(kit.window, IDC_VERDICT, ProgressInWords(0, 0, job->kind == Job::kCheck));
+  EnableButtons(kit);
+  SetTimer(kit.window, kProgressTimer, kProgressEvery, nullptr);
+  kit.worker = CreateThread(nullptr, 0, RunJob, job, 0, nullptr);
+  if (kit.worker == nullptr) RunJob(job);  // on this thread, then: it posts all the same
+}
+
+// The job posted back: what it did, then the report, shown.
+void JobDone(KitWindow& kit, Job* job) {
+  if (kit.worker != nullptr) {
+    WaitForSingleObject(kit.worker, INFINITE);
+    CloseHandle(kit.worker);
+    kit.worker = nullptr;
+  }
+  KillTimer(kit.window, kProgressTimer);
+  kit.job = nullptr;
+  std::string whole = job->whole.empty() ? kit.folder : job->whole;
+  if (job->cancelled) {
     kit.checked = false;
-    SetControlText(kit.window, IDC_VERDICT, FailureInWords(failure));
+    SetControlText(kit.window, IDC_VERDICT, "The check is cancelled: nothing is written.");
     SetControlText(kit.window, IDC_REPORT, "");
+  } else if (!job->failure.empty()) {
+    kit.checked = false;
+    SetControlText(kit.window, IDC_VERDICT, job->failure);
+    SetControlText(kit.window, IDC_REPORT, "");
+  } else {
+    kit.run = std::move(job->run);
+    kit.checked = true;
+    kit.undoable = job->undoable;
+    if (job->kind == Job::kFix && !job->remove.empty()) kit.launcher_given = true;
+    if (job->kind == Job::kFix && !job->remove.empty()) kit.launcher = job->launcher;
+    SetControlText(kit.window, IDC_VERDICT, TopLine(kit.run));
+    SetControlText(kit.window, IDC_REPORT, ShownText(whole, kit.run, job->action, job->done));
   }
   SetWindowTextW(kit.window, Utf16OfUtf8<std::wstring>(KitTitle(whole)).c_str());
-  SetControlText(kit.window, IDC_FOLDER, whole);
+  SetControlText(kit.window, IDC_FOLDER, FolderShown(whole));
+  delete job;
   EnableButtons(kit);
-  SetCursor(old);
+}
+
+// How far the job is, shown at the top.
+void ShowProgress(KitWindow& kit) {
+  if (kit.job == nullptr) return;
+  SetControlText(kit.window, IDC_VERDICT,
+                 ProgressInWords(kit.progress.read, kit.progress.total, kit.job->kind == Job::kCheck));
+}
+
+// Waits for the job that runs, a check cancelled first: a write of the
+// fixes or of an undo is never cut short.
+void FinishJob(KitWindow& kit) {
+  if (kit.worker == nullptr) return;
+  if (kit.job->kind == Job::kCheck) kit.progress.cancelled = true;
+  WaitForSingleObject(kit.worker, INFINITE);
+  MSG posted;
+  if (PeekMessageW(&posted, kit.window, kJobDone, kJobDone, PM_REMOVE)) {
+    JobDone(kit, reinterpret_cast<Job*>(posted.lParam));
+  }
+}
+
+// Checks the folder and shows what came of it, with what `done` says first
+// under `action`'s name.
+void CheckNow(KitWindow& kit, const std::string& action, std::vector<std::string> done) {
+  Job* job = new Job;
+  job->kind = Job::kCheck;
+  job->action = action;
+  job->done = std::move(done);
+  StartJob(kit, job);
+}
+
+// Fix all: where the folder holds several launchers, the author chooses the
+// one that stays first.
+void FixAll(KitWindow& kit) {
+  Job* job = new Job;
+  job->kind = Job::kFix;
+  job->action = "Fix all";
+  const std::vector<std::string>& launchers = kit.run.report.folder.launchers;
+  if (launchers.size() > 1) {
+    std::string keep;
+    if (!ChooseLauncherToKeep(kit.window, launchers, keep)) {
+      delete job;
+      return;
+    }
+    for (const std::string& launcher : launchers) {
+      if (launcher != keep) job->remove.push_back(launcher);
+    }
+    job->launcher = keep;
+    job->launcher_given = true;
+  }
+  StartJob(kit, job);
+}
+
+void UndoLastChange(KitWindow& kit) {
+  Job* job = new Job;
+  job->kind = Job::kUndo;
+  job->action = "Undo";
+  StartJob(kit, job);
 }
 
 void ChooseAndCheck(KitWindow& kit, const std::string& folder) {
@@ -166,7 +342,7 @@ void ChooseAndCheck(KitWindow& kit, const std::string& folder) {
   kit.folder = folder;
   kit.launcher = "launch.exe";
   kit.launcher_given = false;
-  CheckNow(kit, false, "", {});
+  CheckNow(kit, "", {});
 }
 
 // A folder dropped onto the window: the first thing dropped, or the folder
@@ -208,7 +384,7 @@ void MakeTheLauncher(KitWindow& kit) {
   if (!outcome.written) return;
   kit.launcher = outcome.name;
   kit.launcher_given = true;
-  CheckNow(kit, false, "Make the launcher", outcome.said);
+  CheckNow(kit, "Make the launcher", outcome.said);
 }
 
 INT_PTR OnCommand(KitWindow& kit, int id) {
@@ -217,15 +393,23 @@ INT_PTR OnCommand(KitWindow& kit, int id) {
       ChooseAndCheck(kit, ChooseFolder(kit.window, kit.folder));
       return TRUE;
     case IDC_FIX:
-      CheckNow(kit, true, "Fix all", {});
+      if (kit.job == nullptr) FixAll(kit);
+      return TRUE;
+    case IDC_UNDO:
+      if (kit.job == nullptr && kit.undoable) UndoLastChange(kit);
       return TRUE;
     case IDC_CHECK:
-      if (!kit.folder.empty()) CheckNow(kit, false, "", {});
+      if (kit.job != nullptr) {
+        if (kit.job->kind == Job::kCheck) kit.progress.cancelled = true;
+      } else if (!kit.folder.empty()) {
+        CheckNow(kit, "", {});
+      }
       return TRUE;
     case IDC_STAMP:
-      if (kit.checked) MakeTheLauncher(kit);
+      if (kit.job == nullptr && kit.checked) MakeTheLauncher(kit);
       return TRUE;
     case IDCANCEL:
+      FinishJob(kit);
       EndDialog(kit.window, 0);
       return TRUE;
   }
@@ -287,12 +471,23 @@ INT_PTR HandleKitMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam
       return TRUE;
     }
     case WM_DROPFILES:
-      if (kit != nullptr) Dropped(*kit, reinterpret_cast<HDROP>(wparam));
+      if (kit != nullptr && kit->job == nullptr) {
+        Dropped(*kit, reinterpret_cast<HDROP>(wparam));
+      } else {
+        DragFinish(reinterpret_cast<HDROP>(wparam));
+      }
+      return TRUE;
+    case kJobDone:
+      if (kit != nullptr) JobDone(*kit, reinterpret_cast<Job*>(lparam));
+      return TRUE;
+    case WM_TIMER:
+      if (kit != nullptr && wparam == kProgressTimer) ShowProgress(*kit);
       return TRUE;
     case WM_COMMAND:
       if (kit != nullptr && HIWORD(wparam) == BN_CLICKED) return OnCommand(*kit, LOWORD(wparam));
       return FALSE;
     case WM_CLOSE:
+      if (kit != nullptr) FinishJob(*kit);
       EndDialog(window, 0);
       return TRUE;
     case WM_DESTROY:

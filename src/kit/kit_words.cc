@@ -44,7 +44,40 @@ std::string WithCrLf(const std::string& text) {
 }  // namespace
 
 std::string KitTitle(const std::string& folder_made_whole) {
-  return folder_made_whole.empty() ? "launch-kit" : "launch-kit \u2014 " + folder_made_whole;
+  return folder_made_whole.empty() ? "launch-kit"
+                                   : "launch-kit \u2014 " + FolderShown(folder_made_whole);
+}
+
+std::string FolderShown(const std::string& folder_made_whole) {
+  return VisibleText(folder_made_whole);
+}
+
+std::string ProgressInWords(uint64_t read, uint64_t total, bool cancellable) {
+  // MiB with a comma between thousands: 1,024.
+  auto mib = [](uint64_t bytes) {
+    std::string digits = std::to_string(bytes >> 20);
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+  };
+  std::string words = "Checking\u2026";
+  if (total >= (16u << 20)) {
+    words += " " + mib(read) + " of " + mib(total) + " MiB of autorun.inf read.";
+  }
+  return words + (cancellable ? " Cancel stops it." : "");
+}
+
+std::vector<std::string> AfterFixInWords(const FolderRun& run) {
+  std::vector<std::string> words;
+  if (run.changes.empty() || !run.fix_failure.empty()) return words;
+  if (!run.kept_as.empty()) {
+    words.push_back("autorun.inf as it was is kept beside it, as " + run.kept_as +
+                    ": the disc does not need it (Undo takes it back; else remove it before you "
+                    "make the disc)");
+  }
+  words.push_back(run.undoable ? "Undo puts the folder back as it was, while nothing in it "
+                                 "changes"
+                               : "this cannot be undone: " + run.no_undo);
+  return words;
 }
 
 bool InsideAnArchive(const std::string& own_folder, const std::string& temporary_folder) {

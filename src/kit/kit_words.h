@@ -3,14 +3,28 @@
 // may take on a disc, and whether the kit runs from inside a zip file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "check_run.h"
 
-/// "launch-kit — FOLDER", the folder as a person writes it (made whole);
-/// "launch-kit" alone when there is none yet.
+/// "launch-kit — FOLDER", the folder as a person writes it (made whole),
+/// shown as text as the report shows names (a control or a bidirectional
+/// control escaped); "launch-kit" alone when there is none yet.
 std::string KitTitle(const std::string& folder_made_whole);
+
+/// The folder as the Folder field shows it: as text, as the title does.
+std::string FolderShown(const std::string& folder_made_whole);
+
+/// How far a check has read: "Checking... 1,024 of 4,096 MiB of autorun.inf
+/// read. Cancel stops it." (`cancellable`), or without its end.
+std::string ProgressInWords(uint64_t read, uint64_t total, bool cancellable);
+
+/// What Fix all adds for the author, once it wrote: where autorun.inf as it
+/// was is kept, that the disc does not need it, and what Undo does; empty
+/// when nothing was written.
+std::vector<std::string> AfterFixInWords(const FolderRun& run);
 
 /// True when `own_folder`, the kit's own, is a folder that a zip program
 /// made in `temporary_folder` (the machine's) for a file opened from inside a

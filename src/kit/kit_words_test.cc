@@ -10,6 +10,32 @@ TEST(KitWordsTest, TheTitleNamesTheFolderAsAPersonWritesIt) {
   EXPECT_EQ(KitTitle("E:\\"), "launch-kit \u2014 E:\\");
   EXPECT_EQ(KitTitle("E:\\\u0414\u0438\u0441\u043a"),
             "launch-kit \u2014 E:\\\u0414\u0438\u0441\u043a");
+  // A name that turns the text around, or holds a control, is shown as text.
+  EXPECT_EQ(KitTitle("E:\\abc\u202Eexe.txt"), "launch-kit \u2014 E:\\abc\\u{202E}exe.txt");
+  EXPECT_EQ(FolderShown("E:\\a\x1b[2Jb"), "E:\\a\\x1B[2Jb");
+}
+
+TEST(KitWordsTest, ProgressIsToldInMebibytesOfALargeFile) {
+  EXPECT_EQ(ProgressInWords(0, 1000, true), "Checking\u2026 Cancel stops it.");
+  EXPECT_EQ(ProgressInWords(1ull << 30, 4ull << 30, true),
+            "Checking\u2026 1,024 of 4,096 MiB of autorun.inf read. Cancel stops it.");
+  EXPECT_EQ(ProgressInWords(0, 4ull << 30, false), "Checking\u2026 0 of 4,096 MiB of autorun.inf read.");
+}
+
+TEST(KitWordsTest, AfterFixAllTheWindowSaysWhereTheOldFileIsAndHowToUndo) {
+  FolderRun run;
+  EXPECT_TRUE(AfterFixInWords(run).empty());
+  run.changes = {"kept autorun.inf as it was, as autorun.inf.bak2"};
+  run.kept_as = "autorun.inf.bak2";
+  run.undoable = true;
+  std::vector<std::string> words = AfterFixInWords(run);
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_NE(words[0].find("kept beside it, as autorun.inf.bak2: the disc does not need it"),
+            std::string::npos);
+  EXPECT_EQ(words[1].rfind("Undo puts the folder back", 0), 0u);
+  run.undoable = false;
+  run.no_undo = "this user has no folder for what is kept to undo";
+  EXPECT_EQ(AfterFixInWords(run)[1], "this cannot be undone: " + run.no_undo);
 }
 
 TEST(KitWordsTest, AFolderThatAZipProgramMadeIsToldApart) {

@@ -5,6 +5,7 @@
 
 #include "ascii.h"
 #include "author_files.h"
+#include "check_platform.h"
 #include "console.h"
 #include "kit_platform.h"
 #include "kit_resources.h"
@@ -13,6 +14,7 @@
 #include "stamp_file.h"
 #include "stamp_resources.h"
 #include "stamp_run.h"
+#include "undo.h"
 #include "utf8.h"
 
 namespace {
@@ -200,8 +202,29 @@ bool Write(StampDialog& dialog) {
     if (text != StartedText(dialog, field.id)) options.strings.push_back({field.key, text});
   }
   if (version_changed) options.version = version;
+  // The launcher there before, for Undo to put back.
+  FileRead before;
+  FileError error;
+  bool was_there = KindOfPath(options.output) == PathKind::kFile &&
+                   ReadWhole(options.output, kLargestLauncher, before, error);
   StampDone done = StampLauncher(options);
   if (done.failure.failed()) return refuse(0, "Not written: " + done.failure.why + ".");
+  UndoJournal undo{folder, "the launcher was made", {}};
+  std::string no_undo;
+  FileRead written;
+  UndoStep step;
+  if (!ReadWhole(options.output, kLargestLauncher, written, error)) {
+    no_undo = "the launcher written cannot be read back: " + error.words;
+  } else if (!was_there) {
+    if (RecordStep(UndoStep::kMade, options.output, "", &written.bytes, step)) {
+      undo.steps.push_back(step);
+    }
+  } else {
+    std::string kept = KeepForUndo(folder, before.bytes, no_undo);
+    if (!kept.empty() && RecordStep(UndoStep::kReplaced, options.output, kept, &written.bytes, step)) {
+      undo.steps.push_back(step);
+    }
+  }
   dialog.outcome.written = true;
   dialog.outcome.name = name;
   dialog.outcome.said.push_back(done.said);
@@ -215,15 +238,33 @@ bool Write(StampDialog& dialog) {
                                   " from the folder? A disc should hold one launcher.");
     if (MessageBoxW(window, question.c_str(), L"Make the launcher",
                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES) {
-      FileError error;
+      FileRead gone;
+      std::string kept;
+      if (no_undo.empty() && ReadWhole(old, kLargestLauncher, gone, error)) {
+        kept = KeepForUndo(folder, gone.bytes, no_undo);
+      }
       if (RemoveFile(old, error)) {
         dialog.outcome.said.push_back("removed " + current);
+        if (!kept.empty()) {
+          UndoStep removed;
+          removed.kind = UndoStep::kRemoved;
+          removed.path = FolderMadeWhole(old);
+          removed.other = kept;
+          undo.steps.push_back(removed);
+        }
       } else {
+        if (!kept.empty()) RemoveFile(kept, error);
         dialog.outcome.said.push_back(current + " could not be removed: " + error.words);
       }
     } else {
       dialog.outcome.said.push_back("kept " + current + " beside it: keep one launcher");
     }
+  }
+  if (no_undo.empty() && !undo.steps.empty() && SaveJournal(undo, no_undo)) {
+    dialog.outcome.said.push_back("Undo puts the launcher back as it was, while nothing in the "
+                                  "folder changes");
+  } else if (!no_undo.empty()) {
+    dialog.outcome.said.push_back("this cannot be undone: " + no_undo);
   }
   return true;
 }
