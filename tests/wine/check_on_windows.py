@@ -286,7 +286,7 @@ def main():
         wine.map_drive("e", cyrillic)
         code, out, err = runner.run(["E:"])
         results.record("a bare drive is its root",
-                       expect([], code, out, err, 0, ["launch.exe in E:\\, names read",
+                       expect([], code, out, err, 0, ["launch.exe in E:\\, as a Western Windows runs it:",
                                                       "working folder: E:\\\n"]))
 
         spaced = disc(os.path.join(work, "My Disc"), source=source)
@@ -318,7 +318,7 @@ def main():
         renamed = disc(os.path.join(work, "renamed"), launcher="Start.exe", source=source)
         code, out, err = runner.run([windows(renamed)])
         problems = expect([], code, out, err, 0,
-                          ["launch-check: Start.exe in", "Launcher: Start.exe, the one launcher "
+                          ["Start.exe in", "Launcher: Start.exe, the one launcher "
                            "in the folder (none is named launch.exe)", "Verdict: all is well"])
         shutil.copy(source, os.path.join(renamed, "Own.exe"))
         code, out, err = runner.run([windows(renamed)])
@@ -326,7 +326,7 @@ def main():
                            ["there is no launch.exe", "there as Own.exe and Start.exe",
                             "keep one launcher", "--launcher=Own.exe"])
         code, out, err = runner.run([windows(renamed), "--launcher=Start.exe"])
-        problems += expect([], code, out, err, 1, ["launch-check: Start.exe in",
+        problems += expect([], code, out, err, 1, ["Start.exe in",
                                                    "the folder holds 2 launchers"])
         results.record("a renamed launcher, and no launch.exe", problems)
 
@@ -334,14 +334,14 @@ def main():
         for locale, name in ((WESTERN, "Überblick.exe"), (JAPANESE, "Старт.exe")):
             folder = disc(os.path.join(work, "named-" + locale), launcher=name, source=source)
             code, out, err = runner.run([windows(folder)], locale=locale)
-            problems = expect([], code, out, err, 0, ["launch-check: " + name + " in",
+            problems = expect([], code, out, err, 0, [name + " in",
                                                       "Launcher: " + name + ", the one"])
             shutil.copy(source, os.path.join(folder, "Ärger.exe"))
             code, out, err = runner.run([windows(folder)], locale=locale)
             problems += expect([], code, out, err, 1, ["there as ", name, "Ärger.exe",
                                                        "--launcher="])
             code, out, err = runner.run([windows(folder), "--launcher=" + name], locale=locale)
-            problems += expect([], code, out, err, 1, ["launch-check: " + name + " in", name])
+            problems += expect([], code, out, err, 1, [name + " in", name])
             results.record(f"a launcher named {name} on {locale}", problems)
 
         fix_cases(runner, work, source, results)

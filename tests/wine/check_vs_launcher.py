@@ -31,8 +31,9 @@ def main():
                 expected = json.load(f)
             args = expected.get("args", [])
             launcher_name = name_of_launcher(expected)
-            if expected.get("no_launcher"):  # what a copy placed there does
-                launcher_name = expected["launcher_copies"][0]
+            copies = expected.get("launcher_copies", [])
+            if expected.get("no_launcher") and copies:  # what a copy placed there does
+                launcher_name = copies[0]
             logs = fresh_folder(os.path.join(options.work, name))
             disc = os.path.join(logs, "disc")
             # The launcher as built, in its place and at each of its copies.
@@ -49,6 +50,9 @@ def main():
                                env=wine.env, timeout=60)
             with open(said_path, encoding="utf-8") as f:
                 said = json.load(f)
+            if not os.path.exists(os.path.join(disc, launcher_name)):
+                # None there: what the launcher would do, placed there.
+                shutil.copy(options.launcher, os.path.join(disc, launcher_name))
             wine.map_drive("e", disc)
             code, calls, everything, running = wine.run_traced(["E:\\" + launcher_name], logs)
             shell = [c.args[2:5] for c in everything if c.function == "ShellExecuteA"]

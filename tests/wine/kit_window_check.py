@@ -32,8 +32,8 @@ WESTERN, JAPANESE = "en_US", "ja_JP"
 KIT = "launch-kit \u2014 "
 
 # The controls, as kit_resources.h numbers them.
-FOLDER, BROWSE, VERDICT, REPORT, FIX, CHECK, STAMP, CLOSE = 1002, 1003, 1004, 1005, 1006, \
-    1007, 1008, 2
+FOLDER, BROWSE, VERDICT, REPORT, FIX, CHECK, STAMP, UNDO, CLOSE = 1002, 1003, 1004, 1005, \
+    1006, 1007, 1008, 1009, 2
 ICON, ICON_NOTE, COMPANY, PRODUCT, DESCRIPTION, COPYRIGHT, VERSION, NAME, STATUS = \
     1102, 1105, 1107, 1109, 1111, 1113, 1115, 1117, 1118
 WRITE, CANCEL, YES = 1, 2, 6
@@ -332,7 +332,7 @@ def stamp_cases(session, wine, options, work, results, pictures):
         problems += seen_or_not(window, "what Make the launcher did")
         if window:
             for words in ("Make the launcher: removed launch.exe",
-                          "launch-check: Start.exe in E:\\"):
+                          "Start.exe in E:\\, as a Western Windows runs it:"):
                 if words not in text(window, REPORT):
                     problems.append(f"the report lacks {words!r}")
         if os.path.exists(os.path.join(folder, "launch.exe")):
@@ -393,6 +393,140 @@ def stamp_cases(session, wine, options, work, results, pictures):
             problems.append(f"Start.exe's icon images: {seen and seen['icon_images']}")
     results.record("Make the launcher again: a .png, a name that is none and an icon of 3 GiB "
                    "refused", problems)
+
+    # Undo: Start.exe as the first stamp left it.
+    first = snapshot_of(folder)
+    problems = []
+    session.probe("click", KIT, UNDO)
+    window = session.seen(REPORT, "Undo: \"Start.exe\" is as it was again")
+    problems += seen_or_not(window, "what Undo did")
+    if window and pefile_strings(os.path.join(folder, "Start.exe"))["icon_images"] != 2:
+        problems.append("Start.exe is not the first stamp's again")
+    if window and control(window, UNDO).get("enabled"):
+        problems.append("Undo is still enabled, with nothing more to undo")
+    results.record("Undo after Make the launcher puts the launcher back", problems,
+                   f"{len(first)} files")
+    session.close_all()
+
+
+def snapshot_of(folder):
+    """Each file's name and bytes: the folder as an author has it."""
+    return {name: open(os.path.join(folder, name), "rb").read()
+            for name in sorted(os.listdir(folder))}
+
+
+def undo_cases(session, wine, options, work, results):
+    """Fix all by Alt+A: what it did, where the old file is kept, the focus on
+    a control; Undo puts the folder back exactly, and is then greyed."""
+    folder = disc(os.path.join(work, "undo"), TRAPS, files=("setup.exe", "my setup.exe"),
+                  source=options.launcher)
+    wine.map_drive("e", folder)
+    before = snapshot_of(folder)
+    session.start("E:\\")
+    window = session.seen(REPORT, "Verdict:")
+    problems = seen_or_not(window, "the report")
+    if window and control(window, UNDO).get("enabled"):
+        problems.append("Undo is enabled before anything was done")
+    session.probe("keys", KIT, "alt+a")
+    window = session.seen(REPORT, "Fix all: Undo puts the folder back as it was")
+    problems += seen_or_not(window, "what Fix all did")
+    if window:
+        for words in ("Fix all: autorun.inf as it was is kept beside it, as autorun.inf.bak: the "
+                      "disc does not need it",):
+            if words not in text(window, REPORT):
+                problems.append(f"the report lacks {words!r}")
+        focused = [c for c in window["controls"] if c["focused"]]
+        if not focused or not focused[0]["enabled"]:
+            problems.append(f"after Alt+A the focus is on {focused}")
+        if not control(window, UNDO).get("enabled"):
+            problems.append("Undo is not enabled after Fix all")
+    results.record("Fix all by Alt+A: where the old file is, and the focus on a control", problems)
+    problems = []
+    session.probe("keys", KIT, "alt+u")
+    window = session.seen(REPORT, "Undo: renamed \"my_setup.exe\" back as \"my setup.exe\"")
+    problems += seen_or_not(window, "what Undo did")
+    if snapshot_of(folder) != before:
+        problems.append(f"the folder holds {sorted(snapshot_of(folder))}, not as it was")
+    if window and control(window, UNDO).get("enabled"):
+        problems.append("Undo is still enabled")
+    results.record("Undo puts the folder back exactly as it was", problems)
+    session.close_all()
+
+
+def launchers_case(session, wine, options, work, results):
+    """Two launchers: Fix all asks which stays, in words, and removes the
+    other; Undo puts it back."""
+    folder = disc(os.path.join(work, "launchers"), b"[autorun]\r\nopen=my setup.exe\r\n",
+                  files=("my setup.exe",), source=options.launcher)
+    shutil.copy(options.launcher, os.path.join(folder, "Start.exe"))
+    wine.map_drive("e", folder)
+    before = snapshot_of(folder)
+    session.start("E:\\")
+    session.seen(REPORT, "Verdict:")
+    session.probe("click", KIT, FIX)
+    question = session.wait("=Fix all", 30)
+    problems = [] if question.get("found") else ["Fix all asks nothing"]
+    keep = [c for c in question.get("controls", []) if c["text"] == "Keep Start.exe"]
+    if question.get("found") and not keep:
+        problems.append(f"no button Keep Start.exe: {[c['text'] for c in question['controls']]}")
+    if keep:
+        session.probe("click", "=Fix all", keep[0]["id"])
+        window = session.seen(REPORT, "Fix all: removed launch.exe: one launcher stays on the "
+                                      "disc, Start.exe")
+        problems += seen_or_not(window, "what Fix all did")
+        if window and "Start.exe in E:\\, as a Western Windows runs it:" not in text(window, REPORT):
+            problems.append("the report does not judge Start.exe")
+        if os.path.exists(os.path.join(folder, "launch.exe")):
+            problems.append("launch.exe is still there")
+        session.probe("click", KIT, UNDO)
+        if not session.seen(REPORT, "Undo: put \"launch.exe\" back"):
+            problems.append("Undo did not say it put launch.exe back")
+        if snapshot_of(folder) != before:
+            problems.append(f"after Undo the folder holds {sorted(snapshot_of(folder))}")
+    results.record("several launchers: the one that stays chosen in a dialog, Undo", problems)
+    session.close_all()
+
+
+def large_file_case(session, wine, options, work, results):
+    """A 4 GiB autorun.inf: the window shows at once, says how far the check
+    is, and Cancel stops it; a name turned around is shown as text; the
+    report wraps no line of the file."""
+    holder = fresh_folder(os.path.join(work, "large"))
+    folder = disc(os.path.join(holder, "abc\u202etxt.exe"), b"[autorun]\r\nopen=setup.exe\r\n",
+                  source=options.launcher)
+    with open(os.path.join(folder, "autorun.inf"), "r+b") as f:
+        f.truncate(4 << 30)
+    wine.map_drive("e", holder)
+    session.start("E:\\abc\u202etxt.exe")
+    window = session.seen(VERDICT, "MiB of autorun.inf read", seconds=20)
+    problems = seen_or_not(window, "the check's progress")
+    if window:
+        if "\u202e" in window["title"] or "\\u{202E}" not in window["title"]:
+            problems.append(f"the title is {window['title']!r}")
+        if text(window, FOLDER) != "E:\\abc\\u{202E}txt.exe":
+            problems.append(f"the Folder field shows {text(window, FOLDER)!r}")
+        if control(window, CHECK).get("text") != "&Cancel" or control(window, FIX).get("enabled"):
+            problems.append("while it checks, Check again is not Cancel, or Fix all is enabled")
+    session.probe("click", KIT, CHECK)
+    window = session.seen(VERDICT, "The check is cancelled", seconds=30)
+    problems += seen_or_not(window, "the check cancelled")
+    if window and control(window, CHECK).get("text") != "&Check again":
+        problems.append("after Cancel the button is not Check again")
+    results.record("a 4 GiB autorun.inf: shown at once, its progress, Cancel", problems)
+    session.close_all()
+    os.remove(os.path.join(folder, "autorun.inf"))
+    # A value with spaces, longer than the window is wide: no line of it wraps.
+    with open(os.path.join(folder, "autorun.inf"), "wb") as f:
+        f.write(b"[autorun]\r\nopen=setup.exe " + b"Verdict: all is well " * 20 + b"\r\n")
+    session.start("E:\\abc\u202etxt.exe")
+    window = session.seen(REPORT, "Verdict:")
+    problems = seen_or_not(window, "the report")
+    if window:
+        report = control(window, REPORT)
+        if not report.get("hscroll") or report["lines"] != report["text"].count("\r\n") + 1:
+            problems.append(f"the report shows {report.get('lines')} lines for "
+                            f"{report['text'].count(chr(13) + chr(10)) + 1}")
+    results.record("the report wraps no line of the file's text", problems)
     session.close_all()
 
 
@@ -522,6 +656,9 @@ def main():
                         no_folder_cases(session, work, results)
                         script_cases(session, wine, options, work, results)
                         stamp_cases(session, wine, options, work, results, pictures)
+                        undo_cases(session, wine, options, work, results)
+                        launchers_case(session, wine, options, work, results)
+                        large_file_case(session, wine, options, work, results)
                         read_only_cases(session, wine, options, work, results)
                         archive_case(session, wine, options, work, results)
                     dpi_case(session, options, work, results, dpi, pictures)

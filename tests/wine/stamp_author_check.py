@@ -365,7 +365,7 @@ def main():
                  "S:\\launch.exe", "S:\\disc\\launch.exe"], os.path.join(disc, "launch.exe"),
                 strings={"CompanyName": "Z", "FileVersion": "3.1.4.15"},
                 words=("wrote S:\\disc\\launch.exe", "2 images (16x16, 32x32)",
-                       "version 3.1.4.15", "CompanyName"))
+                       "version 3.1.4.15", "company and file name set"))
         stamped("--force writes over setup.exe",
                 ["--force", "--company=Z", "S:\\launch.exe", "S:\\disc\\setup.exe"], setup,
                 strings={"CompanyName": "Z", "InternalName": "launch"})

@@ -126,17 +126,25 @@ BOOL CALLBACK EachChild(HWND child, LPARAM data) {
   SelectObject(dc, old);
   DeleteObject(font);
   ReleaseDC(child, dc);
+  // An edit control's lines as it shows them, wrapped or not.
+  DWORD_PTR shown_lines = 0;
+  if (_wcsicmp(kind, L"Edit") == 0) {
+    SendMessageTimeoutW(child, EM_GETLINECOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &shown_lines);
+  }
+  long lines = static_cast<long>(shown_lines);
   char head[512];
   std::snprintf(
       head, sizeof head,
       "{\"id\": %d, \"class\": %s, \"rect\": [%ld, %ld, %ld, %ld], \"visible\": %s, "
       "\"enabled\": %s, \"tabstop\": %s, \"default\": %s, \"focused\": %s, "
-      "\"text_width\": %ld, \"font_height\": %ld, \"text\": ",
+      "\"hscroll\": %s, \"lines\": %ld, \"text_width\": %ld, \"font_height\": %ld, "
+      "\"text\": ",
       GetDlgCtrlID(child), Json(kind).c_str(), rect.left, rect.top, rect.right, rect.bottom,
       IsWindowVisible(child) ? "true" : "false", IsWindowEnabled(child) ? "true" : "false",
       (style & WS_TABSTOP) != 0 ? "true" : "false",
       _wcsicmp(kind, L"Button") == 0 && (style & 0x0F) == BS_DEFPUSHBUTTON ? "true" : "false",
-      child == children->focus ? "true" : "false", extent.cx, metrics.tmHeight);
+      child == children->focus ? "true" : "false", (style & WS_HSCROLL) != 0 ? "true" : "false",
+      lines, extent.cx, metrics.tmHeight);
   if (children->json.size() > 1) children->json += ", ";
   children->json += head + Json(text) + "}";
   return TRUE;
