@@ -11,6 +11,7 @@
 //          [autorun.inf][the rest: setup.exe]
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -111,7 +112,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool opens = after.outcome == CheckReport::kLaunches && after.file_exists;
   const char* finding = nullptr;
   if (!fixed.failure.empty()) finding = "a fix could not be written";
-  if (!fixed.changes.empty() && !opens)
+  // A file in UTF-16 saved as the launcher reads it may still launch
+  // nothing: its traps are then the author's to see, in the report.
+  bool wide = std::any_of(report.warnings.begin(), report.warnings.end(),
+                          [](const CheckWarning& warning) {
+                            return warning.kind == WarningKind::kUtf16File ||
+                                   warning.kind == WarningKind::kUtf32File;
+                          });
+  if (!fixed.changes.empty() && !opens && !wide)
     finding = "after the fixes the launcher opens nothing there";
   if (opened && !opens) finding = "the fixes lost the launch";
   for (const CheckWarning& warning : after.warnings) {
