@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "host_controls.h"
 #include "text.h"
@@ -23,6 +24,8 @@ class TestFolder {
   void Write(const std::string& relative, const std::string& bytes) const;
   void MakeFolder(const std::string& relative) const;
   std::string Read(const std::string& relative) const;
+  /// Every name in it, folders' names too, relative to it, in order.
+  std::vector<std::string> Names() const;
 
  private:
   std::string path_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +13,8 @@
 #include <sstream>
 
 #include "check_progress.h"
+#include "check_run.h"
+#include "fix_folder.h"
 #include "check_test_folder.h"
 #include "report.h"
 #include "test_folder.h"
@@ -205,6 +208,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "disc",
                     "launch.exe",
                     {"\\u{202E}exe.txt", "\\u{009B}2J"}},
+        // Overlong forms are no characters: shown as the bytes they are,
+        // never read as the ESC they would spell; the Arabic letter mark
+        // turns text around as the other marks do; a surrogate alone (as a
+        // folder's name spells it in WTF-8) is shown as its number.
+        HostileCase{"OverlongFormsAndTheArabicMark",
+                    "[autorun]\r\nopen=a\xD8\x9C.exe\r\n",
+                    65001,
+                    "disc\xC0\x9B[2J\xE0\x80\x9B",
+                    "launch.exe",
+                    {"a\\u{061C}.exe", "disc\\xC0\\x9B[2J\\xE0\\x80\\x9B"}},
+        HostileCase{"ASurrogateAloneInTheFoldersName",
+                    "[autorun]\r\nopen=setup.exe\r\n",
+                    1252,
+                    "disc\xED\xA0\x80",
+                    "launch.exe",
+                    {"disc\\u{D800}"}},
         HostileCase{"AnEscapeInTheFoldersName",
                     "[autorun]\r\nopen=setup.exe\r\n",
                     1252,
@@ -454,6 +473,51 @@ TEST_F(CheckFolderTest, AWatchedCheckTellsHowFarItReadAndStopsWhenCancelled) {
   EXPECT_THROW(Check(), CheckCancelled);
   WatchChecks(nullptr);
   EXPECT_EQ(Check().outcome, CheckReport::kLaunches);
+}
+
+}  // namespace
+
+namespace {
+
+// More fixes than --fix makes in one run: after the last it makes, the
+// report is of the folder as it is then, with the rest still to write.
+TEST_F(CheckFolderTest, AfterTheMostFixesTheReportIsOfTheFolderAsItIs) {
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("setup.exe", "a program\r\n");
+  std::string settings = "[autorun]\r\nopen=setup.exe\r\n";
+  for (int i = 0; i < 70; ++i) settings += "open=setup.exe\r\n";
+  folder_.Write("autorun.inf", settings);
+  FolderFixed fixed = FixFolder(folder_.Path(), "launch.exe", 1252, true);
+  EXPECT_EQ(fixed.failure, "");
+  CheckReport now = Check();
+  EXPECT_EQ(KindsOf(fixed.report), KindsOf(now));
+  EXPECT_EQ(KindsOf(now), std::vector<std::string>(6, "hidden-open"));
+}
+
+// A path from the drive's root through the launcher's own folder means the
+// file under it, where that is there; else the path as written.
+TEST_F(CheckFolderTest, ThePathThroughTheOwnFolderIsMeantOnlyWhereItLeadsToAFile) {
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("setup.exe", "a program\r\n");
+  std::string own = folder_.Path().substr(folder_.Path().find_last_of('/') + 1);
+  folder_.Write("autorun.inf", "[autorun]\r\nopen=E:\\" + own + "\\setup.exe\r\n");
+  EXPECT_EQ(Check().meant_file, "setup.exe");
+  folder_.Write("autorun.inf", "[autorun]\r\nopen=E:\\" + own + "\\missing.exe\r\n");
+  EXPECT_EQ(Check().meant_file, own + "\\missing.exe");
+}
+
+// A link to a folder is a folder to check.
+TEST_F(CheckFolderTest, ALinkToAFolderIsChecked) {
+  folder_.Write("disc/launch.exe", LauncherBytes());
+  folder_.Write("disc/setup.exe", "a program\r\n");
+  folder_.Write("disc/autorun.inf", "[autorun]\r\nopen=setup.exe\r\n");
+  std::string link = folder_.Path() + "/link";
+  ASSERT_EQ(symlink((folder_.Path() + "/disc").c_str(), link.c_str()), 0);
+  FolderRun run = RunOnFolder(link, "launch.exe", 1252, true, false);
+  EXPECT_FALSE(run.stopped.failed()) << run.stopped.why;
+  EXPECT_EQ(run.report.ExitCode(), 0);
+  std::string file = folder_.Path() + "/disc/setup.exe";
+  EXPECT_EQ(RunOnFolder(file, "launch.exe", 1252, true, false).stopped.code, 4);
 }
 
 }  // namespace

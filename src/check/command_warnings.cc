@@ -204,7 +204,8 @@ bool WarnPathLeavesFolder(CheckedFolder& folder, const EntryCommand& entry, Chec
   ReportLine line = entry.line;
   const std::string& command = entry.file;
   std::vector<WideName> parts;
-  if (command.find(':') != std::string::npos) {
+  std::string unquoted = !command.empty() && command[0] == '"' ? command.substr(1) : command;
+  if (NamesADrive(unquoted)) {
     MeantCommand meant = entry.meant;
     // A path from the drive's root that passes through the launcher's own
     // folder means the file under it: E:\inf-drive\setup.exe, from
@@ -215,6 +216,13 @@ bool WarnPathLeavesFolder(CheckedFolder& folder, const EntryCommand& entry, Chec
         meant.file = within;
     }
     RecordMeant(folder, meant.file, report);
+    if (meant.file.empty()) {
+      Warn(report, line, WarningKind::kDriveInPath,
+           "the command names a drive and no file on it, and the launcher takes it under its own "
+           "folder: the shell opens nothing there",
+           "name the file to open, relative to the launcher's folder, without a drive letter");
+      return true;
+    }
     WarnWithFixLine(
         report, line, WarningKind::kDriveInPath,
         "the command names a drive, but it is always taken under the launcher's folder" +

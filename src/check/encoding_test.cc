@@ -105,6 +105,10 @@ TEST(EncodingTest, ReadsWideTextAsWhatItIs) {
   std::string utf32be("\0\0\x04\x14\0\x01\xF3\xB5\0\x11\0\0", 12);
   EXPECT_EQ(Utf8FromWide(utf32be, {WideEncoding::kUtf32BigEndian, false}),
             "\xD0\x94\xF0\x9F\x8E\xB5\xEF\xBF\xBD");
+  // In UTF-32 a surrogate is no character, even two that would pair in UTF-16.
+  std::string surrogates("\x3D\xD8\0\0\x00\xDE\0\0", 8);
+  EXPECT_EQ(Utf8FromWide(surrogates, {WideEncoding::kUtf32LittleEndian, false}),
+            "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ MeantCommand MeantOf(const std::string& value) {
     meant.file = command.substr(0, end);
   }
   meant.parameters = end == std::string::npos ? "" : Trim(command.substr(end));
-  if (meant.file.size() >= 2 && meant.file[1] == ':') meant.file.erase(0, 2);
+  if (NamesADrive(meant.file)) meant.file.erase(0, 2);
   meant.file.erase(0, meant.file.find_first_not_of("\\/"));
   return meant;
 }

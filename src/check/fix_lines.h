@@ -15,6 +15,13 @@ struct MeantCommand {
   std::string file, parameters;
 };
 
+/// True when `file` begins with a drive: a letter of A to Z and ":" (C:,
+/// C:\setup.exe); "con:" is a device, "a:b" a stream, neither a drive.
+inline bool NamesADrive(const std::string& file) {
+  return file.size() >= 2 && file[1] == ':' &&
+         ((file[0] >= 'A' && file[0] <= 'Z') || (file[0] >= 'a' && file[0] <= 'z'));
+}
+
 /// The command that `value` (as OPEN holds it) evidently means.
 MeantCommand MeantOf(const std::string& value);
 

@@ -19,6 +19,8 @@ struct AdviceCase {
   bool note;                  // the first warning is a note
   std::string says = "";      // words the first warning's message holds
   std::string fix_says = "";  // words its fix holds
+  // Of another warning than the first: its kind, and its fix line.
+  std::string other_kind = "", other_fix_line = "";
 };
 
 void PrintTo(const AdviceCase& c, std::ostream* out) { *out << c.name; }
@@ -30,6 +32,7 @@ TEST_P(CheckAdviceTest, OneWarningACauseAndALineToWrite) {
   folder_.Write("launch.exe", LauncherBytes());
   folder_.Write("autorun.inf", c.settings);
   for (const std::string& file : c.files) folder_.Write(file, "a file\r\n");
+  std::vector<std::string> before = folder_.Names();
   CheckReport report = Check();
   EXPECT_EQ(KindsOf(report), c.kinds);
   ASSERT_FALSE(report.warnings.empty());
@@ -39,12 +42,90 @@ TEST_P(CheckAdviceTest, OneWarningACauseAndALineToWrite) {
   EXPECT_FALSE(first.fix.empty());
   EXPECT_NE(first.message.find(c.says), std::string::npos) << first.message;
   EXPECT_NE(first.fix.find(c.fix_says), std::string::npos) << first.fix;
+  for (const CheckWarning& other : report.warnings) {
+    if (!c.other_kind.empty() && InfoOf(other.kind).name == c.other_kind) {
+      EXPECT_EQ(other.fix_line.text, c.other_fix_line) << c.other_kind;
+    }
+  }
+  // A fix is tried in memory: the check leaves the folder as it was.
+  EXPECT_EQ(folder_.Names(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckAdviceTest,
     ::testing::Values(
+        // A drive letter: what follows it is the file meant, whatever
+        // separates them; a drive alone names no file; a colon after more
+        // than a letter is no drive.
+        AdviceCase{"DriveAlone",
+                   "[autorun]\r\nopen=C:\r\n",
+                   {},
+                   {"drive-in-path"},
+                   "",
+                   false,
+                   "names a drive and no file on it"},
+        AdviceCase{"DriveThenASlash",
+                   "[autorun]\r\nopen=C:/setup.exe\r\n",
+                   {"setup.exe"},
+                   {"drive-in-path"},
+                   "open=setup.exe"},
+        AdviceCase{"ADeviceWithAColon", "[autorun]\r\nopen=con:\r\n", {}, {"device-name"}, ""},
+        AdviceCase{"AColonAfterAName", "[autorun]\r\nopen=setup:exe\r\n", {}, {"missing-file"},
+                   ""},
+        // Where the launcher opens itself (and so nothing), a fix that makes
+        // it open what the file meant holds.
+        AdviceCase{"AFixWhereTheLauncherOpensItself",
+                   "\xEF\xBB\xBF[autorun]\r\nopen=setup.exe\r\n[autorun]\r\nopen=launch.exe\r\n",
+                   {"setup.exe"},
+                   {"byte-order-mark", "opens-launcher"},
+                   "[autorun]"},
+        // A fix may open a folder: the shell opens it.
+        AdviceCase{"AFixThatOpensAFolder",
+                   "[autorun]\r\nopen= docs\r\n",
+                   {"docs/readme.txt"},
+                   {"value-starts-with-space"},
+                   "open=docs"},
+        // A trap of another kind, on the line before the fix too, is no reason
+        // to refuse it.
+        AdviceCase{"AnotherTrapStaysOnTheLine",
+                   "[autorun]\r\nopen=\"my setup.exe\" ; x\r\n",
+                   {"my setup.exe"},
+                   {"comment-in-value", "quoted-name"},
+                   "open=my_setup.exe",
+                   false,
+                   "",
+                   "",
+                   "quoted-name",
+                   "open=my_setup.exe ; x"},
+        // A note is no trap: a fix that brings one (a comment passed by, now
+        // under the header) is offered all the same.
+        AdviceCase{"AFixThatBringsANote",
+                   "open=setup.exe\r\n# the installer\r\n",
+                   {"setup.exe"},
+                   {"open-above-header"},
+                   "[autorun]"},
+        // What a comment is, and a tab: a ";" after a tab is one; a tab
+        // among the parameters divides nothing that matters.
+        AdviceCase{"ACommentAfterATab",
+                   "[autorun]\r\nopen=setup.exe\t; x\r\n",
+                   {"setup.exe"},
+                   {"comment-in-value", "tab-in-command"},
+                   "open=setup.exe"},
+        AdviceCase{"ASemicolonWithNothingBefore", "[autorun]\r\nopen=; x\r\n", {},
+                   {"missing-file"}, ""},
         // Programs of Windows, named as Windows' own AutoRun finds them.
+        // The document is the first word that is none of the program's
+        // options, wherever the folder holds others.
+        AdviceCase{"NotepadWithAnOption",
+                   "[autorun]\r\nopen=notepad.exe -x readme.txt\r\n",
+                   {"readme.txt"},
+                   {"windows-program"},
+                   "open=readme.txt"},
+        AdviceCase{"NotepadWithTwoDocuments",
+                   "[autorun]\r\nopen=notepad.exe a.txt b.txt\r\n",
+                   {"a.txt", "b.txt"},
+                   {"windows-program"},
+                   "open=a.txt"},
         AdviceCase{"NotepadWithADocument",
                    "[autorun]\r\nopen=notepad.exe README.txt\r\n",
                    {"README.txt"},
@@ -155,6 +236,41 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    "",
                    "write the line as open="},
+        // Renamed into ASCII: each letter of Latin without its mark, "_"
+        // kept, a character of four bytes (an emoji) left out whole; no fix
+        // line where the parameters are outside ASCII too.
+        AdviceCase{"AnEmojiLeftOutOfTheAsciiName",
+                   "[autorun]\r\nopen=Caf\xC3\xA9\xF0\x9F\x98\x80.exe\r\n",
+                   {"Caf\xC3\xA9\xF0\x9F\x98\x80.exe"},
+                   {"bytes-outside-ascii"},
+                   "open=Cafe.exe"},
+        AdviceCase{"AnUnderscoreKeptInTheAsciiName",
+                   "[autorun]\r\nopen=\xC3\x9C" "ber_blick.exe\r\n",
+                   {"\xC3\x9C" "ber_blick.exe"},
+                   {"bytes-outside-ascii"},
+                   "open=Uber_blick.exe"},
+        AdviceCase{"ParametersOutsideAscii",
+                   "[autorun]\r\nopen=\xC3\x9C" "ber.exe \xC3\xA9\r\n",
+                   {"\xC3\x9C" "ber.exe"},
+                   {"bytes-outside-ascii"},
+                   ""},
+        // Only the first OPEN above the header is the one meant.
+        AdviceCase{"TwoOpensAboveTheHeader",
+                   "open=a.exe\r\nopen=b.exe\r\n[autorun]\r\nlabel=x\r\n",
+                   {"a.exe", "b.exe"},
+                   {"open-above-header", "open-above-header"},
+                   "open=a.exe"},
+        AdviceCase{"EmptyOpenWithAnInstallerPackage",
+                   "[autorun]\r\nopen=\r\n",
+                   {"setup.msi", "readme.txt"},
+                   {"empty-open"},
+                   "open=setup.msi"},
+        // The one program has a space: OPEN cannot name it as it stands.
+        AdviceCase{"EmptyOpenWithAProgramOfASpacedName",
+                   "[autorun]\r\nopen=\r\n",
+                   {"my setup.exe"},
+                   {"empty-open"},
+                   ""},
         AdviceCase{"EmptyOpenHidingOne",
                    "[autorun]\r\nopen=\r\nopen=setup.exe\r\n",
                    {"setup.exe", "other.exe"},
@@ -451,6 +567,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderCase{"AnUnknownMachine", "[autorun.xyz]", kMeant},
                       HeaderCase{"Spaced", "[ autorun ]", kMeant},
                       HeaderCase{"Doubled", "[autorunn]", kMeant},
+                      HeaderCase{"ADotAndNoMachine", "[autorun.]", kMeant},
                       HeaderCase{"AMachine", "[autorun.amd64]", {"other-machine-section"}},
                       HeaderCase{"AnotherMachine", "[AutoRun.Ia64]", {"other-machine-section"}},
                       HeaderCase{"ArmOf64Bits", "[autorun.arm64]", {"other-machine-section"}},
@@ -466,3 +583,48 @@ TEST_F(CheckFolderTest, ASlipOfTheHeaderWithNothingUnderItIsNotTold) {
   folder_.Write("autorun.inf", "[autorun]\r\nopen=setup.exe\r\n[autoplay]\r\nlabel=Disc\r\n");
   EXPECT_EQ(KindsOf(Check()), std::vector<std::string>{});
 }
+
+namespace {
+
+// The file a spaced name's fix renames is named as the folder spells it
+// (UTF-8), whatever code page autorun.inf is read in.
+TEST_F(CheckFolderTest, TheSpacedNameToRenameIsTheFoldersOwn) {
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("my caf\xC3\xA9.exe", "a program\r\n");
+  folder_.Write("autorun.inf", "[autorun]\r\nopen=my caf\xE9.exe\r\n");
+  CheckReport report = Check();
+  ASSERT_EQ(KindsOf(report), (std::vector<std::string>{"bytes-outside-ascii", "name-with-space"}));
+  const FixLine& fix = report.warnings[1].fix_line;
+  EXPECT_EQ(fix.rename_from, "my caf\xC3\xA9.exe");
+  EXPECT_EQ(fix.text, "open=my_caf\xE9.exe");
+}
+
+// What needs no warning at all.
+TEST_F(CheckFolderTest, NothingIsWarnedOfWhatIsWell) {
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("setup.exe", "a program\r\n");
+  for (const char* settings : {
+           "[autorun]\r\nopen=setup.exe /a\tb\r\n",  // a tab among the parameters
+           "[autorun]\r\nopen=setup.exe\r\n; a comment\r\n",
+       }) {
+    folder_.Write("autorun.inf", settings);
+    EXPECT_EQ(KindsOf(Check()), std::vector<std::string>{}) << settings;
+  }
+}
+
+// A fix is tried only on autorun.inf held whole: up to 1 MiB.
+TEST_F(CheckFolderTest, FixesAreTriedOnAFileOfUpTo1MiB) {
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("setup.exe", "a program\r\n");
+  for (size_t size : {100u << 10, 1u << 20, (1u << 20) + 1}) {
+    std::string settings = "[autorun]\r\nopen=setup.exe ; the installer\r\n";
+    settings += std::string(size - settings.size() - 2, ' ') + "\r\n";
+    folder_.Write("autorun.inf", settings);
+    CheckReport report = Check();
+    ASSERT_EQ(KindsOf(report), std::vector<std::string>{"comment-in-value"}) << size;
+    EXPECT_EQ(report.warnings[0].fix_line.text, size <= (1u << 20) ? "open=setup.exe" : "")
+        << size;
+  }
+}
+
+}  // namespace

@@ -121,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviceCase{u"nul .txt", "NUL"}, DeviceCase{u"com0.exe", ""},
                       DeviceCase{u"com10", ""}, DeviceCase{u"console.exe", ""},
                       DeviceCase{u"nul_.exe", ""}, DeviceCase{u"xnul", ""},
-                      DeviceCase{u"\u00E7on", ""}));
+                      DeviceCase{u"\u00E7on", ""}, DeviceCase{u"CON:", "CON"},
+                      DeviceCase{u"aux: .txt", "AUX"}, DeviceCase{u"co:n", ""}));
 
 // What a name is shown as: every unit kept, one surrogate alone as WTF-8
 // writes it, never refused.

@@ -338,6 +338,15 @@ bool LoadJournal(const std::string& folder, UndoJournal& journal) {
          Parsed(read.bytes, journal) && journal.folder == folder;
 }
 
+bool UndoPossible(const std::string& folder) {
+  UndoJournal journal;
+  if (!LoadJournal(folder, journal)) return false;
+  for (const UndoStep& step : journal.steps) {
+    if (!ChangedSince(step).empty()) return false;
+  }
+  return true;
+}
+
 UndoDone UndoLast(const std::string& folder) {
   UndoDone done;
   UndoJournal journal;

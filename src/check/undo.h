@@ -58,6 +58,11 @@ bool SaveJournal(const UndoJournal& journal, std::string& why);
 /// The last change in `folder` (made whole), when there is one to undo.
 bool LoadJournal(const std::string& folder, UndoJournal& journal);
 
+/// True when `folder` (made whole) has a last change that can be undone
+/// now: nothing of it changed since. (A drive letter may name another disc
+/// today: its journal is then no change of this one.)
+bool UndoPossible(const std::string& folder);
+
 /// What undoing came to.
 struct UndoDone {
   std::vector<std::string> said;  // what was put back, a line each

@@ -71,6 +71,7 @@ TEST_F(UndoTest, PutsEveryFileBackAsItWas) {
   ASSERT_TRUE(fixed.failure.empty()) << fixed.failure;
   ASSERT_TRUE(fixed.undoable) << fixed.no_undo;
   ASSERT_NE(Contents(folder_.Path()), before);
+  EXPECT_TRUE(UndoPossible(FolderMadeWhole(folder_.Path())));
   UndoDone done = Undo();
   EXPECT_EQ(done.refused, "");
   EXPECT_EQ(done.failure, "");
@@ -136,6 +137,7 @@ TEST_F(UndoTest, AFolderChangedSinceIsLeftAsItIs) {
     ASSERT_TRUE(Fix().undoable);
     change.make(folder_);
     auto changed = Contents(folder_.Path());
+    EXPECT_FALSE(UndoPossible(FolderMadeWhole(folder_.Path())));
     UndoDone done = Undo();
     EXPECT_NE(done.refused.find(change.says), std::string::npos) << done.refused;
     EXPECT_TRUE(done.said.empty());

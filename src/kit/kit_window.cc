@@ -211,8 +211,7 @@ DWORD WINAPI RunJob(void* parameter) {
         break;
     }
     job.whole = FolderMadeWhole(FolderAsMeant(job.folder));
-    UndoJournal last;
-    job.undoable = LoadJournal(job.whole, last);
+    job.undoable = UndoPossible(job.whole);
   } catch (const CheckCancelled&) {
     job.cancelled = true;
   } catch (const std::exception& failure) {

@@ -52,6 +52,7 @@ TEST(KitWordsTest, AFolderThatAZipProgramMadeIsToldApart) {
       {temp + "\\kit.zip", true},
       {temp + "\\setup-files", false},    // a folder of Temp, not of a zip
       {temp + "\\Temporary_x", false},    // no number before the underscore
+      {temp + "\\Temp_x", false},         // nor here
       {temp, false},                      // Temp itself
       {"E:\\launch-1.1.0-win32", false},  // unzipped, as it should be
       {"D:\\Temp1_kit.zip", false},       // such a name, but not in Temp
@@ -93,6 +94,15 @@ TEST(KitWordsTest, TheTextShowsWhatWasDoneThenTheReportInLinesOfCrLf) {
   EXPECT_EQ(ShownText("E:\\nowhere", run, "Fix all", {}),
             "Nothing is checked: there is no folder 'E:\\nowhere'.\r\n");
   EXPECT_FALSE(HasFixToWrite(run));
+  // A run that stopped offers nothing to write, whatever an earlier report held.
+  FixLine line;
+  line.text = "open=setup.exe";
+  line.line = 2;
+  run.report.warnings.push_back(
+      {2, WarningKind::kCommentInValue, "m", "f", line, false, std::string(), std::string()});
+  EXPECT_FALSE(HasFixToWrite(run));
+  run.stopped = Failure();
+  EXPECT_TRUE(HasFixToWrite(run));
 
   FolderRun failed;
   failed.changes = {"kept autorun.inf as it was, as autorun.inf.bak"};

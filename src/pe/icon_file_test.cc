@@ -85,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadIconCase{"a PNG signature cut short", Icon({Png().substr(0, 6)})},
                       BadIconCase{"a PNG signature and nothing more", Icon({Png().substr(0, 8)})},
                       BadIconCase{"a PNG of another size", Icon({Png(48, 48)})},
+                      BadIconCase{"a PNG of another height", Icon({Png(32, 48)})},
                       BadIconCase{"a bitmap claiming 65535x65535", Icon({Bitmap(65535, 131070)})},
                       BadIconCase{"a bitmap without its mask's height", Icon({Bitmap(32, 32)})},
                       BadIconCase{"a bitmap cut short", Icon({Bitmap().substr(0, 2000)})},
@@ -149,12 +150,21 @@ TEST(PngIconTest, RefusesWhatNoIconHolds) {
   for (const Case& c :
        {Case{Png(257, 32), "257x32 pixels, and an icon's image is 256x256 at most"},
         Case{Png(32, 0), "32x0 pixels"}, Case{png.substr(0, 20), "no whole PNG header"},
+        // The header ends with its CRC: a file cut before it is no whole header.
+        Case{png.substr(0, 8 + 8 + 13 + 3), "no whole PNG header"},
         Case{bad_colours, "colours are of no kind PNG knows"}}) {
     std::vector<IconImage> images;
     std::string why;
     EXPECT_FALSE(ParsePngIcon(c.file, images, why));
     EXPECT_NE(why.find(c.why), std::string::npos) << why;
   }
+  // Every depth PNG knows is taken: 16 bits a channel too.
+  std::string deep = png;
+  deep[24] = 16;
+  std::vector<IconImage> taken;
+  std::string problem;
+  EXPECT_TRUE(ParsePngIcon(deep, taken, problem)) << problem;
+  EXPECT_TRUE(ParseIconFile(Icon({deep}), taken, problem)) << problem;
   // Not a PNG: read as an .ico, and refused as one.
   std::vector<IconImage> images;
   std::string why;

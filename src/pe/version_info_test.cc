@@ -188,3 +188,31 @@ INSTANTIATE_TEST_SUITE_P(
                       NumbersCase{"1.00000000000000000002", false, {}}));
 
 }  // namespace
+
+namespace {
+
+// The fixed part's numbers, as --show and the kit's fields read them: each
+// in its place (1.2.3.4 is stored as 2, 1, 4, 3).
+TEST(VersionInfoTest, ReadsTheFixedNumbersInTheirOrder) {
+  VersionBlock root;
+  ASSERT_TRUE(ParseVersionInfo(Resource(), root));
+  uint16_t file[4], product[4];
+  ASSERT_TRUE(FixedVersions(root, file, product));
+  EXPECT_EQ(std::vector<uint16_t>(file, file + 4), (std::vector<uint16_t>{1, 2, 3, 4}));
+  EXPECT_EQ(std::vector<uint16_t>(product, product + 4), (std::vector<uint16_t>{1, 2, 3, 4}));
+}
+
+// A string table's name gives its language in hexadecimal, in capitals or not.
+TEST(VersionInfoTest, ReadsTheLanguageOfATableInAnyLetterCase) {
+  for (const std::u16string& key : {std::u16string(u"040C04B0"), std::u16string(u"040c04b0")}) {
+    std::string table = Block(0, 1, key, "", {});
+    std::string strings = Block(0, 1, u"StringFileInfo", "", {table});
+    VersionBlock root;
+    ASSERT_TRUE(ParseVersionInfo(Block(52, 0, u"VS_VERSION_INFO", Fixed(), {strings}), root));
+    uint16_t language = 0;
+    ASSERT_TRUE(VersionLanguage(root, language));
+    EXPECT_EQ(language, 0x040C);
+  }
+}
+
+}  // namespace

@@ -72,6 +72,9 @@ TEST(ParseStampOptionsTest, SaysWhatIsWrong) {
        "unknown option '-company=Example': launch-stamp's options begin with two dashes, as "
        "--company"},
       {{"a", "b", "/q"}, "unknown option '/q': launch-stamp's options begin with two dashes"},
+      {{"/drop-signature", "a", "b"},
+       "unknown option '/drop-signature': launch-stamp's options begin with two dashes, as "
+       "--drop-signature"},
       {{"--language=0x0000", "a", "b"},
        "--language wants a language's number in hexadecimal, as 0409 or 0419, not '0x0000'"},
       {{"--language=Russian", "a", "b"},
@@ -88,6 +91,11 @@ TEST(ParseStampOptionsTest, SaysWhatIsWrong) {
   EXPECT_TRUE(ParseStampOptions({"--force", "a", "b"}).force);
   EXPECT_EQ(ParseStampOptions({"--version"}).action, StampOptions::kVersion);
   EXPECT_EQ(ParseStampOptions({"/?"}).action, StampOptions::kHelp);
+  // After "--", a word is a file, whatever it begins with.
+  StampOptions files = ParseStampOptions({"--", "/icon", "-out.exe"});
+  EXPECT_EQ(files.action, StampOptions::kStamp) << files.error;
+  EXPECT_EQ(files.input, "/icon");
+  EXPECT_EQ(files.output, "-out.exe");
 }
 
 TEST(ParseStampOptionsTest, LanguageProductVersionAndShow) {

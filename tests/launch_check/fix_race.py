@@ -22,14 +22,16 @@ from case_results import CaseResults  # noqa: E402
 
 LAUNCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "launch.exe")
 
-BEFORE = b"[autorun]\r\nopen=setup.exe ; the installer\r\n"
-FIXED = b"[autorun]\r\nopen=setup.exe\r\n"
+# The fix renames the program too, which must be put back when autorun.inf
+# cannot be written.
+BEFORE = b"[autorun]\r\nopen=my setup.exe ; the installer\r\n"
+FIXED = b"[autorun]\r\nopen=my_setup.exe\r\n"
 
 
 def saved(number):
     """The editor's text, which --fix would fix in turn, and that fix."""
-    text = b"[autorun]\r\nlabel=Saved %d\r\nopen=setup.exe ; the installer\r\n" % number
-    return text, b"[autorun]\r\nlabel=Saved %d\r\nopen=setup.exe\r\n" % number
+    text = b"[autorun]\r\nlabel=Saved %d\r\nopen=my setup.exe ; the installer\r\n" % number
+    return text, b"[autorun]\r\nlabel=Saved %d\r\nopen=my_setup.exe\r\n" % number
 
 
 def save(path, text, in_place):
@@ -48,7 +50,7 @@ def lay_out(folder):
     os.makedirs(folder)
     with open(os.path.join(folder, "autorun.inf"), "wb") as f:
         f.write(BEFORE)
-    with open(os.path.join(folder, "setup.exe"), "w") as f:
+    with open(os.path.join(folder, "my setup.exe"), "w") as f:
         f.write("a program\n")
     shutil.copy(LAUNCHER, os.path.join(folder, "launch.exe"))
 
@@ -73,10 +75,14 @@ def one_run(tool, folder, number, delay, in_place):
     problems = []
     if code not in (0, 1, 2, 7):
         problems.append(f"exit code {code}: {said!r}")
-    leftovers = [n for n in names if n not in ("autorun.inf", "setup.exe", "launch.exe")
+    leftovers = [n for n in names if n not in ("autorun.inf", "my setup.exe", "my_setup.exe",
+                                               "launch.exe")
                  and not n.startswith("autorun.inf.bak")]
     if leftovers:
         problems.append(f"left in the folder: {leftovers}")
+    # A --fix that could not write autorun.inf put back the file it renamed.
+    if code == 7 and ("my setup.exe" not in names or "my_setup.exe" in names):
+        problems.append(f"--fix failed, and the folder holds {names}: {said!r}")
     if now in (text, fixed):
         ending = "saved text in place" if now == text else "saved text fixed"
         if now == fixed and not any(contents[c] == text for c in copies):
@@ -107,7 +113,10 @@ def two_at_once(tool, folder):
         problems.append(f"autorun.inf holds {now!r}")
     if len(copies) != 1 or open(os.path.join(folder, copies[0]), "rb").read() != BEFORE:
         problems.append(f"the copies kept: {copies}")
-    if sorted(codes) not in ([0, 0], [0, 7]):
+    # The other may find the program renamed away meanwhile, and nothing it
+    # can write: it then writes nothing.
+    if sorted(codes) not in ([0, 0], [0, 7]) and not (
+            sorted(codes) == [0, 1] and any("nothing to fix, nothing written" in s for s in said)):
         problems.append(f"exit codes {codes}: {said!r}")
     return problems
 

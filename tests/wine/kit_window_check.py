@@ -36,7 +36,7 @@ FOLDER, BROWSE, VERDICT, REPORT, FIX, CHECK, STAMP, UNDO, CLOSE = 1002, 1003, 10
     1006, 1007, 1008, 1009, 2
 ICON, ICON_NOTE, COMPANY, PRODUCT, DESCRIPTION, COPYRIGHT, VERSION, NAME, STATUS = \
     1102, 1105, 1107, 1109, 1111, 1113, 1115, 1117, 1118
-WRITE, CANCEL, YES = 1, 2, 6
+WRITE, CANCEL, YES, NO = 1, 2, 6, 7
 # The shell's folder dialog: the name typed in, and its button.
 DIALOG_NAME, DIALOG_OPEN = 1152, 1
 
@@ -409,6 +409,42 @@ def stamp_cases(session, wine, options, work, results, pictures):
     session.close_all()
 
 
+def stamp_again_cases(session, wine, options, work, results):
+    """The folder's one launcher under another name is the one stamped; a
+    launcher made under a new name, the old one kept, is the one judged; with
+    nothing checked, Make the launcher is greyed."""
+    folder = disc(os.path.join(work, "renamed-launcher"), CLEAN)
+    shutil.copy(os.path.join(work, "stamp", "Start.exe"), os.path.join(folder, "Start.exe"))
+    wine.map_drive("e", folder)
+    session.start("E:\\")
+    session.seen(VERDICT, "Verdict: all is well")
+    session.probe("click", KIT, STAMP)
+    dialog = session.wait("Make the launcher \u2014", 30)
+    problems = [] if dialog.get("found") else ["no dialog"]
+    if dialog.get("found"):
+        if (text(dialog, COMPANY), text(dialog, NAME)) != ("Example Ltd", "Start.exe"):
+            problems.append(f"the fields start as {text(dialog, COMPANY)!r}, "
+                            f"{text(dialog, NAME)!r}: not from Start.exe")
+        session.probe("set", "Make the launcher \u2014", NAME, "Go.exe")
+        session.probe("click", "Make the launcher \u2014", WRITE)
+        if session.wait("=Make the launcher", 30).get("found"):
+            session.probe("click", "=Make the launcher", NO)
+        window = session.seen(REPORT, "Make the launcher: kept Start.exe beside it")
+        problems += seen_or_not(window, "the old launcher kept")
+        if window and "Go.exe in E:\\, as a Western Windows runs it:" not in text(window, REPORT):
+            problems.append("the report does not judge Go.exe, the launcher just made")
+    results.record("Make the launcher: the one launcher there stamped, the new one judged",
+                   problems)
+    session.close_all()
+    session.start("E:\\nowhere")
+    window = session.seen(VERDICT, "Nothing is checked")
+    problems = seen_or_not(window, "that nothing is checked")
+    if window and (control(window, STAMP).get("enabled") or control(window, FIX).get("enabled")):
+        problems.append("Make the launcher or Fix all is enabled, with nothing checked")
+    results.record("nothing checked: Fix all and Make the launcher greyed", problems)
+    session.close_all()
+
+
 def snapshot_of(folder):
     """Each file's name and bytes: the folder as an author has it."""
     return {name: open(os.path.join(folder, name), "rb").read()
@@ -550,6 +586,13 @@ def read_only_cases(session, wine, options, work, results):
         problems = seen_or_not(window, "Fix all's failure")
         if window and "nothing is changed" not in text(window, VERDICT):
             problems.append(f"the verdict is {text(window, VERDICT)!r}")
+        # Greyed once Fix all failed: checked again first, as a person would.
+        if window and control(window, STAMP).get("enabled"):
+            problems.append("Make the launcher is enabled after Fix all failed")
+        session.probe("click", KIT, CHECK)
+        window = session.seen(VERDICT, "Verdict:")
+        if window and not control(window, STAMP).get("enabled"):
+            problems.append("Make the launcher is not enabled once checked again")
         session.probe("click", KIT, STAMP)
         if session.wait("Make the launcher \u2014", 30).get("found"):
             session.probe("click", "Make the launcher \u2014", WRITE)
@@ -656,6 +699,7 @@ def main():
                         no_folder_cases(session, work, results)
                         script_cases(session, wine, options, work, results)
                         stamp_cases(session, wine, options, work, results, pictures)
+                        stamp_again_cases(session, wine, options, work, results)
                         undo_cases(session, wine, options, work, results)
                         launchers_case(session, wine, options, work, results)
                         large_file_case(session, wine, options, work, results)

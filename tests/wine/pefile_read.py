@@ -33,8 +33,12 @@ def read(path):
                     strings[key.decode("utf-8")] = joined(value.decode("utf-8"))
     kinds = pe.DIRECTORY_ENTRY_RESOURCE.entries if hasattr(pe, "DIRECTORY_ENTRY_RESOURCE") else []
     icons = sum(len(kind.directory.entries) for kind in kinds if kind.id == RT_ICON)
+    fixed = pe.VS_FIXEDFILEINFO[0] if getattr(pe, "VS_FIXEDFILEINFO", None) else None
+    product = "" if fixed is None else ".".join(
+        str(n) for n in (fixed.ProductVersionMS >> 16, fixed.ProductVersionMS & 0xFFFF,
+                         fixed.ProductVersionLS >> 16, fixed.ProductVersionLS & 0xFFFF))
     return {"checksum_valid": checksum_valid, "checksum": pe.OPTIONAL_HEADER.CheckSum,
-            "strings": strings, "icon_images": icons}
+            "strings": strings, "icon_images": icons, "product_numbers": product}
 
 
 if __name__ == "__main__":

@@ -370,6 +370,39 @@ def main():
                 ["--force", "--company=Z", "S:\\launch.exe", "S:\\disc\\setup.exe"], setup,
                 strings={"CompanyName": "Z", "InternalName": "launch"})
 
+        # OUTPUT's own name is OriginalFilename, without a drive before it.
+        stamped("OUTPUT as S:name.exe names the file alone",
+                ["--company=W", "S:\\launch.exe", "S:drive-relative.exe"],
+                os.path.join(work, "drive-relative.exe"),
+                strings={"OriginalFilename": "drive-relative.exe"})
+        # No name given: the kit's own texts stay; a product version of words
+        # leaves the fixed part's numbers as they were.
+        kit_own = own_strings(launcher)
+        stamped("an icon alone keeps the launcher's own texts",
+                ["--icon=S:\\one.ico", "S:\\launch.exe", "S:\\icon-only.exe"],
+                os.path.join(work, "icon-only.exe"),
+                strings={"FileDescription": kit_own["FileDescription"],
+                         "LegalCopyright": kit_own["LegalCopyright"]})
+        code, out, err = stamper.run(["--product-version=2026 edition", "S:\\launch.exe",
+                                      "S:\\OUT.EXE"])
+        problems = [] if code == 0 else [f"exit code {code}: {err.strip()!r}"]
+        if code == 0:
+            read = subprocess.run([DEBIAN_PYTHON, os.path.join(HERE, "pefile_read.py"),
+                                   os.path.join(work, "OUT.EXE")],
+                                  capture_output=True, text=True, timeout=60)
+            seen = json.loads(read.stdout)[os.path.join(work, "OUT.EXE")]
+            original = json.loads(subprocess.run(
+                [DEBIAN_PYTHON, os.path.join(HERE, "pefile_read.py"), launcher],
+                capture_output=True, text=True, timeout=60).stdout)[launcher]
+            if seen["strings"].get("ProductVersion") != "2026 edition":
+                problems.append(f"ProductVersion is {seen['strings'].get('ProductVersion')!r}")
+            if seen["product_numbers"] != original["product_numbers"]:
+                problems.append(f"the fixed product numbers are {seen['product_numbers']}, "
+                                f"not {original['product_numbers']}")
+            if "does not end" in out + err:
+                problems.append(f"OUT.EXE is said not to end in .exe: {(out + err).strip()!r}")
+        results.record("a product version of words, into OUT.EXE", problems)
+
         # Damaged and foreign programs: refused before any resource call.
         damaged = fresh_folder(os.path.join(work, "damaged"))
         for name, content in damaged_copies(launcher, damaged).items():

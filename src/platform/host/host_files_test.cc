@@ -80,6 +80,16 @@ TEST_F(HostFilesTest, NamesDifferingOnlyInLetterCaseAreOneName) {
             FILE_ATTRIBUTE_NORMAL);
 }
 
+// Capitals as Windows makes them: a length of -1 is the text and its NUL.
+TEST(HostLetterCaseTest, CapitalsOfATextEndedByItsNul) {
+  const WCHAR text[] = u"setup\u00E9";
+  WCHAR capitals[8] = {};
+  EXPECT_EQ(LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, text, -1, nullptr, 0), 7);
+  ASSERT_EQ(LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, text, -1, capitals, 8), 7);
+  EXPECT_EQ(std::u16string(capitals, 7), std::u16string(u"SETUP\u00C9\0", 7));
+  EXPECT_EQ(LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, text, 3, capitals, 8), 3);
+}
+
 // As Windows takes a path: each part without its trailing dots and spaces.
 TEST_F(HostFilesTest, TrailingDotsAndSpacesAreNoPartOfAName) {
   folder_.Write("sub/setup.exe", "x");
