@@ -354,10 +354,11 @@ TEST_F(CheckFolderTest, ANoteIsNoWarning) {
 // What the author meant is told only where it is not what is launched.
 TEST_F(CheckFolderTest, TheFileMeantIsToldOnlyWhereItDiffers) {
   folder_.Write("launch.exe", LauncherBytes());
+  // A colon after more than a letter is no drive: no other file is meant.
   folder_.Write("autorun.inf", "[autorun]\r\nopen=setup:exe\r\n");
   CheckReport report = Check();
-  EXPECT_EQ(KindsOf(report), std::vector<std::string>{"drive-in-path"});
-  EXPECT_EQ(report.meant_file, report.file);
+  EXPECT_EQ(KindsOf(report), std::vector<std::string>{"missing-file"});
+  EXPECT_FALSE(MeantAnotherFile(report));
   std::string text = ReportText("disc", report);
   EXPECT_EQ(text.find("The file meant"), std::string::npos) << text;
   EXPECT_NE(ReportJson("disc", report).find("\"meant_file\": null"), std::string::npos);
