@@ -65,8 +65,9 @@ LAUNCH_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev g++-mingw
 # fonts (the kit's window drawn as Windows draws it), the locales' sources,
 # from which the suite builds the locales that give Wine other code pages, a
 # virtual display, for the tools in windows of their own, and a reader of PE
-# files that no one here wrote, to judge what launch-stamp.exe writes.
-LAUNCH_WINE_PACKAGES=(wine wine32:i386 fonts-wine locales xvfb python3-pefile)
+# files that no one here wrote, to judge what launch-stamp.exe writes, and a
+# maker of pictures of every kind, for the logos it is given.
+LAUNCH_WINE_PACKAGES=(wine wine32:i386 fonts-wine locales xvfb python3-pefile python3-pil)
 # What signing the kit in its test needs.
 LAUNCH_SIGN_PACKAGES=(osslsigncode openssl)
 # What the fuzzer needs: clang and its sanitizer and libFuzzer runtimes.

@@ -15,6 +15,7 @@
 #include "author_files.h"
 #include "console.h"
 #include "icon_file.h"
+#include "icon_pictures_win32.h"
 #include "kit_resources.h"
 
 std::string ControlText(HWND dialog, int id) {
@@ -162,42 +163,58 @@ std::string ChooseIconFile(HWND owner, const std::string& start) {
   return GetOpenFileNameW(&open) ? Utf8OfUtf16(path.data()) : "";
 }
 
-HICON IconOfFile(const std::string& path, int size, std::string& problem) {
+std::vector<HICON> IconsOfFile(const std::string& path, const std::vector<int>& sizes,
+                               std::string& problem) {
+  std::vector<HICON> icons;
   FileRead read;
   FileError error;
   if (!ReadWhole(path, kLargestIconFile, read, error)) {
     problem = error.kind == FileError::kTooLarge ? "is " + std::to_string(error.size) +
                                                        " bytes, more than any icon: it is not read"
                                                  : "cannot be read: " + error.words;
-    return nullptr;
+    return icons;
   }
-  std::string& bytes = read.bytes;
   std::vector<IconImage> images;
-  if (!ParseIconImages(bytes, images, problem)) {
-    problem = (IsPngFile(bytes) ? "is no icon: " : "is no .ico or .png file: ") + problem;
-    return nullptr;
+  if (!IconImagesOfPicture(read.bytes, images, problem)) {
+    problem = "makes no icon: " + problem;
+    return icons;
   }
-  HICON icon = nullptr;
-  if (IsPngFile(bytes)) {
-    icon = CreateIconFromResourceEx(reinterpret_cast<PBYTE>(bytes.data()),
-                                    static_cast<DWORD>(bytes.size()), TRUE, 0x00030000, size, size,
-                                    LR_DEFAULTCOLOR);
-  } else {
-    icon = static_cast<HICON>(LoadImageW(nullptr, Utf16OfUtf8<std::wstring>(path).c_str(),
-                                         IMAGE_ICON, size, size, LR_LOADFROMFILE));
+  // The image for each size as Windows picks it from the icon's directory.
+  std::string directory = GroupIconResource(images, 1);
+  for (int size : sizes) {
+    int id = LookupIconIdFromDirectoryEx(reinterpret_cast<PBYTE>(directory.data()), TRUE, size,
+                                         size, LR_DEFAULTCOLOR);
+    if (id < 1 || static_cast<size_t>(id) > images.size()) continue;
+    std::string& bytes = images[static_cast<size_t>(id - 1)].bytes;
+    HICON icon = CreateIconFromResourceEx(reinterpret_cast<PBYTE>(bytes.data()),
+                                          static_cast<DWORD>(bytes.size()), TRUE, 0x00030000,
+                                          size, size, LR_DEFAULTCOLOR);
+    if (icon != nullptr) icons.push_back(icon);
   }
-  if (icon == nullptr) problem = "Windows makes no icon of it here: " + LastErrorText();
-  return icon;
+  if (icons.size() != sizes.size()) {
+    for (HICON icon : icons) DestroyIcon(icon);
+    icons.clear();
+    problem = "makes no icon Windows shows here: " + LastErrorText();
+  }
+  return icons;
 }
 
-HICON IconOfProgram(const std::string& path, int size) {
+std::vector<HICON> IconsOfProgram(const std::string& path, const std::vector<int>& sizes) {
+  std::vector<HICON> icons;
   HMODULE program = LoadLibraryExW(Utf16OfUtf8<std::wstring>(path).c_str(), nullptr,
                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-  if (program == nullptr) return nullptr;
-  HICON icon = static_cast<HICON>(
-      LoadImageW(program, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+  if (program == nullptr) return icons;
+  for (int size : sizes) {
+    HICON icon = static_cast<HICON>(
+        LoadImageW(program, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    if (icon != nullptr) icons.push_back(icon);
+  }
   FreeLibrary(program);
-  return icon;
+  if (icons.size() != sizes.size()) {
+    for (HICON icon : icons) DestroyIcon(icon);
+    icons.clear();
+  }
+  return icons;
 }
 
 bool ChooseLauncherToKeep(HWND owner, const std::vector<std::string>& launchers,

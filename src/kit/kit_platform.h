@@ -38,13 +38,16 @@ std::string ChooseFolder(HWND owner, const std::string& start);
 /// An .ico or .png file chosen with the shell's open dialog; empty when none was.
 std::string ChooseIconFile(HWND owner, const std::string& start);
 
-/// The icon of `size` pixels that the .ico or .png at `path` makes; null,
-/// with why in `problem`, when it makes none.
-HICON IconOfFile(const std::string& path, int size, std::string& problem);
+/// The icon that the .ico, or any picture Windows reads, at `path` makes for
+/// the launcher (as the stamp makes it), at each of `sizes` pixels, its
+/// image chosen as Explorer chooses; empty, with why in `problem`, when it
+/// makes none.
+std::vector<HICON> IconsOfFile(const std::string& path, const std::vector<int>& sizes,
+                               std::string& problem);
 
-/// The icon a program carries (its icon group 1), of `size` pixels; null
-/// when it carries none.
-HICON IconOfProgram(const std::string& path, int size);
+/// The icon a program carries (its icon group 1), at each of `sizes`
+/// pixels; empty when it carries none.
+std::vector<HICON> IconsOfProgram(const std::string& path, const std::vector<int>& sizes);
 
 /// The launcher to keep, of the `launchers` a folder holds, chosen by the
 /// author in a dialog of a button each ("Keep Start.exe"); false when the

@@ -34,7 +34,7 @@ struct StampDialog {
   StampOutcome outcome;
   LauncherCarries carries;
   std::vector<std::pair<int, std::string>> started;  // each field's text at the start
-  HICON preview = nullptr;
+  std::vector<HICON> previews;  // at each of kPreviewSizes
   HWND window = nullptr;
 };
 
@@ -56,35 +56,69 @@ std::string StartedText(const StampDialog& dialog, int id) {
   return "";
 }
 
-int PreviewSize(HWND window) { return MulDiv(48, static_cast<int>(DpiOf(window)), 96); }
+// The sizes the preview shows, as Explorer shows icons: small, medium,
+// large and extra large, at 100 %.
+const int kPreviewSizes[] = {16, 32, 48, 256};
 
-void ShowPreview(StampDialog& dialog, HICON icon, const std::string& note) {
-  HWND preview = GetDlgItem(dialog.window, IDC_ICON_PREVIEW);
-  SendMessageW(preview, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
-  if (dialog.preview != nullptr) DestroyIcon(dialog.preview);
-  dialog.preview = icon;
+// Each preview size at the dialog's DPI, as Explorer scales its icons.
+std::vector<int> PreviewSizes(HWND window) {
+  std::vector<int> sizes;
+  for (int size : kPreviewSizes) sizes.push_back(MulDiv(size, static_cast<int>(DpiOf(window)), 96));
+  return sizes;
+}
+
+// The preview's width and height: the sizes side by side, a gap between.
+SIZE PreviewArea(HWND window) {
+  std::vector<int> sizes = PreviewSizes(window);
+  int gap = Units(window, 0, 0, 4, 0).right;
+  SIZE area{0, 0};
+  for (int size : sizes) {
+    area.cx += size + gap;
+    area.cy = std::max<LONG>(area.cy, size);
+  }
+  return area;
+}
+
+void ShowPreview(StampDialog& dialog, std::vector<HICON> icons, const std::string& note) {
+  for (HICON icon : dialog.previews) DestroyIcon(icon);
+  dialog.previews = std::move(icons);
+  InvalidateRect(GetDlgItem(dialog.window, IDC_ICON_PREVIEW), nullptr, TRUE);
   SetControlText(dialog.window, IDC_ICON_NOTE, note);
+}
+
+// The icon at each size, side by side, bottoms aligned, as Explorer draws it.
+void DrawPreview(const StampDialog& dialog, const DRAWITEMSTRUCT& item) {
+  FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+  std::vector<int> sizes = PreviewSizes(dialog.window);
+  int gap = Units(dialog.window, 0, 0, 4, 0).right;
+  int x = item.rcItem.left, bottom = item.rcItem.bottom;
+  for (size_t i = 0; i < sizes.size() && i < dialog.previews.size(); ++i) {
+    DrawIconEx(item.hDC, x, bottom - sizes[i], dialog.previews[i], sizes[i], sizes[i], 0, nullptr,
+               DI_NORMAL);
+    x += sizes[i] + gap;
+  }
 }
 
 // The preview of the icon named in its field, or of the launcher's own.
 void UpdatePreview(StampDialog& dialog) {
   std::string path = ControlText(dialog.window, IDC_ICON_FILE);
-  int size = PreviewSize(dialog.window);
+  std::vector<int> sizes = PreviewSizes(dialog.window);
   if (path.empty()) {
-    HICON own = IconOfProgram(dialog.request->source, size);
-    ShowPreview(dialog, own,
-                own != nullptr ? "The launcher's icon now. Choose an .ico, or a .png of "
-                                 "256x256 at most, to give it yours."
-                               : "The launcher has no icon of its own: Windows shows its plain "
-                                 "program icon. Choose an .ico, or a .png of 256x256 at most.");
+    std::vector<HICON> own = IconsOfProgram(dialog.request->source, sizes);
+    bool none = own.empty();
+    ShowPreview(dialog, std::move(own),
+                !none ? "The launcher's icon now. Choose your logo (a PNG, JPEG, BMP, GIF or "
+                        "TIFF picture, or an .ico) to give it yours."
+                      : "The launcher has no icon of its own: Windows shows its plain program "
+                        "icon. Choose your logo (a picture, or an .ico).");
     return;
   }
   std::string problem;
-  HICON icon = IconOfFile(path, size, problem);
-  ShowPreview(dialog, icon,
-              icon != nullptr ? "As Explorer shows it, at " + std::to_string(size) + "x" +
-                                    std::to_string(size) + " pixels."
-                              : "This file " + problem + ".");
+  std::vector<HICON> icons = IconsOfFile(path, sizes, problem);
+  bool none = icons.empty();
+  ShowPreview(dialog, std::move(icons),
+              !none ? "As Explorer shows it, at 16, 32, 48 and 256 pixels."
+                    : "This file " + problem + ".");
 }
 
 // Every control in its place, the labels as wide as the widest of them needs,
@@ -107,11 +141,11 @@ void Layout(HWND window) {
   Place(window, IDC_ICON_FILE, field_x, y, right - browse - gap - field_x, row);
   Place(window, IDC_ICON_BROWSE, right - browse, y, browse, row);
   y += row + gap;
-  int preview = PreviewSize(window) + 4;
-  Place(window, IDC_ICON_PREVIEW, field_x, y, preview, preview);
-  Place(window, IDC_ICON_NOTE, field_x + preview + gap, y, right - field_x - preview - gap,
-        std::max(preview, 3 * text_height));
-  y += std::max(preview, 3 * text_height) + gap;
+  SIZE area = PreviewArea(window);
+  Place(window, IDC_ICON_NOTE, field_x, y, right - field_x, 2 * text_height);
+  y += 2 * text_height + gap;
+  Place(window, IDC_ICON_PREVIEW, field_x, y, std::min<int>(area.cx, right - field_x), area.cy);
+  y += area.cy + gap;
   const struct {
     int label, field;
     bool half;
@@ -301,8 +335,15 @@ INT_PTR HandleStampMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       }
       return FALSE;
     }
+    case WM_DRAWITEM:
+      if (dialog == nullptr || wparam != IDC_ICON_PREVIEW) return FALSE;
+      DrawPreview(*dialog, *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+      return TRUE;
     case WM_DESTROY:
-      if (dialog != nullptr && dialog->preview != nullptr) DestroyIcon(dialog->preview);
+      if (dialog != nullptr) {
+        for (HICON icon : dialog->previews) DestroyIcon(icon);
+        dialog->previews.clear();
+      }
       return FALSE;
   }
   return FALSE;

@@ -7,6 +7,7 @@
 #include "ascii.h"
 #include "author_files.h"
 #include "console.h"
+#include "icon_pictures_win32.h"
 #include "launcher_program.h"
 #include "listed.h"
 #include "stamp_file.h"
@@ -63,11 +64,9 @@ Failure ReadIcon(const std::string& path, std::vector<IconImage>& icons) {
     return {error.kind == FileError::kNotAFile ? kRefused : kFailed,
             "cannot read the icon " + path + ": " + error.words};
   }
-  const std::string& file = read.bytes;
   std::string why;
-  if (!ParseIconImages(file, icons, why)) {
-    return {kRefused,
-            path + (IsPngFile(file) ? " is no icon: " : " is no .ico or .png file: ") + why};
+  if (!IconImagesOfPicture(read.bytes, icons, why)) {
+    return {kRefused, "the icon " + path + " makes no icon: " + why};
   }
   return {};
 }

@@ -384,12 +384,12 @@ def stamp_cases(session, wine, options, work, results, pictures):
         if not session.seen(ICON_NOTE, "As Explorer shows it", title="Make the launcher \u2014"):
             problems.append("the .png is not previewed")
         session.probe("click", "Make the launcher \u2014", WRITE)
-        window = session.seen(REPORT, "icon of 1 image (48x48)")
+        window = session.seen(REPORT, "icon of 8 images (16x16, 20x20")
         problems += seen_or_not(window, "the .png written")
         if os.path.exists(os.path.join(folder, "Start")):
             problems.append("a file Start was written")
         seen = pefile_strings(os.path.join(folder, "Start.exe"))
-        if seen is None or seen["icon_images"] != 1:
+        if seen is None or seen["icon_images"] != 8:
             problems.append(f"Start.exe's icon images: {seen and seen['icon_images']}")
     results.record("Make the launcher again: a .png, a name that is none and an icon of 3 GiB "
                    "refused", problems)

@@ -182,8 +182,9 @@ def main():
             after = open(os.path.join(work, "russian.exe"), "rb").read()
             resources = PeFile(after).resources()
             images = [data for (kind, _), data in sorted(resources.items()) if kind == RT_ICON]
-            if images != [open(os.path.join(work, "disc.png"), "rb").read()]:
-                problems.append("the icon's one image is not the PNG")
+            # One picture made into every size Explorer shows.
+            if len(images) != 8 or not images[-1].startswith(b"\x89PNG"):
+                problems.append(f"the icon has {len(images)} images, its largest no PNG")
             version = resources[(RT_VERSION, 1)]
             strings = version_strings(version)
             if strings.get("ProductVersion") != "2026 edition":
@@ -195,7 +196,8 @@ def main():
             compare_kept(before, after, {"ProductVersion", "OriginalFilename", "FileDescription",
                                          "LegalCopyright", "ProductName"}, problems,
                          translation_kept=False)
-            for words in ("icon of 1 image (48x48)", "product version 2026 edition",
+            for words in ("icon of 8 images (16x16, 20x20, 24x24, 32x32, 40x40, 48x48, 64x64, "
+                          "256x256)", "product version 2026 edition",
                           "language 0419"):
                 if words not in out:
                     problems.append(f"the line does not say {words!r}: {out!r}")
@@ -206,7 +208,7 @@ def main():
         problems = [] if code == 0 else [f"exit code {code}"]
         for words in ("is a launcher", "FileDescription:  Фото", "ProductVersion:   2026 edition",
                       "InternalName:     launch", "language:         0419",
-                      "icon:             1 size (48x48)", "file version:     1.1.0.0"):
+                      "icon:             8 sizes (16x16, 20x20", "file version:     1.1.0.0"):
             if words not in out:
                 problems.append(f"--show does not say {words!r}: {out!r}")
         code, out, err = stamp.run(["--show", "S:\\launch-check.exe"])
@@ -252,15 +254,16 @@ def main():
             ("an unknown option", ["--colour=red", "S:\\launch.exe", "S:\\r5.exe"], 64, "r5.exe"),
             ("an option of another habit", ["/icon=S:\\one.ico", "S:\\launch.exe",
                                             "S:\\r7.exe"], 64, "r7.exe"),
-            ("a PNG too large for an icon", ["--icon=S:\\huge.png", "S:\\launch.exe",
-                                             "S:\\r8.exe"], 1, "r8.exe"),
+            ("a PNG that is no picture", ["--icon=S:\\huge.png", "S:\\launch.exe",
+                                          "S:\\r8.exe"], 1, "r8.exe"),
             ("OUTPUT is a folder", ["--company=X", "S:\\launch.exe", "S:\\disc"], 1, None),
             # The stamp is done, and has nowhere to go.
             ("OUTPUT cannot be written", ["--company=X", "S:\\launch.exe", "S:\\no\\r6.exe"], 2,
              None),
         ]
         os.link(launcher, os.path.join(work, "hard-link.exe"))
-        write_png(os.path.join(work, "huge.png"), 300)
+        with open(os.path.join(work, "huge.png"), "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + b"no picture follows")
         for name, args, wanted_code, output in refusals:
             code = stamp(*args)
             problems = [] if code == wanted_code else [f"exit code {code}, wanted {wanted_code}"]

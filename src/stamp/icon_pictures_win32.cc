@@ -1,0 +1,252 @@
+#include "icon_pictures_win32.h"
+
+#include <windows.h>
+// The class and interface numbers of Windows' imaging, defined here once.
+#include <initguid.h>
+#include <wincodec.h>
+
+#include <cstdio>
+#include <new>
+
+#include "console.h"
+
+namespace {
+
+// A COM interface, released when it goes.
+template <typename Interface>
+class Com {
+ public:
+  Com() = default;
+  ~Com() {
+    if (pointer_ != nullptr) pointer_->Release();
+  }
+  Com(const Com&) = delete;
+  Com& operator=(const Com&) = delete;
+  Interface** Out() { return &pointer_; }
+  Interface* operator->() const { return pointer_; }
+  Interface* get() const { return pointer_; }
+
+ private:
+  Interface* pointer_ = nullptr;
+};
+
+// COM for this thread while it is needed, as the thread had it or not.
+class ComScope {
+ public:
+  ComScope() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ~ComScope() {
+    if (SUCCEEDED(result_)) CoUninitialize();
+  }
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+
+ private:
+  HRESULT result_;
+};
+
+// What a failure of Windows' imaging means, in words, with its number.
+std::string ImagingError(HRESULT result) {
+  static const struct {
+    HRESULT result;
+    const char* words;
+  } kWords[] = {
+      {WINCODEC_ERR_COMPONENTNOTFOUND, "Windows knows no picture of this kind"},
+      {WINCODEC_ERR_UNKNOWNIMAGEFORMAT, "Windows knows no picture of this kind"},
+      {WINCODEC_ERR_BADHEADER, "its header is damaged"},
+      {WINCODEC_ERR_BADIMAGE, "its picture is damaged"},
+      {WINCODEC_ERR_BADSTREAMDATA, "its picture's data is damaged"},
+      {WINCODEC_ERR_STREAMREAD, "it ends before its picture does"},
+      {WINCODEC_ERR_STREAMNOTAVAILABLE, "it ends before its picture does"},
+      {WINCODEC_ERR_FRAMEMISSING, "it holds no picture"},
+      {WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT, "its colours are of a kind Windows does not read"},
+      {WINCODEC_ERR_PALETTEUNAVAILABLE, "it has no palette for its colours"},
+      {WINCODEC_ERR_IMAGESIZEOUTOFRANGE, "it is too large"},
+      {E_OUTOFMEMORY, "memory ran out"},
+      {E_FAIL, "Windows could not read it"},
+  };
+  char number[16];
+  std::snprintf(number, sizeof number, "0x%08lX", static_cast<unsigned long>(result));
+  for (const auto& each : kWords) {
+    if (each.result == result) return std::string(each.words) + " (error " + number + ")";
+  }
+  return "Windows could not read it (error " + std::string(number) + ")";
+}
+
+bool Failed(HRESULT result, std::string& why, const char* doing) {
+  if (SUCCEEDED(result)) return false;
+  why = ImagingError(result) + (doing != nullptr ? std::string(", ") + doing : "");
+  return true;
+}
+
+bool Factory(Com<IWICImagingFactory>& factory, std::string& why) {
+  return !Failed(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_IWICImagingFactory,
+                                  reinterpret_cast<void**>(factory.Out())),
+                 why, "starting Windows' imaging");
+}
+
+// The sides of an image of an icon, as its entry gives them (0 is 256).
+uint32_t SideOf(const IconImage& image, int which) {
+  unsigned char side = static_cast<unsigned char>(image.entry[which]);
+  return side == 0 ? 256 : side;
+}
+
+}  // namespace
+
+bool DecodePicture(const std::string& bytes, Pixels& pixels, std::string& why) {
+  ComScope com;
+  Com<IWICImagingFactory> factory;
+  if (!Factory(factory, why)) return false;
+  Com<IWICStream> stream;
+  if (Failed(factory->CreateStream(stream.Out()), why, nullptr) ||
+      Failed(stream->InitializeFromMemory(
+                 reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
+                 static_cast<DWORD>(bytes.size())),
+             why, nullptr)) {
+    return false;
+  }
+  Com<IWICBitmapDecoder> decoder;
+  if (Failed(factory->CreateDecoderFromStream(stream.get(), nullptr,
+                                              WICDecodeMetadataCacheOnDemand, decoder.Out()),
+             why, nullptr)) {
+    return false;
+  }
+  Com<IWICBitmapFrameDecode> frame;
+  if (Failed(decoder->GetFrame(0, frame.Out()), why, nullptr)) return false;
+  UINT width = 0, height = 0;
+  if (Failed(frame->GetSize(&width, &height), why, nullptr)) return false;
+  if (width == 0 || height == 0) {
+    why = "it is a picture of no pixels";
+    return false;
+  }
+  if (static_cast<uint64_t>(width) * height > kLargestPicturePixels) {
+    why = "it is " + std::to_string(width) + "x" + std::to_string(height) +
+          " pixels, more than a picture made into an icon may be (8192x8192)";
+    return false;
+  }
+  Com<IWICFormatConverter> converter;
+  if (Failed(factory->CreateFormatConverter(converter.Out()), why, nullptr) ||
+      Failed(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA,
+                                   WICBitmapDitherTypeNone, nullptr, 0.0,
+                                   WICBitmapPaletteTypeCustom),
+             why, "reading its colours")) {
+    return false;
+  }
+  try {
+    pixels.width = width;
+    pixels.height = height;
+    pixels.bgra.assign(static_cast<size_t>(width) * height * 4, 0);
+  } catch (const std::bad_alloc&) {
+    why = "it is too large to be read here: memory ran out";
+    return false;
+  }
+  return !Failed(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(pixels.bgra.size()),
+                                       pixels.bgra.data()),
+                 why, "reading its pixels");
+}
+
+bool EncodePng(const Pixels& square, std::string& png, std::string& why) {
+  ComScope com;
+  Com<IWICImagingFactory> factory;
+  if (!Factory(factory, why)) return false;
+  Com<IStream> stream;
+  if (Failed(CreateStreamOnHGlobal(nullptr, TRUE, stream.Out()), why, nullptr)) return false;
+  Com<IWICBitmapEncoder> encoder;
+  Com<IWICBitmapFrameEncode> frame;
+  Com<IPropertyBag2> properties;
+  WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
+  const char* doing = "writing the icon's largest image as PNG";
+  if (Failed(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.Out()), why,
+             doing) ||
+      Failed(encoder->Initialize(stream.get(), WICBitmapEncoderNoCache), why, doing) ||
+      Failed(encoder->CreateNewFrame(frame.Out(), properties.Out()), why, doing) ||
+      Failed(frame->Initialize(properties.get()), why, doing) ||
+      Failed(frame->SetSize(square.width, square.height), why, doing) ||
+      Failed(frame->SetPixelFormat(&format), why, doing)) {
+    return false;
+  }
+  if (!IsEqualGUID(format, GUID_WICPixelFormat32bppBGRA)) {
+    why = "Windows' imaging writes no PNG of 32 bits a pixel here";
+    return false;
+  }
+  std::vector<uint8_t> rows = square.bgra;
+  if (Failed(frame->WritePixels(square.height, square.width * 4, static_cast<UINT>(rows.size()),
+                                rows.data()),
+             why, doing) ||
+      Failed(frame->Commit(), why, doing) || Failed(encoder->Commit(), why, doing)) {
+    return false;
+  }
+  HGLOBAL memory = nullptr;
+  STATSTG state{};
+  if (Failed(GetHGlobalFromStream(stream.get(), &memory), why, doing) ||
+      Failed(stream->Stat(&state, STATFLAG_NONAME), why, doing)) {
+    return false;
+  }
+  const char* bytes = static_cast<const char*>(GlobalLock(memory));
+  if (bytes == nullptr) {
+    why = "the PNG written cannot be read back";
+    return false;
+  }
+  png.assign(bytes, static_cast<size_t>(state.cbSize.QuadPart));
+  GlobalUnlock(memory);
+  return true;
+}
+
+bool WindowsShowsIconImage(const IconImage& image, std::string& why) {
+  int width = static_cast<int>(SideOf(image, 0)), height = static_cast<int>(SideOf(image, 1));
+  SetLastError(0);
+  HICON icon = CreateIconFromResourceEx(
+      reinterpret_cast<PBYTE>(const_cast<char*>(image.bytes.data())),
+      static_cast<DWORD>(image.bytes.size()), TRUE, 0x00030000, width, height, LR_DEFAULTCOLOR);
+  if (icon != nullptr) {
+    DestroyIcon(icon);
+    return true;
+  }
+  DWORD error = GetLastError();
+  why = "Windows makes no icon of its " + std::to_string(width) + "x" + std::to_string(height) +
+        " image" + (error == 0 ? " (it gives no reason)" : ": " + ErrorText(error));
+  return false;
+}
+
+bool IconImagesOfPicture(const std::string& file, std::vector<IconImage>& images,
+                         std::string& why) {
+  images.clear();
+  // An .ico: the author's own images, each one that Windows shows.
+  if (file.size() >= 4 && file.compare(0, 4, std::string("\0\0\1\0", 4)) == 0) {
+    if (!ParseIconFile(file, images, why)) return false;
+    for (size_t i = 0; i < images.size(); ++i) {
+      Pixels decoded;
+      std::string problem;
+      if (IsPngFile(images[i].bytes) && !DecodePicture(images[i].bytes, decoded, problem)) {
+        why = "its image " + std::to_string(i + 1) + " is a PNG that " + problem;
+        images.clear();
+        return false;
+      }
+      if (!WindowsShowsIconImage(images[i], problem)) {
+        why = "of its image " + std::to_string(i + 1) + ", " + problem;
+        images.clear();
+        return false;
+      }
+    }
+    return true;
+  }
+  Pixels picture;
+  if (!DecodePicture(file, picture, why)) return false;
+  for (uint32_t side : kIconSides) {
+    Pixels square = FittedSquare(picture, side);
+    IconImage image;
+    if (side <= kLargestBitmapSide) {
+      image = BitmapIconImage(square);
+    } else {
+      std::string png;
+      if (!EncodePng(square, png, why)) return false;
+      image = PngIconImage(png, side);
+    }
+    if (!WindowsShowsIconImage(image, why)) {
+      images.clear();
+      return false;
+    }
+    images.push_back(std::move(image));
+  }
+  return true;
+}
