@@ -39,6 +39,23 @@ using Premultiplied = std::vector<float>;
 
 }  // namespace
 
+std::string PictureKindOf(const std::string& file) {
+  static const struct {
+    const char* start;
+    size_t length;
+    const char* kind;
+  } kKinds[] = {{"\x89PNG\r\n\x1a\n", 8, "a PNG"}, {"\xFF\xD8\xFF", 3, "a JPEG"},
+                {"BM", 2, "a BMP"},                    {"GIF8", 4, "a GIF"},
+                {"II*\0", 4, "a TIFF"},                {"MM\0*", 4, "a TIFF"},
+                {"\0\0\1\0", 4, "an .ico"}};
+  for (const auto& each : kKinds) {
+    if (file.size() >= each.length && file.compare(0, each.length, each.start, each.length) == 0) {
+      return each.kind;
+    }
+  }
+  return "";
+}
+
 Pixels FittedSquare(const Pixels& picture, uint32_t side) {
   Pixels square;
   square.width = square.height = side;

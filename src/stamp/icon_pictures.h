@@ -30,6 +30,11 @@ inline constexpr uint32_t kLargestBitmapSide = 64;
 /// (1 GiB of pixels). A larger one is refused before it is decoded.
 inline constexpr uint64_t kLargestPicturePixels = 16384ull * 16384ull;
 
+/// The kind of picture `file` begins as ("a PNG", "a JPEG", "a BMP", "a
+/// GIF", "a TIFF", "an .ico"), by its first bytes alone; empty for none of
+/// them.
+std::string PictureKindOf(const std::string& file);
+
 /// `picture` fitted into a square of `side` pixels: as large as it fits,
 /// its proportions kept, centred, the rest transparent; each pixel the
 /// average of the picture's pixels it covers (weighted by their alpha).

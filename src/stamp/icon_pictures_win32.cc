@@ -106,9 +106,18 @@ bool DecodePicture(const std::string& bytes, Pixels& pixels, std::string& why) {
     return false;
   }
   Com<IWICBitmapDecoder> decoder;
-  if (Failed(factory->CreateDecoderFromStream(stream.get(), nullptr,
-                                              WICDecodeMetadataCacheOnDemand, decoder.Out()),
-             why, nullptr)) {
+  HRESULT opened = factory->CreateDecoderFromStream(stream.get(), nullptr,
+                                                    WICDecodeMetadataCacheOnDemand, decoder.Out());
+  if (FAILED(opened)) {
+    // Windows tells only that no decoder of its own took it.
+    std::string kind = PictureKindOf(bytes);
+    char number[16];
+    std::snprintf(number, sizeof number, "0x%08lX", static_cast<unsigned long>(opened));
+    why = kind.empty()
+              ? "it is no picture Windows reads (a PNG, JPEG, BMP, GIF or TIFF picture, or an "
+                ".ico) (error " + std::string(number) + ")"
+              : "it begins as " + kind + " does, but Windows cannot read it: it is damaged, or "
+                "of a kind Windows does not know (error " + number + ")";
     return false;
   }
   Com<IWICBitmapFrameDecode> frame;

@@ -1,9 +1,7 @@
-// What Windows' icon functions make of a program's icon, as Explorer shows
-// it: for each size asked, whether LoadImage gives an icon of the program's
+// What Windows' icon functions make of programs' icons, as Explorer shows
+// them: for each size asked, whether LoadImage gives an icon of a program's
 // group 1, and how many of its pixels are not transparent (a blank icon has
-// none). One JSON object on standard output.
-//
-//   icon_probe.exe PROGRAM 16 32 48 256
+// none).
 #include <windows.h>
 
 #include <cstdio>
@@ -46,27 +44,46 @@ long ShownPixels(HICON icon, int size) {
   return shown;
 }
 
-}  // namespace
-
-int wmain(int argc, wchar_t** argv) {
-  if (argc < 3) return 64;
-  HMODULE program = LoadLibraryExW(argv[1], nullptr,
-                                   LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+// One program's icon at each of `sizes`, as JSON.
+std::string Described(const wchar_t* path, const std::vector<int>& sizes) {
+  HMODULE program =
+      LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   std::string json = "{";
-  for (int i = 2; i < argc; ++i) {
-    int size = _wtoi(argv[i]);
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    int size = sizes[i];
     HICON icon = program == nullptr ? nullptr
                                     : static_cast<HICON>(LoadImageW(program, MAKEINTRESOURCEW(1),
                                                                     IMAGE_ICON, size, size,
                                                                     LR_DEFAULTCOLOR));
     char entry[128];
     std::snprintf(entry, sizeof entry, "%s\"%d\": {\"loaded\": %s, \"shown\": %ld}",
-                  i > 2 ? ", " : "", size, icon != nullptr ? "true" : "false",
+                  i > 0 ? ", " : "", size, icon != nullptr ? "true" : "false",
                   icon != nullptr ? ShownPixels(icon, size) : 0L);
     json += entry;
     if (icon != nullptr) DestroyIcon(icon);
   }
   if (program != nullptr) FreeLibrary(program);
-  std::printf("%s}\n", json.c_str());
+  return json + "}";
+}
+
+}  // namespace
+
+// icon_probe.exe RESULT SIZE,SIZE,... PROGRAM...: a JSON object, a program
+// each (by its place on the command line, from 0), into the file RESULT.
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 4) return 64;
+  std::vector<int> sizes;
+  for (wchar_t* at = argv[2]; *at != 0;) {
+    sizes.push_back(static_cast<int>(wcstol(at, &at, 10)));
+    if (*at == L',') ++at;
+  }
+  std::string json = "{";
+  for (int i = 3; i < argc; ++i) {
+    json += (i > 3 ? ", \"" : "\"") + std::to_string(i - 3) + "\": " + Described(argv[i], sizes);
+  }
+  FILE* out = _wfopen(argv[1], L"wb");
+  if (out == nullptr) return 1;
+  std::fprintf(out, "%s}\n", json.c_str());
+  fclose(out);
   return 0;
 }

@@ -1,0 +1,93 @@
+#include "icon_pictures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Pixels Filled(uint32_t width, uint32_t height, uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
+  Pixels pixels;
+  pixels.width = width;
+  pixels.height = height;
+  for (uint32_t i = 0; i < width * height; ++i) pixels.bgra.insert(pixels.bgra.end(), {b, g, r, a});
+  return pixels;
+}
+
+const uint8_t* At(const Pixels& pixels, uint32_t x, uint32_t y) {
+  return pixels.bgra.data() + (static_cast<size_t>(y) * pixels.width + x) * 4;
+}
+
+// A wide picture fills the square's width, centred, the rest transparent.
+TEST(FittedSquareTest, KeepsTheProportionsCentredOnTransparency) {
+  Pixels square = FittedSquare(Filled(200, 100, 10, 20, 30, 255), 16);
+  ASSERT_EQ(square.width, 16u);
+  ASSERT_EQ(square.bgra.size(), 16u * 16 * 4);
+  EXPECT_EQ(At(square, 0, 3)[3], 0);   // above the picture
+  EXPECT_EQ(At(square, 0, 4)[3], 255);  // its first row
+  EXPECT_EQ(At(square, 15, 11)[3], 255);
+  EXPECT_EQ(At(square, 15, 12)[3], 0);  // below it
+  EXPECT_EQ(std::vector<uint8_t>(At(square, 7, 7), At(square, 7, 7) + 4),
+            (std::vector<uint8_t>{10, 20, 30, 255}));
+}
+
+// Each new pixel is the average of those it covers, weighted by their alpha:
+// a transparent pixel lends no colour, only its transparency.
+TEST(FittedSquareTest, AveragesByAlpha) {
+  Pixels picture = Filled(2, 2, 0, 0, 0, 0);
+  uint8_t blue[] = {255, 0, 0, 255};
+  std::copy(blue, blue + 4, picture.bgra.begin());  // one pixel of four
+  Pixels one = FittedSquare(picture, 1);
+  EXPECT_EQ(std::vector<uint8_t>(one.bgra.begin(), one.bgra.end()),
+            (std::vector<uint8_t>{255, 0, 0, 64}));
+  // A picture smaller than the square is scaled up, each pixel as it was.
+  Pixels big = FittedSquare(Filled(1, 1, 1, 2, 3, 255), 48);
+  EXPECT_EQ(std::vector<uint8_t>(At(big, 47, 47), At(big, 47, 47) + 4),
+            (std::vector<uint8_t>{1, 2, 3, 255}));
+  // Halves averaged: black and white make grey.
+  Pixels halves = Filled(4, 4, 0, 0, 0, 255);
+  for (uint32_t y = 0; y < 4; ++y) {
+    for (uint32_t x = 2; x < 4; ++x) {
+      std::fill_n(halves.bgra.begin() + (y * 4 + x) * 4, 3, 255);
+    }
+  }
+  Pixels two = FittedSquare(halves, 2);
+  EXPECT_EQ(At(two, 0, 0)[0], 0);
+  EXPECT_EQ(At(two, 1, 0)[0], 255);
+  EXPECT_EQ(FittedSquare(halves, 1).bgra[0], 128);
+}
+
+// As an .ico holds a 32-bit image: its header, twice the height, the rows
+// from the bottom up, then a mask of nothing; an .ico of it reads back.
+TEST(BitmapIconImageTest, IsWhatAnIcoHolds) {
+  Pixels square = FittedSquare(Filled(3, 3, 1, 2, 3, 255), 16);
+  square.bgra[0] = 9;  // the top left pixel's blue
+  IconImage image = BitmapIconImage(square);
+  ASSERT_EQ(image.bytes.size(), 40u + 16 * 16 * 4 + 16 * 4);
+  EXPECT_EQ(image.bytes[8], 32);  // the height, twice
+  EXPECT_EQ(image.bytes[14], 32);  // bits a pixel
+  EXPECT_EQ(image.bytes[40 + 15 * 16 * 4], 9);  // the top row last
+  EXPECT_EQ(image.entry.substr(0, 2), std::string("\x10\x10", 2));
+  std::string ico = std::string("\0\0\1\0\1\0", 6) + image.entry +
+                    std::string("\x16\0\0\0", 4) + image.bytes;
+  std::vector<IconImage> read;
+  std::string why;
+  ASSERT_TRUE(ParseIconFile(ico, read, why)) << why;
+  EXPECT_EQ(read[0].bytes, image.bytes);
+  EXPECT_EQ(BitmapIconImage(FittedSquare(square, 256)).entry.substr(0, 2),
+            std::string("\0\0", 2));
+}
+
+// What a file is, by its first bytes alone.
+TEST(PictureKindTest, TellsTheKindsWindowsReads) {
+  EXPECT_EQ(PictureKindOf(std::string("\x89PNG\r\n\x1a\n\0", 9)), "a PNG");
+  EXPECT_EQ(PictureKindOf("\xFF\xD8\xFF\xE0"), "a JPEG");
+  EXPECT_EQ(PictureKindOf("BM6"), "a BMP");
+  EXPECT_EQ(PictureKindOf("GIF89a"), "a GIF");
+  EXPECT_EQ(PictureKindOf(std::string("II*\0", 4)), "a TIFF");
+  EXPECT_EQ(PictureKindOf(std::string("MM\0*", 4)), "a TIFF");
+  EXPECT_EQ(PictureKindOf(std::string("\0\0\1\0\1\0", 6)), "an .ico");
+  EXPECT_EQ(PictureKindOf(std::string("\0\0\2\0", 4)), "");  // a cursor
+  EXPECT_EQ(PictureKindOf("\x89PN"), "");
+  EXPECT_EQ(PictureKindOf(""), "");
+}
+
+}  // namespace
