@@ -44,9 +44,12 @@ std::string PictureKindOf(const std::string& file) {
     const char* start;
     size_t length;
     const char* kind;
-  } kKinds[] = {{"\x89PNG\r\n\x1a\n", 8, "a PNG"}, {"\xFF\xD8\xFF", 3, "a JPEG"},
-                {"BM", 2, "a BMP"},                    {"GIF8", 4, "a GIF"},
-                {"II*\0", 4, "a TIFF"},                {"MM\0*", 4, "a TIFF"},
+  } kKinds[] = {{"\x89PNG\r\n\x1a\n", 8, "a PNG"},
+                {"\xFF\xD8\xFF", 3, "a JPEG"},
+                {"BM", 2, "a BMP"},
+                {"GIF8", 4, "a GIF"},
+                {"II*\0", 4, "a TIFF"},
+                {"MM\0*", 4, "a TIFF"},
                 {"\0\0\1\0", 4, "an .ico"}};
   for (const auto& each : kKinds) {
     if (file.size() >= each.length && file.compare(0, each.length, each.start, each.length) == 0) {
@@ -62,10 +65,10 @@ Pixels FittedSquare(const Pixels& picture, uint32_t side) {
   square.bgra.assign(static_cast<size_t>(side) * side * 4, 0);
   if (picture.width == 0 || picture.height == 0 || side == 0) return square;
   double scale = static_cast<double>(side) / std::max(picture.width, picture.height);
-  uint32_t width = std::clamp<uint32_t>(
-      static_cast<uint32_t>(std::lround(picture.width * scale)), 1, side);
-  uint32_t height = std::clamp<uint32_t>(
-      static_cast<uint32_t>(std::lround(picture.height * scale)), 1, side);
+  uint32_t width =
+      std::clamp<uint32_t>(static_cast<uint32_t>(std::lround(picture.width * scale)), 1, side);
+  uint32_t height =
+      std::clamp<uint32_t>(static_cast<uint32_t>(std::lround(picture.height * scale)), 1, side);
   // Across each row first, then down each column.
   std::vector<Cover> across = CoversOf(picture.width, width);
   std::vector<Cover> down = CoversOf(picture.height, height);
@@ -107,12 +110,12 @@ IconImage BitmapIconImage(const Pixels& square) {
   uint32_t side = square.width;
   // The mask's rows, one bit a pixel, each row a whole number of 32 bits.
   uint32_t mask_row = (side + 31) / 32 * 4;
-  std::string image = Le(40, 4) + Le(side, 4) + Le(side * 2, 4) + Le(1, 2) + Le(32, 2) +
-                      Le(0, 4) + Le(side * side * 4 + mask_row * side, 4) + std::string(16, '\0');
+  std::string image = Le(40, 4) + Le(side, 4) + Le(side * 2, 4) + Le(1, 2) + Le(32, 2) + Le(0, 4) +
+                      Le(side * side * 4 + mask_row * side, 4) + std::string(16, '\0');
   for (uint32_t y = side; y-- > 0;) {
-    image.append(reinterpret_cast<const char*>(square.bgra.data()) +
-                     static_cast<size_t>(y) * side * 4,
-                 static_cast<size_t>(side) * 4);
+    image.append(
+        reinterpret_cast<const char*>(square.bgra.data()) + static_cast<size_t>(y) * side * 4,
+        static_cast<size_t>(side) * 4);
   }
   image.append(static_cast<size_t>(mask_row) * side, '\0');
   IconImage icon;

@@ -21,7 +21,7 @@ TEST(FittedSquareTest, KeepsTheProportionsCentredOnTransparency) {
   Pixels square = FittedSquare(Filled(200, 100, 10, 20, 30, 255), 16);
   ASSERT_EQ(square.width, 16u);
   ASSERT_EQ(square.bgra.size(), 16u * 16 * 4);
-  EXPECT_EQ(At(square, 0, 3)[3], 0);   // above the picture
+  EXPECT_EQ(At(square, 0, 3)[3], 0);    // above the picture
   EXPECT_EQ(At(square, 0, 4)[3], 255);  // its first row
   EXPECT_EQ(At(square, 15, 11)[3], 255);
   EXPECT_EQ(At(square, 15, 12)[3], 0);  // below it
@@ -62,18 +62,17 @@ TEST(BitmapIconImageTest, IsWhatAnIcoHolds) {
   square.bgra[0] = 9;  // the top left pixel's blue
   IconImage image = BitmapIconImage(square);
   ASSERT_EQ(image.bytes.size(), 40u + 16 * 16 * 4 + 16 * 4);
-  EXPECT_EQ(image.bytes[8], 32);  // the height, twice
-  EXPECT_EQ(image.bytes[14], 32);  // bits a pixel
+  EXPECT_EQ(image.bytes[8], 32);                // the height, twice
+  EXPECT_EQ(image.bytes[14], 32);               // bits a pixel
   EXPECT_EQ(image.bytes[40 + 15 * 16 * 4], 9);  // the top row last
   EXPECT_EQ(image.entry.substr(0, 2), std::string("\x10\x10", 2));
-  std::string ico = std::string("\0\0\1\0\1\0", 6) + image.entry +
-                    std::string("\x16\0\0\0", 4) + image.bytes;
+  std::string ico =
+      std::string("\0\0\1\0\1\0", 6) + image.entry + std::string("\x16\0\0\0", 4) + image.bytes;
   std::vector<IconImage> read;
   std::string why;
   ASSERT_TRUE(ParseIconFile(ico, read, why)) << why;
   EXPECT_EQ(read[0].bytes, image.bytes);
-  EXPECT_EQ(BitmapIconImage(FittedSquare(square, 256)).entry.substr(0, 2),
-            std::string("\0\0", 2));
+  EXPECT_EQ(BitmapIconImage(FittedSquare(square, 256)).entry.substr(0, 2), std::string("\0\0", 2));
 }
 
 // What a file is, by its first bytes alone.

@@ -80,8 +80,7 @@ bool Failed(HRESULT result, std::string& why, const char* doing) {
 
 bool Factory(Com<IWICImagingFactory>& factory, std::string& why) {
   return !Failed(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                  IID_IWICImagingFactory,
-                                  reinterpret_cast<void**>(factory.Out())),
+                                  IID_IWICImagingFactory, reinterpret_cast<void**>(factory.Out())),
                  why, "starting Windows' imaging");
 }
 
@@ -99,9 +98,8 @@ bool DecodePicture(const std::string& bytes, Pixels& pixels, std::string& why) {
   if (!Factory(factory, why)) return false;
   Com<IWICStream> stream;
   if (Failed(factory->CreateStream(stream.Out()), why, nullptr) ||
-      Failed(stream->InitializeFromMemory(
-                 reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
-                 static_cast<DWORD>(bytes.size())),
+      Failed(stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
+                                          static_cast<DWORD>(bytes.size())),
              why, nullptr)) {
     return false;
   }
@@ -115,9 +113,12 @@ bool DecodePicture(const std::string& bytes, Pixels& pixels, std::string& why) {
     std::snprintf(number, sizeof number, "0x%08lX", static_cast<unsigned long>(opened));
     why = kind.empty()
               ? "it is no picture Windows reads (a PNG, JPEG, BMP, GIF or TIFF picture, or an "
-                ".ico) (error " + std::string(number) + ")"
-              : "it begins as " + kind + " does, but Windows cannot read it: it is damaged, or "
-                "of a kind Windows does not know (error " + number + ")";
+                ".ico) (error " +
+                    std::string(number) + ")"
+              : "it begins as " + kind +
+                    " does, but Windows cannot read it: it is damaged, or "
+                    "of a kind Windows does not know (error " +
+                    number + ")";
     return false;
   }
   Com<IWICBitmapFrameDecode> frame;
@@ -135,10 +136,10 @@ bool DecodePicture(const std::string& bytes, Pixels& pixels, std::string& why) {
   }
   Com<IWICFormatConverter> converter;
   if (Failed(factory->CreateFormatConverter(converter.Out()), why, nullptr) ||
-      Failed(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA,
-                                   WICBitmapDitherTypeNone, nullptr, 0.0,
-                                   WICBitmapPaletteTypeCustom),
-             why, "reading its colours")) {
+      Failed(
+          converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
+                                nullptr, 0.0, WICBitmapPaletteTypeCustom),
+          why, "reading its colours")) {
     return false;
   }
   try {
@@ -165,8 +166,7 @@ bool EncodePng(const Pixels& square, std::string& png, std::string& why) {
   Com<IPropertyBag2> properties;
   WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
   const char* doing = "writing the icon's largest image as PNG";
-  if (Failed(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.Out()), why,
-             doing) ||
+  if (Failed(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.Out()), why, doing) ||
       Failed(encoder->Initialize(stream.get(), WICBitmapEncoderNoCache), why, doing) ||
       Failed(encoder->CreateNewFrame(frame.Out(), properties.Out()), why, doing) ||
       Failed(frame->Initialize(properties.get()), why, doing) ||

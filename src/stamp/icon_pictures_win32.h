@@ -25,5 +25,4 @@ bool WindowsShowsIconImage(const IconImage& image, std::string& why);
 /// The images of the icon an author's file makes: an .ico as the author
 /// made it, each image of it shown by Windows; any other picture made into
 /// every size of kIconSides. False, with what is wrong, when none is made.
-bool IconImagesOfPicture(const std::string& file, std::vector<IconImage>& images,
-                         std::string& why);
+bool IconImagesOfPicture(const std::string& file, std::vector<IconImage>& images, std::string& why);

@@ -26,9 +26,9 @@ long ShownPixels(HICON icon, int size) {
   format.bmiHeader.biCompression = BI_RGB;
   std::vector<unsigned char> colour(static_cast<size_t>(size) * size * 4), mask = colour;
   long shown = 0;
-  bool have_colour = info.hbmColor != nullptr &&
-                     GetDIBits(screen, info.hbmColor, 0, size, colour.data(), &format,
-                               DIB_RGB_COLORS) == size;
+  bool have_colour =
+      info.hbmColor != nullptr &&
+      GetDIBits(screen, info.hbmColor, 0, size, colour.data(), &format, DIB_RGB_COLORS) == size;
   bool any_alpha = false;
   for (size_t i = 3; have_colour && i < colour.size(); i += 4) any_alpha |= colour[i] != 0;
   if (have_colour && any_alpha) {
@@ -51,10 +51,10 @@ std::string Described(const wchar_t* path, const std::vector<int>& sizes) {
   std::string json = "{";
   for (size_t i = 0; i < sizes.size(); ++i) {
     int size = sizes[i];
-    HICON icon = program == nullptr ? nullptr
-                                    : static_cast<HICON>(LoadImageW(program, MAKEINTRESOURCEW(1),
-                                                                    IMAGE_ICON, size, size,
-                                                                    LR_DEFAULTCOLOR));
+    HICON icon = program == nullptr
+                     ? nullptr
+                     : static_cast<HICON>(LoadImageW(program, MAKEINTRESOURCEW(1), IMAGE_ICON, size,
+                                                     size, LR_DEFAULTCOLOR));
     char entry[128];
     std::snprintf(entry, sizeof entry, "%s\"%d\": {\"loaded\": %s, \"shown\": %ld}",
                   i > 0 ? ", " : "", size, icon != nullptr ? "true" : "false",
