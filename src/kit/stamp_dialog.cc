@@ -1,5 +1,9 @@
 #include "stamp_dialog.h"
 
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
 #include <algorithm>
 #include <exception>
 
@@ -34,7 +38,7 @@ struct StampDialog {
   StampOutcome outcome;
   LauncherCarries carries;
   std::vector<std::pair<int, std::string>> started;  // each field's text at the start
-  std::vector<HICON> previews;  // at each of kPreviewSizes
+  std::vector<HICON> previews;                       // at each of kPreviewSizes
   HWND window = nullptr;
 };
 
@@ -47,6 +51,15 @@ std::string CarriedText(const LauncherCarries& carries, const std::u16string& ke
     return Utf8OfUtf16(value);
   }
   return "";
+}
+
+// The launcher as the kit ships it, whose version is the kit's, not the
+// author's: it still carries the kit's own description or product.
+bool CarriesTheKitsVersion(const LauncherCarries& carries) {
+  return std::any_of(carries.strings.begin(), carries.strings.end(), [](const auto& string) {
+    return (string.first == u"FileDescription" && string.second == kKitDescription) ||
+           (string.first == u"ProductName" && string.second == kKitProduct);
+  });
 }
 
 std::string StartedText(const StampDialog& dialog, int id) {
@@ -116,9 +129,9 @@ void UpdatePreview(StampDialog& dialog) {
   std::string problem;
   std::vector<HICON> icons = IconsOfFile(path, sizes, problem);
   bool none = icons.empty();
-  ShowPreview(dialog, std::move(icons),
-              !none ? "As Explorer shows it, at 16, 32, 48 and 256 pixels."
-                    : "This file " + problem + ".");
+  ShowPreview(
+      dialog, std::move(icons),
+      !none ? "As Explorer shows it, at 16, 32, 48 and 256 pixels." : "This file " + problem + ".");
 }
 
 // Every control in its place, the labels as wide as the widest of them needs,
@@ -185,7 +198,12 @@ void Start(StampDialog& dialog) {
   for (const NameField& field : kNameFields) {
     dialog.started.push_back({field.id, CarriedText(dialog.carries, field.key)});
   }
-  dialog.started.push_back({IDC_VERSION, CarriedText(dialog.carries, u"FileVersion")});
+  // The kit's own version starts empty: left so, the launcher carries none.
+  dialog.started.push_back({IDC_VERSION, CarriesTheKitsVersion(dialog.carries)
+                                             ? std::string()
+                                             : CarriedText(dialog.carries, u"FileVersion")});
+  SendDlgItemMessageW(window, IDC_VERSION, EM_SETCUEBANNER, FALSE,
+                      reinterpret_cast<LPARAM>(L"as 1.0.0.0"));
   dialog.started.push_back({IDC_NAME, dialog.request->current});
   for (const auto& [id, text] : dialog.started) SetControlText(window, id, text);
   SetWindowTextW(
@@ -236,6 +254,7 @@ bool Write(StampDialog& dialog) {
     if (text != StartedText(dialog, field.id)) options.strings.push_back({field.key, text});
   }
   if (version_changed) options.version = version;
+  options.version_emptied = version.empty() && CarriesTheKitsVersion(dialog.carries);
   // The launcher there before, for Undo to put back.
   FileRead before;
   FileError error;
@@ -255,7 +274,8 @@ bool Write(StampDialog& dialog) {
     }
   } else {
     std::string kept = KeepForUndo(folder, before.bytes, no_undo);
-    if (!kept.empty() && RecordStep(UndoStep::kReplaced, options.output, kept, &written.bytes, step)) {
+    if (!kept.empty() &&
+        RecordStep(UndoStep::kReplaced, options.output, kept, &written.bytes, step)) {
       undo.steps.push_back(step);
     }
   }
@@ -295,8 +315,9 @@ bool Write(StampDialog& dialog) {
     }
   }
   if (no_undo.empty() && !undo.steps.empty() && SaveJournal(undo, no_undo)) {
-    dialog.outcome.said.push_back("Undo puts the launcher back as it was, while nothing in the "
-                                  "folder changes");
+    dialog.outcome.said.push_back(
+        "Undo puts the launcher back as it was, while nothing in the "
+        "folder changes");
   } else if (!no_undo.empty()) {
     dialog.outcome.said.push_back("this cannot be undone: " + no_undo);
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "author_files.h"
 #include "console.h"
 #include "memory.h"
 #include "stamp_file.h"
@@ -44,10 +45,47 @@ int Show(const StampOptions& options) {
   return WriteText(OutputStream::kStandardOutput, "launch-stamp: " + shown) ? kStamped : kFailed;
 }
 
+// A path as a prompt takes it: in quotes when it has a space.
+std::string Quoted(const std::string& path) {
+  return path.find_first_of(" &()^;,") == std::string::npos ? path : "\"" + path + "\"";
+}
+
+bool IsProgram(const std::string& path) {
+  return path.size() > 4 && (path.compare(path.size() - 4, 4, ".exe") == 0 ||
+                             path.compare(path.size() - 4, 4, ".EXE") == 0);
+}
+
+// Double-clicked, or a file dropped onto it, in a window of its own: what it
+// is for, in a few lines that fit the window, and the kit for a window.
+std::string StartedFromExplorer(const std::vector<std::string>& arguments) {
+  std::string words =
+      "launch-stamp puts your icon, names and version into a copy of launch.exe.\n"
+      "It is for a prompt or a script: launch-stamp --help tells every option.\n";
+  if (arguments.size() == 1) {
+    std::string name = VisibleText(LastPartOf(arguments[0]));
+    words += "\nTo stamp with " + name + ", at a prompt in its folder:\n  " +
+             (IsProgram(name) ? "launch-stamp --icon=logo.png " + Quoted(name) + " Start.exe"
+                              : "launch-stamp --icon=" + Quoted(name) + " launch.exe Start.exe") +
+             "\n";
+  } else {
+    words +=
+        "\nFor example:\n"
+        "  launch-stamp --icon=logo.png --product=\"My disc\" launch.exe E:\\Start.exe\n";
+  }
+  return words +
+         "\nTo do it in a window, with a preview of the icon, double-click\n"
+         "launch-kit.exe, choose the disc's folder and press Make the launcher.\n";
+}
+
 int Run(const std::vector<std::string>& arguments) {
   StampOptions options = ParseStampOptions(arguments);
-  // Double-clicked, with nothing to stamp: what it is for, not an error.
-  if (arguments.empty() && ConsoleIsItsOwn()) options.action = StampOptions::kHelp;
+  // Double-clicked, or a file dropped onto it: what it is for, not an error
+  // nor the whole help, whose top would scroll away.
+  if (ConsoleIsItsOwn() && (arguments.empty() || (arguments.size() == 1 &&
+                                                  options.action == StampOptions::kUsageError))) {
+    bool written = WriteText(OutputStream::kStandardOutput, StartedFromExplorer(arguments));
+    return !written ? kFailed : arguments.empty() ? kStamped : kToolUsageError;
+  }
   switch (options.action) {
     case StampOptions::kHelp:
       return AnswerRequest(kName, LAUNCH_VERSION, ToolRequest::kHelp, StampUsage(), "", kFailed);

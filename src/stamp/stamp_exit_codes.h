@@ -19,10 +19,12 @@ struct StampExitCodeMeaning {
 inline constexpr StampExitCodeMeaning kStampExitCodes[] = {
     {kStamped, "stamped (or shown)"},
     {kRefused,
-     "refused (INPUT not a whole launcher, the icon no .ico or .png, INPUT signed, OUTPUT there "
-     "and no launcher)"},
+     "refused (INPUT not a whole launcher, the icon no icon or picture Windows shows, INPUT "
+     "signed, OUTPUT there and no launcher)"},
     {kFailed, "a file could not be read or written"},
-    {kUsageError, "a wrong command line (an empty value, names too long)"},
+    {kUsageError,
+     "a wrong command line (an empty value, names too long, no language "
+     "Windows knows)"},
     {kUnforeseenFailure, "an unforeseen failure"},
     {kMemoryRanOut, "memory ran out"},
 };
@@ -32,8 +34,8 @@ inline constexpr StampExitCodeMeaning kStampExitCodes[] = {
 inline std::string StampExitCodesInWords() {
   std::string words = "Exit codes:";
   for (const StampExitCodeMeaning& meaning : kStampExitCodes) {
-    words += (meaning.code == kStamped ? " " : "; ") + std::to_string(meaning.code) + " " +
-             meaning.when;
+    words +=
+        (meaning.code == kStamped ? " " : "; ") + std::to_string(meaning.code) + " " + meaning.when;
   }
   return words + ".";
 }

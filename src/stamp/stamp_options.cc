@@ -21,10 +21,12 @@ const char kStampUsage[] =
     "  --description=TEXT     FileDescription (Explorer shows it)\n"
     "  --copyright=TEXT       LegalCopyright\n"
     "  --file-version=A.B.C.D FileVersion and ProductVersion, one to four numbers\n"
-    "  --product-version=TEXT ProductVersion alone (numbers, or any text)\n"
-    "  --language=LANGID      the language of the names, as Explorer reads it, in\n"
-    "                         hexadecimal: 0409 English (US), 0407 German, 0419\n"
-    "                         Russian, 0411 Japanese\n"
+    "  --product-version=TEXT ProductVersion alone: one to four numbers, as\n"
+    "                         --file-version, or text with a letter in it, which\n"
+    "                         is text only (the numbers Explorer shows stay)\n"
+    "  --language=LANGUAGE    the language of the names, as Explorer reads it: a\n"
+    "                         tag (en-US, de-DE, ru-RU, ja-JP), or its number in\n"
+    "                         decimal (1049) or in hexadecimal after 0x (0x0419)\n"
     "  --in-place             write over INPUT itself\n"
     "  --force                replace OUTPUT even when it is no launcher\n"
     "  --drop-signature       stamp a signed INPUT, whose signature is then lost\n"
@@ -136,24 +138,42 @@ const OptionRule* OptionOfAnotherHabit(const std::string& word, bool& is_one) {
   return nullptr;
 }
 
-// The language as hexadecimal digits, 0409 or 0x0409; false when it is none.
-bool ParseLanguage(const std::string& text, uint16_t& language) {
-  std::string digits = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')
-                           ? text.substr(2)
-                           : text;
-  if (digits.empty() || digits.size() > 4) return false;
-  unsigned value = 0;
-  for (char c : digits) {
-    int digit = c >= '0' && c <= '9'   ? c - '0'
-                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                       : -1;
-    if (digit < 0) return false;
-    value = value << 4 | static_cast<unsigned>(digit);
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The language as a number, decimal (1049) or hexadecimal after 0x (0x0419),
+// or as a tag of letters, digits and dashes (ru-RU, sr-Latn-RS), which is
+// left for Windows to number; false when it is neither.
+bool ParseLanguage(const std::string& text, uint16_t& language, std::string& tag) {
+  bool hexadecimal = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  std::string digits = hexadecimal ? text.substr(2) : text;
+  if (!digits.empty() && (hexadecimal || std::all_of(digits.begin(), digits.end(), [](char c) {
+                            return c >= '0' && c <= '9';
+                          }))) {
+    if (digits.size() > (hexadecimal ? 4u : 5u)) return false;
+    unsigned value = 0;
+    for (char c : digits) {
+      int digit = c >= '0' && c <= '9'                  ? c - '0'
+                  : hexadecimal && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : hexadecimal && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                        : -1;
+      if (digit < 0) return false;
+      value = value * (hexadecimal ? 16 : 10) + static_cast<unsigned>(digit);
+    }
+    // The primary language is the low ten bits: none is no language, but
+    // the user's or the system's default, which no file should carry.
+    if (value > 0xFFFF || (value & 0x3FF) == 0) return false;
+    language = static_cast<uint16_t>(value);
+    return true;
   }
-  // The primary language is the low ten bits: none is no language.
-  if ((value & 0x3FF) == 0) return false;
-  language = static_cast<uint16_t>(value);
+  // Windows' names are at most 84 letters (LOCALE_NAME_MAX_LENGTH, less one).
+  if (text.size() > 84 || !IsAsciiLetter(text[0]) || text.back() == '-') return false;
+  for (size_t at = 0; at < text.size(); ++at) {
+    char c = text[at];
+    bool dash = c == '-' || c == '_';
+    if (!IsAsciiLetter(c) && !(c >= '0' && c <= '9') && !dash) return false;
+    if (dash && (text[at - 1] == '-' || text[at - 1] == '_')) return false;
+  }
+  tag = text;
   return true;
 }
 
@@ -200,10 +220,13 @@ StampOptions ParseStampOptions(const std::vector<std::string>& arguments) {
         options.product_version = given.value;
         break;
       case kLanguage:
-        if (!ParseLanguage(given.value, options.language)) {
+        options.language = 0;
+        options.language_tag.clear();
+        options.language_given = given.value;
+        if (!ParseLanguage(given.value, options.language, options.language_tag)) {
           return UsageError(
-              "--language wants a language's number in hexadecimal, as 0409 or "
-              "0419, not '" +
+              "--language wants a language's tag, as ru-RU, or its number, in decimal "
+              "(1049) or in hexadecimal after 0x (0x0419), not '" +
               VisibleText(given.value) + "'");
         }
         break;

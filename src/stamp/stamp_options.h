@@ -13,9 +13,12 @@ struct StampOptions {
   std::string icon;  // the .ico or .png file; empty: the icons stay as they are
   /// The version information's strings to set: key, and text as given.
   std::vector<std::pair<std::u16string, std::string>> strings;  // the text in UTF-8
-  std::string version;          // --file-version, as given; empty: unchanged
-  std::string product_version;  // --product-version, as given; empty: as the version
-  uint16_t language = 0;        // --language; 0: unchanged
+  std::string version;           // --file-version, as given; empty: unchanged
+  std::string product_version;   // --product-version, as given; empty: as the version
+  uint16_t language = 0;         // --language as a number; 0: unchanged, or a tag
+  std::string language_tag;      // --language as a tag (ru-RU), which Windows numbers
+  std::string language_given;    // --language as given, to name in a refusal
+  bool version_emptied = false;  // the kit's own version not left in the copy (the window's)
   bool in_place = false;
   bool drop_signature = false;
   bool force = false;  // replace an OUTPUT that is no launcher

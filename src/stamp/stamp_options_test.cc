@@ -52,6 +52,10 @@ TEST(ParseStampOptionsTest, InPlaceTakesInputAlone) {
   EXPECT_EQ(ParseStampOptions({"--in-place", "a", "b"}).action, StampOptions::kUsageError);
 }
 
+const std::string kLanguageWanted =
+    "--language wants a language's tag, as ru-RU, or its number, in decimal (1049) or in "
+    "hexadecimal after 0x (0x0419), not ";
+
 TEST(ParseStampOptionsTest, SaysWhatIsWrong) {
   struct {
     std::vector<std::string> arguments;
@@ -75,12 +79,20 @@ TEST(ParseStampOptionsTest, SaysWhatIsWrong) {
       {{"/drop-signature", "a", "b"},
        "unknown option '/drop-signature': launch-stamp's options begin with two dashes, as "
        "--drop-signature"},
-      {{"--language=0x0000", "a", "b"},
-       "--language wants a language's number in hexadecimal, as 0409 or 0419, not '0x0000'"},
-      {{"--language=Russian", "a", "b"},
-       "--language wants a language's number in hexadecimal, as 0409 or 0419, not 'Russian'"},
-      {{"--language=10419", "a", "b"},
-       "--language wants a language's number in hexadecimal, as 0409 or 0419, not '10419'"},
+      // Neither a number of a language nor a tag; the defaults, which no file carries.
+      {{"--language=0x0000", "a", "b"}, kLanguageWanted + "'0x0000'"},
+      {{"--language=1024", "a", "b"}, kLanguageWanted + "'1024'"},
+      {{"--language=0x10419", "a", "b"}, kLanguageWanted + "'0x10419'"},
+      {{"--language=65536", "a", "b"}, kLanguageWanted + "'65536'"},
+      {{"--language=0x", "a", "b"}, kLanguageWanted + "'0x'"},
+      {{"--language=0x04g9", "a", "b"}, kLanguageWanted + "'0x04g9'"},
+      {{"--language=ru RU", "a", "b"}, kLanguageWanted + "'ru RU'"},
+      {{"--language=ru--RU", "a", "b"}, kLanguageWanted + "'ru--RU'"},
+      {{"--language=-RU", "a", "b"}, kLanguageWanted + "'-RU'"},
+      {{"--language=ru-", "a", "b"}, kLanguageWanted + "'ru-'"},
+      {{"--language=1ru", "a", "b"}, kLanguageWanted + "'1ru'"},
+      {{"--language=" + std::string(85, 'a'), "a", "b"},
+       kLanguageWanted + "'" + std::string(85, 'a') + "'"},
       {{"--show", "a", "b"}, "--show takes INPUT alone"}};
   for (const auto& c : cases) {
     StampOptions options = ParseStampOptions(c.arguments);
@@ -100,11 +112,31 @@ TEST(ParseStampOptionsTest, SaysWhatIsWrong) {
 
 TEST(ParseStampOptionsTest, LanguageProductVersionAndShow) {
   StampOptions options = ParseStampOptions(
-      {"--language=0419", "--product-version=2026 edition", "launch.exe", "Start.exe"});
+      {"--language=0x0419", "--product-version=2026 edition", "launch.exe", "Start.exe"});
   ASSERT_EQ(options.action, StampOptions::kStamp) << options.error;
   EXPECT_EQ(options.language, 0x0419);
+  EXPECT_EQ(options.language_given, "0x0419");
   EXPECT_EQ(options.product_version, "2026 edition");
-  EXPECT_EQ(ParseStampOptions({"--language=0x411", "a", "b"}).language, 0x0411);
+  // A number's base is plain: 0x before hexadecimal, decimal without.
+  struct {
+    std::string given;
+    uint16_t language;
+    std::string tag;
+  } languages[] = {{"0x411", 0x0411, ""},     {"0X0409", 0x0409, ""},
+                   {"0xffff", 0xFFFF, ""},    {"1049", 0x0419, ""},
+                   {"0419", 419, ""},         {"65535", 0xFFFF, ""},
+                   {"ru-RU", 0, "ru-RU"},     {"sr-Latn-RS", 0, "sr-Latn-RS"},
+                   {"zh_CN", 0, "zh_CN"},     {"de", 0, "de"}};
+  for (const auto& each : languages) {
+    StampOptions read = ParseStampOptions({"--language=" + each.given, "a", "b"});
+    ASSERT_EQ(read.action, StampOptions::kStamp) << each.given << ": " << read.error;
+    EXPECT_EQ(read.language, each.language) << each.given;
+    EXPECT_EQ(read.language_tag, each.tag) << each.given;
+  }
+  // The last one given holds, as for every option.
+  options = ParseStampOptions({"--language=ru-RU", "--language=1031", "a", "b"});
+  EXPECT_EQ(options.language, 1031);
+  EXPECT_EQ(options.language_tag, "");
   options = ParseStampOptions({"--show", "Start.exe"});
   ASSERT_EQ(options.action, StampOptions::kShow) << options.error;
   EXPECT_EQ(options.input, "Start.exe");

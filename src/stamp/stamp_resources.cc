@@ -37,6 +37,15 @@ VersionBlock StampedVersion(VersionBlock version, const VersionChanges& changes,
       if (emptied != nullptr) emptied->push_back(key);
     }
   }
+  if (changes.version_emptied && changes.version_text.empty()) {
+    const uint16_t none[4] = {0, 0, 0, 0};
+    SetFixedVersion(version, none);
+    SetVersionString(version, u"FileVersion", u"");
+    // A product's version given stays; its numbers, when it has none, go too.
+    if (!changes.product_numbers_given) SetFixedProductVersion(version, none);
+    if (changes.product_version_text.empty()) SetVersionString(version, u"ProductVersion", u"");
+    if (emptied != nullptr) emptied->push_back(u"FileVersion");
+  }
   if (changes.language != 0) SetVersionLanguage(version, changes.language);
   return version;
 }

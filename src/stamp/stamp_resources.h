@@ -21,8 +21,9 @@ extern const char16_t kKitProduct[];      // ProductName
 /// What to change in the version information: strings (key and text), the
 /// version, when `version_text` is not empty, as text and as `numbers`; the
 /// product's version alone, likewise; OriginalFilename, when not empty; the
-/// language, when not 0; and, when `names_given`, the kit's own texts that
-/// the strings do not replace, emptied.
+/// language, when not 0; when `names_given`, the kit's own texts that the
+/// strings do not replace, emptied; and, when `version_emptied` without a
+/// version, the version (0.0.0.0, and its texts empty).
 struct VersionChanges {
   std::vector<std::pair<std::u16string, std::u16string>> strings;
   std::u16string version_text;
@@ -33,6 +34,7 @@ struct VersionChanges {
   std::u16string original_filename;
   uint16_t language = 0;
   bool names_given = false;
+  bool version_emptied = false;  // the version, texts and numbers, none (not the kit's)
 };
 
 /// `version` with the changes made; the keys of the kit's own texts it

@@ -178,6 +178,30 @@ TEST(StampedVersionTest, OriginalFilenameProductVersionAndLanguage) {
   EXPECT_EQ(product[0], 2);  // "2026 edition" is no numbers: the file's stand
 }
 
+// The kit's own version, left empty in the window, is not left in the
+// author's copy; a version given, or a product's, still holds.
+TEST(StampedVersionTest, TheKitsVersionEmptied) {
+  VersionChanges changes;
+  changes.version_emptied = true;
+  std::vector<std::u16string> emptied;
+  VersionBlock stamped = StampedVersion(LauncherVersion(), changes, &emptied);
+  EXPECT_EQ(StringOf(stamped, u"FileVersion"), u"");
+  EXPECT_EQ(StringOf(stamped, u"ProductVersion"), u"");
+  uint16_t file[4], product[4];
+  ASSERT_TRUE(FixedVersions(stamped, file, product));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(file[i] + product[i], 0) << i;
+  EXPECT_EQ(emptied, std::vector<std::u16string>{u"FileVersion"});
+  changes.product_version_text = u"2026 edition";
+  EXPECT_EQ(StringOf(StampedVersion(LauncherVersion(), changes), u"ProductVersion"),
+            u"2026 edition");
+  changes.version_text = u"3.0";
+  changes.numbers[0] = 3;
+  emptied.clear();
+  stamped = StampedVersion(LauncherVersion(), changes, &emptied);
+  EXPECT_EQ(StringOf(stamped, u"FileVersion"), u"3.0");
+  EXPECT_TRUE(emptied.empty());
+}
+
 TEST(StampedResourcesTest, ALanguageGivenIsTheVersionsAndTheIcons) {
   PeFile pe = Launcher();
   const PeResource& version = *FindPeResource(pe, kResourceVersion, 1);

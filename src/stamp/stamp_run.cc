@@ -22,6 +22,66 @@ std::string FileNameOf(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+// The language as Windows names it: "0419 (ru-RU)"; the number alone when
+// Windows gives it no name.
+std::string LanguageInWords(uint16_t language) {
+  char number[8];
+  wsprintfA(number, "%04X", language);
+  wchar_t name[LOCALE_NAME_MAX_LENGTH];
+  if (language == 0 ||
+      LCIDToLocaleName(MAKELCID(language, SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) == 0) {
+    return number;
+  }
+  return std::string(number) + " (" + Utf8OfUtf16(name) + ")";
+}
+
+bool IsKnownLanguage(uint16_t language) {
+  wchar_t name[LOCALE_NAME_MAX_LENGTH];
+  return (language & 0x3FF) != 0 &&
+         LCIDToLocaleName(MAKELCID(language, SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) != 0;
+}
+
+// --language as Windows numbers it: a tag Windows knows, or a number of a
+// language it knows; a refusal for any other.
+Failure NumberTheLanguage(StampOptions& options) {
+  const std::string& given = options.language_given;
+  if (!options.language_tag.empty()) {
+    std::wstring tag = Utf16OfUtf8<std::wstring>(options.language_tag);
+    // A tag Windows knows with no number of its own comes back as a custom
+    // one (0x1000), which no program's version information can name.
+    LCID lcid = LocaleNameToLCID(tag.c_str(), 0);
+    if (lcid == 0 || !IsKnownLanguage(LANGIDFROMLCID(lcid))) {
+      return {kUsageError, "--language=" + given +
+                               ": Windows knows no language of that tag with a number of its "
+                               "own (a tag is as en-US, de-DE or ru-RU)"};
+    }
+    options.language = LANGIDFROMLCID(lcid);
+    return {};
+  }
+  if (options.language == 0 || IsKnownLanguage(options.language)) return {};
+  std::string why = "--language=" + given + ": " + std::to_string(options.language) +
+                    " is the number of no language Windows knows";
+  // Hexadecimal digits without their 0x, as an older habit wrote them.
+  unsigned hexadecimal = 0;
+  bool digits = given.size() <= 4;
+  for (char c : given) {
+    digits = digits && c >= '0' && c <= '9';
+    hexadecimal = hexadecimal * 16 + static_cast<unsigned>(c - '0');
+  }
+  if (digits && IsKnownLanguage(static_cast<uint16_t>(hexadecimal))) {
+    why += "; in hexadecimal, write 0x" + given + ", " +
+           LanguageInWords(static_cast<uint16_t>(hexadecimal));
+  } else {
+    why += " (give a tag, as ru-RU, or 0x before hexadecimal digits)";
+  }
+  return {kUsageError, why};
+}
+
+bool HasLetter(const std::string& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
 bool EndsWithExe(const std::string& name) {
   return name.size() >= 4 && EqualsIgnoringAsciiCase(name.substr(name.size() - 4), ".exe");
 }
@@ -47,6 +107,17 @@ Failure ChangesOf(const StampOptions& options, VersionChanges& changes) {
     changes.product_version_text = Utf16OfUtf8<std::u16string>(options.product_version);
     changes.product_numbers_given =
         ParseVersionNumbers(options.product_version, changes.product_numbers);
+    // Numbers that are no version are a slip, not a text.
+    if (!changes.product_numbers_given && !HasLetter(options.product_version)) {
+      return {kUsageError,
+              "--product-version wants one to four numbers up to 65535, as 1.2.3.4, or a "
+              "text with a letter in it, not '" +
+                  options.product_version + "'"};
+    }
+  }
+  if (options.version_emptied && options.version.empty()) {
+    changes.version_text.clear();
+    changes.version_emptied = true;
   }
   return {};
 }
@@ -112,6 +183,7 @@ std::string NameInWords(const std::u16string& key) {
                 {u"LegalCopyright", "copyright"},
                 {u"LegalTrademarks", "trademarks"},
                 {u"OriginalFilename", "file name"},
+                {u"FileVersion", "version"},
                 {u"InternalName", "internal name"},
                 {u"Comments", "comments"}};
   for (const auto& each : kWords) {
@@ -123,7 +195,8 @@ std::string NameInWords(const std::u16string& key) {
 // What the stamp wrote, in one line: the file, the icon's sizes, the
 // version, the names set and those emptied.
 std::string WhatWasWritten(const StampOptions& options, const std::vector<IconImage>& icons,
-                           const std::vector<std::u16string>& emptied) {
+                           const std::vector<std::u16string>& emptied,
+                           const std::string& product_numbers) {
   std::string line = "wrote " + options.output;
   if (!icons.empty()) {
     std::vector<std::string> entries;
@@ -132,7 +205,10 @@ std::string WhatWasWritten(const StampOptions& options, const std::vector<IconIm
             (icons.size() == 1 ? " image (" : " images (") + Listed(SizesOf(entries), ", ") + ")";
   }
   if (!options.version.empty()) line += "; version " + options.version;
-  if (!options.product_version.empty()) line += "; product version " + options.product_version;
+  if (!options.product_version.empty()) {
+    line += "; product version " + options.product_version;
+    if (!product_numbers.empty()) line += " (text only: its numbers stay " + product_numbers + ")";
+  }
   std::vector<std::string> set;
   for (const auto& [key, text] : options.strings) set.push_back(NameInWords(key));
   set.push_back(NameInWords(u"OriginalFilename"));
@@ -140,11 +216,7 @@ std::string WhatWasWritten(const StampOptions& options, const std::vector<IconIm
   std::vector<std::string> gone;
   for (const std::u16string& key : emptied) gone.push_back(NameInWords(key));
   if (!gone.empty()) line += "; " + Listed(gone) + " emptied (the kit's own, not yours)";
-  if (options.language != 0) {
-    char language[8];
-    wsprintfA(language, "%04X", options.language);
-    line += std::string("; language ") + language;
-  }
+  if (options.language != 0) line += "; language " + LanguageInWords(options.language);
   return line;
 }
 
@@ -213,7 +285,9 @@ std::string Dotted(const uint16_t (&numbers)[4]) {
 
 }  // namespace
 
-StampDone StampLauncher(const StampOptions& options) {
+StampDone StampLauncher(const StampOptions& given) {
+  StampOptions options = given;
+  if (Failure failure = NumberTheLanguage(options); failure.failed()) return Refused(failure);
   VersionChanges changes;
   if (Failure failure = ChangesOf(options, changes); failure.failed()) return Refused(failure);
   std::vector<IconImage> icons;
@@ -237,7 +311,15 @@ StampDone StampLauncher(const StampOptions& options) {
   const FileRead* replaced = options.in_place ? &input : output_there ? &output : nullptr;
   std::string stamped;
   std::vector<std::u16string> emptied;
-  if (!SerializeVersionInfo(StampedVersion(version, changes, &emptied), stamped)) {
+  VersionBlock new_version = StampedVersion(version, changes, &emptied);
+  // A product's version of words leaves the numbers as they were: said.
+  std::string product_numbers;
+  uint16_t file[4], product[4];
+  if (!changes.product_version_text.empty() && !changes.product_numbers_given &&
+      FixedVersions(new_version, file, product)) {
+    product_numbers = Dotted(product);
+  }
+  if (!SerializeVersionInfo(new_version, stamped)) {
     return Refused({kUsageError, "the version information would be longer than the " +
                                      std::to_string(kLargestVersionBlock) +
                                      " bytes it can hold: shorten " + LongestOption(options)});
@@ -248,7 +330,7 @@ StampDone StampLauncher(const StampOptions& options) {
                        StampedResources(pe, old_version, stamped, icons, options.language),
                        pe.checksum_offset, replaced, options.force);
   if (written.failed()) return {written, "", {}};
-  StampDone done{Failure(), WhatWasWritten(options, icons, emptied), {}};
+  StampDone done{Failure(), WhatWasWritten(options, icons, emptied, product_numbers), {}};
   if (!EndsWithExe(FileNameOf(options.output))) {
     done.warnings.push_back(options.output +
                             " does not end in .exe: Windows does not start it as a program "
@@ -307,9 +389,7 @@ std::string CarriesInWords(const std::string& path, const LauncherCarries& carri
     words += "  file version:     " + carries.file_version + " (the numbers Windows compares)\n";
     words += "  product version:  " + carries.product_version + "\n";
   }
-  char language[8];
-  wsprintfA(language, "%04X", carries.language);
-  words += std::string("  language:         ") + language + "\n";
+  words += "  language:         " + LanguageInWords(carries.language) + "\n";
   words +=
       "  icon:             " +
       (carries.icon_sizes.empty() ? std::string("none")

@@ -305,8 +305,9 @@ def stamp_cases(session, wine, options, work, results, pictures):
     if dialog.get("found"):
         started = {n: text(dialog, n) for n in (COMPANY, PRODUCT, DESCRIPTION, COPYRIGHT,
                                                 VERSION, NAME)}
+        # The kit's own names and version are not the author's: none shown.
         wanted = {COMPANY: "", PRODUCT: "", DESCRIPTION: "", COPYRIGHT: "",
-                  VERSION: options.version, NAME: "launch.exe"}
+                  VERSION: "", NAME: "launch.exe"}
         if started != wanted:
             problems.append(f"the fields start as {started}, not {wanted}")
         problems += layout_problems(dialog, "the dialog")
@@ -422,9 +423,9 @@ def stamp_again_cases(session, wine, options, work, results):
     dialog = session.wait("Make the launcher \u2014", 30)
     problems = [] if dialog.get("found") else ["no dialog"]
     if dialog.get("found"):
-        if (text(dialog, COMPANY), text(dialog, NAME)) != ("Example Ltd", "Start.exe"):
-            problems.append(f"the fields start as {text(dialog, COMPANY)!r}, "
-                            f"{text(dialog, NAME)!r}: not from Start.exe")
+        started = (text(dialog, COMPANY), text(dialog, VERSION), text(dialog, NAME))
+        if started != ("Example Ltd", "2.0.0.0", "Start.exe"):
+            problems.append(f"the fields start as {started}: not from Start.exe")
         session.probe("set", "Make the launcher \u2014", NAME, "Go.exe")
         session.probe("click", "Make the launcher \u2014", WRITE)
         if session.wait("=Make the launcher", 30).get("found"):
@@ -434,6 +435,33 @@ def stamp_again_cases(session, wine, options, work, results):
         if window and "Go.exe in E:\\, as a Western Windows runs it:" not in text(window, REPORT):
             problems.append("the report does not judge Go.exe, the launcher just made")
     results.record("Make the launcher: the one launcher there stamped, the new one judged",
+                   problems)
+    session.close_all()
+
+    # The Version left empty on the kit's own launcher: the kit's version is
+    # not left in the author's program.
+    folder = disc(os.path.join(work, "kit-version"), CLEAN, source=options.launcher)
+    wine.map_drive("e", folder)
+    session.start("E:\\")
+    session.seen(VERDICT, "Verdict: all is well")
+    session.probe("click", KIT, STAMP)
+    dialog = session.wait("Make the launcher \u2014", 30)
+    problems = [] if dialog.get("found") else ["no dialog"]
+    if dialog.get("found"):
+        session.probe("set", "Make the launcher \u2014", PRODUCT, "Only this")
+        session.probe("click", "Make the launcher \u2014", WRITE)
+        window = session.seen(REPORT, "Make the launcher: wrote E:\\launch.exe")
+        problems += seen_or_not(window, "what Make the launcher did")
+        if window and "version emptied (the kit's own, not yours)" not in text(window, REPORT):
+            problems.append("the report does not say the kit's version was emptied")
+        seen = pefile_strings(os.path.join(folder, "launch.exe"))
+        strings = seen["strings"] if seen else {}
+        for key in ("FileVersion", "ProductVersion"):
+            if strings.get(key) != "":
+                problems.append(f"{key} is {strings.get(key)!r}, not empty")
+        if strings.get("ProductName") != "Only this":
+            problems.append(f"ProductName is {strings.get('ProductName')!r}")
+    results.record("Make the launcher: the kit's version, left empty, not left in the copy",
                    problems)
     session.close_all()
     session.start("E:\\nowhere")

@@ -258,16 +258,38 @@ def console_cases(wine, options, work, results):
         results.record("Ctrl+C in the middle leaves nothing behind", problems, seen[-1])
         os.remove(os.path.join(folder, "big.ico"))
 
-        subprocess.run(["wine", "start", windows(options.stamp)], env=env,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       stdin=subprocess.DEVNULL, timeout=60)
-        problems, screen, outcome = press_enter_when_shown(
-            env, windows(options.console_probe), "launch-stamp.exe", folder, "double-clicked")
-        if not problems and outcome != "ended, exit 0":
-            problems.append(f"{outcome}: not its usage")
-        if not problems and "usage: launch-stamp" not in screen:
-            problems.append(f"the window does not show its usage: {screen[:300]!r}")
-        results.record("double-clicked: its usage, and a wait for Enter", problems, outcome)
+        # Double-clicked, and a file dropped onto it, as Explorer starts it:
+        # a few lines that fit the window, the kit for a window, a wait for Enter.
+        write_icon(os.path.join(folder, "disc.ico"))
+        dropped = [("double-clicked", [], "ended, exit 0", ["launch-stamp --icon=logo.png"]),
+                   ("disc.ico dropped onto it", [windows(os.path.join(folder, "disc.ico"))],
+                    "ended, exit 64", ["To stamp with disc.ico, at a prompt in its folder",
+                                       "launch-stamp --icon=disc.ico launch.exe Start.exe"]),
+                   ("launch.exe dropped onto it", [windows(os.path.join(folder, "launch.exe"))],
+                    "ended, exit 64", ["To stamp with launch.exe",
+                                       "launch-stamp --icon=logo.png ", "launch.exe Start.exe"])]
+        for name, arguments, ended, words in dropped:
+            subprocess.run(["wine", "start", windows(options.stamp), *arguments], env=env,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           stdin=subprocess.DEVNULL, timeout=60)
+            problems, screen, outcome = press_enter_when_shown(
+                env, windows(options.console_probe), "launch-stamp.exe", folder,
+                name.replace(" ", "-"))
+            if not problems and outcome != ended:
+                problems.append(f"{outcome}, not {ended}")
+            shown = " ".join(screen.split())
+            for wanted in words + ["launch-stamp puts your icon", "double-click launch-kit.exe",
+                                   "Make the launcher", "Press Enter"]:
+                if wanted not in shown:
+                    problems.append(f"the window does not say {wanted!r}: {screen[:400]!r}")
+            # The lines fit a console of 80 columns and 25 rows: nothing scrolls away.
+            lines = screen.rstrip("\n").split("\n")
+            if len(lines) > 24 or any(len(line) > 79 for line in lines):
+                problems.append(f"{len(lines)} lines, the longest {max(map(len, lines))}")
+            for wrong in ("usage:", "give INPUT and OUTPUT"):
+                if wrong in screen:
+                    problems.append(f"the window says {wrong!r}")
+            results.record(f"{name}: what it is for, and a wait for Enter", problems, outcome)
 
 
 def main():

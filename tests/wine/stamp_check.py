@@ -175,7 +175,7 @@ def main():
         # A PNG for the icon, the product's version alone, and a language.
         write_png(os.path.join(work, "disc.png"), 48)
         code, out, err = stamp.run(["--icon=S:\\disc.png", "--product-version=2026 edition",
-                                    "--language=0419", "--description=Фото", "S:\\launch.exe",
+                                    "--language=ru-RU", "--description=Фото", "S:\\launch.exe",
                                     "S:\\russian.exe"])
         problems = [] if code == 0 else [f"exit code {code}: {err!r}"]
         if code == 0:
@@ -197,8 +197,8 @@ def main():
                                          "LegalCopyright", "ProductName"}, problems,
                          translation_kept=False)
             for words in ("icon of 8 images (16x16, 20x20, 24x24, 32x32, 40x40, 48x48, 64x64, "
-                          "256x256)", "product version 2026 edition",
-                          "language 0419"):
+                          "256x256)", "product version 2026 edition (text only: its numbers stay "
+                          "1.1.0.0)", "language 0419 (ru-RU)"):
                 if words not in out:
                     problems.append(f"the line does not say {words!r}: {out!r}")
         results.record("a PNG icon, a product version and a language", problems)
@@ -207,7 +207,7 @@ def main():
         code, out, _ = stamp.run(["--show", "S:\\russian.exe"])
         problems = [] if code == 0 else [f"exit code {code}"]
         for words in ("is a launcher", "FileDescription:  Фото", "ProductVersion:   2026 edition",
-                      "InternalName:     launch", "language:         0419",
+                      "InternalName:     launch", "language:         0419 (ru-RU)",
                       "icon:             8 sizes (16x16, 20x20", "file version:     1.1.0.0"):
             if words not in out:
                 problems.append(f"--show does not say {words!r}: {out!r}")
@@ -276,6 +276,45 @@ def main():
             if open(launcher, "rb").read() != before:
                 problems.append("INPUT changed")
             results.record(name, problems)
+        # A language as Windows people write it: a tag, or a number whose base
+        # is plain; what Windows knows no language by is refused, and why.
+        languages = [
+            ("a tag", "de-DE", 0, "language 0407 (de-DE)"),
+            ("a decimal number", "1049", 0, "language 0419 (ru-RU)"),
+            ("a hexadecimal number after 0x", "0x0411", 0, "language 0411 (ja-JP)"),
+            ("hexadecimal digits without 0x", "0419", 64,
+             "--language=0419: 419 is the number of no language Windows knows; in "
+             "hexadecimal, write 0x0419, 0419 (ru-RU)"),
+            ("a number of no language", "0xFFFF", 64,
+             "65535 is the number of no language Windows knows (give a tag"),
+            ("letters that are no tag", "FFFF", 64,
+             "--language=FFFF: Windows knows no language of that tag"),
+            ("a tag of no language", "xx-YY", 64,
+             "--language=xx-YY: Windows knows no language of that tag"),
+        ]
+        for name, given, wanted_code, words in languages:
+            code, out, err = stamp.run([f"--language={given}", "S:\\launch.exe",
+                                        "S:\\language.exe"])
+            problems = [] if code == wanted_code else [f"exit code {code}, wanted {wanted_code}"]
+            if words not in out + err:
+                problems.append(f"it does not say {words!r}: {out + err!r}")
+            written = os.path.exists(os.path.join(work, "language.exe"))
+            if written != (wanted_code == 0):
+                problems.append("written" if written else "not written")
+            if written:
+                os.remove(os.path.join(work, "language.exe"))
+            results.record(f"--language: {name}, {given}", problems)
+
+        # A product's version of numbers is checked as a version is.
+        code, out, err = stamp.run(["--product-version=65536.0.0.0", "S:\\launch.exe",
+                                    "S:\\product.exe"])
+        problems = [] if code == 64 else [f"exit code {code}, wanted 64"]
+        if "--product-version wants one to four numbers up to 65535" not in err:
+            problems.append(f"it does not say what is wrong: {err!r}")
+        if os.path.exists(os.path.join(work, "product.exe")):
+            problems.append("product.exe was written")
+        results.record("--product-version of numbers too large", problems)
+
         code, out = wine.run([options.stamp, "--version"])
         results.record("--version", [] if code == 0 and options.version in out
                        else [f"exit code {code}, said {out!r}"])
