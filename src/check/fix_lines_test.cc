@@ -16,7 +16,7 @@ struct AdviceCase {
   std::vector<std::string> files;  // beside it, in the folder
   std::vector<std::string> kinds;
   std::string fix_line;       // of the first warning; empty: none
-  bool note;                  // the first warning is a note
+  bool note = false;          // the first warning is a note
   std::string says = "";      // words the first warning's message holds
   std::string fix_says = "";  // words its fix holds
   // Of another warning than the first: its kind, and its fix line.
