@@ -210,7 +210,10 @@ bool RenameToNew(const std::string& from, const std::string& to, FileError& erro
     unlink(to.c_str());
     return false;
   }
-  if (errno != EPERM && errno != EXDEV && errno != ENOTSUP && errno != ENOSYS) {
+  // No second name here (FAT, or a file system in memory, that says it has
+  // too many): the move, once nothing has the new name.
+  if (errno != EPERM && errno != EXDEV && errno != ENOTSUP && errno != ENOSYS &&
+      errno != EMLINK) {
     error = SystemError(errno);
     return false;
   }

@@ -12,7 +12,11 @@
 #include "host_code_pages.h"
 
 #include <errno.h>
+#ifdef LAUNCH_CARRIED_CODE_PAGES
+#include "carried_code_pages.h"
+#else
 #include <iconv.h>
+#endif
 
 #include <algorithm>
 #include <map>
@@ -101,13 +105,6 @@ const CodePageRules kRules[] = {
 
 constexpr char16_t kNoLetter = 0xFFFF;  // no letter is U+FFFF
 
-bool InRanges(const std::vector<ByteRange>& ranges, unsigned byte) {
-  for (const ByteRange& range : ranges) {
-    if (range.first <= byte && byte <= range.last) return true;
-  }
-  return false;
-}
-
 // A code page's letters, read once from iconv and corrected.
 struct Table {
   const CodePageRules* rules;
@@ -117,6 +114,34 @@ struct Table {
   std::vector<char16_t> pairs;               // by lead * 256 + trail; kNoLetter: none
   std::map<char16_t, std::string> bytes_of;  // the bytes of each letter that reads back
 };
+
+#ifdef LAUNCH_CARRIED_CODE_PAGES
+// The table as this build carries it, made from the host's reading.
+std::unique_ptr<Table> ReadTable(const CodePageRules& rules) {
+  const CarriedCodePage* carried = CarriedCodePageOf(rules.number);
+  if (carried == nullptr) return nullptr;
+  auto table = std::make_unique<Table>();
+  table->rules = &rules;
+  size_t row = 0;
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    table->single[byte] = carried->single[byte];
+    table->known[byte] = (carried->flags[byte] & kCarriedKnown) != 0;
+    table->lead[byte] = (carried->flags[byte] & kCarriedLead) != 0;
+    if (!table->lead[byte]) continue;
+    if (table->pairs.empty()) table->pairs.assign(65536, kNoLetter);
+    std::copy(carried->rows + row * 256, carried->rows + row * 256 + 256,
+              table->pairs.begin() + (byte << 8));
+    ++row;
+  }
+  return table;
+}
+#else
+bool InRanges(const std::vector<ByteRange>& ranges, unsigned byte) {
+  for (const ByteRange& range : ranges) {
+    if (range.first <= byte && byte <= range.last) return true;
+  }
+  return false;
+}
 
 // The letter of `bytes` alone, by iconv; kNoLetter when it has none.
 char16_t IconvLetter(iconv_t converter, const char* bytes, size_t length) {
@@ -135,9 +160,11 @@ char16_t IconvLetter(iconv_t converter, const char* bytes, size_t length) {
 }
 
 std::unique_ptr<Table> ReadTable(const CodePageRules& rules) {
+  // An iconv that does not know the code page reads none of it.
+  iconv_t converter = iconv_open("UTF-16LE", ("CP" + std::to_string(rules.number)).c_str());
+  if (converter == reinterpret_cast<iconv_t>(-1)) return nullptr;
   auto table = std::make_unique<Table>();
   table->rules = &rules;
-  iconv_t converter = iconv_open("UTF-16LE", ("CP" + std::to_string(rules.number)).c_str());
   char16_t next_private = rules.private_start;
   for (unsigned byte = 0; byte < 256; ++byte) {
     table->lead[byte] = InRanges(rules.leads, byte);
@@ -179,8 +206,15 @@ std::unique_ptr<Table> ReadTable(const CodePageRules& rules) {
     }
   }
   iconv_close(converter);
+  return table;
+}
+#endif
 
-  // What reads back is what a letter is written as; the first bytes win.
+// The table of `rules`, with what each letter is written as: what reads
+// back, the first bytes winning.
+std::unique_ptr<Table> TableWithBytes(const CodePageRules& rules) {
+  std::unique_ptr<Table> table = ReadTable(rules);
+  if (table == nullptr) return nullptr;
   for (unsigned byte = 0; byte < 256; ++byte) {
     if (table->known[byte]) {
       table->bytes_of.emplace(table->single[byte], std::string(1, static_cast<char>(byte)));
@@ -214,7 +248,7 @@ const Table* TableOf(UINT code_page) {
   if (rules == nullptr) return nullptr;
   std::lock_guard<std::mutex> held(lock);
   std::unique_ptr<Table>& table = tables[code_page];
-  if (table == nullptr) table = ReadTable(*rules);
+  if (table == nullptr) table = TableWithBytes(*rules);
   return table.get();
 }
 
@@ -328,7 +362,24 @@ void SetHostAnsiCodePage(UINT code_page) { AnsiCodePage() = code_page; }
 
 bool HostKnowsCodePage(UINT code_page) {
   code_page = Resolved(code_page);
-  return code_page == CP_UTF8 || RulesOf(code_page) != nullptr;
+  return code_page == CP_UTF8 || TableOf(code_page) != nullptr;
+}
+
+std::vector<UINT> HostTableCodePages() {
+  std::vector<UINT> numbers;
+  for (const CodePageRules& rules : kRules) numbers.push_back(rules.number);
+  return numbers;
+}
+
+bool HostCodePageLetters(UINT code_page, CodePageLetters& letters) {
+  const Table* table = TableOf(code_page);
+  if (table == nullptr) return false;
+  letters.number = code_page;
+  std::copy(std::begin(table->single), std::end(table->single), letters.single);
+  std::copy(std::begin(table->known), std::end(table->known), letters.known);
+  std::copy(std::begin(table->lead), std::end(table->lead), letters.lead);
+  letters.pairs = table->pairs;
+  return true;
 }
 
 std::string HostNameOf(const std::u16string& wide) {

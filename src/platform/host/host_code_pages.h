@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "windows_calls.h"
 
@@ -23,3 +24,19 @@ std::string HostNameOf(const std::u16string& wide);
 /// `bytes` in `code_page` (one the host knows), in UTF-16: as
 /// MultiByteToWideChar with no flags.
 std::u16string HostWideOfBytes(UINT code_page, const std::string& bytes);
+
+/// A code page's reading, whole, as a build carries it where no iconv reads
+/// it as Windows does (the web page's build): made from the host's own.
+struct CodePageLetters {
+  UINT number = 0;
+  char16_t single[256] = {};    // each byte's letter; the default letter where it has none
+  bool known[256] = {};         // the byte alone is a letter
+  bool lead[256] = {};          // the byte leads a pair
+  std::vector<char16_t> pairs;  // by lead * 256 + trail, 0xFFFF none; empty: no pairs
+};
+
+/// The code pages read by table (all but UTF-8), in order.
+std::vector<UINT> HostTableCodePages();
+
+/// The reading of `code_page`; false when the host cannot read it.
+bool HostCodePageLetters(UINT code_page, CodePageLetters& letters);

@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Every example folder under tests/launch_check/cases through the page's
+launch-check under Node, as the page's worker runs it (the folder read into
+memory), against the host's launch-check on the same folder at the same
+path: the report, the JSON and --fix, byte for byte, the exit code, and,
+after --fix, the folder the host leaves against the one the page's run
+leaves in memory."""
+import argparse
+import base64
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TESTS = os.path.join(HERE, "..", "..", "tests")
+sys.path.insert(0, TESTS)
+from case_results import CaseResults  # noqa: E402
+from launch_check.check_cases import lay_out_disc  # noqa: E402
+
+RUNS = {"text": [], "json": ["--json"], "fix": ["--fix"]}
+
+
+def tree_of(folder):
+    """Each file's path and bytes, each folder's path: as run_in_node.js lists them."""
+    found = []
+    for top, folders, files in os.walk(folder):
+        folders.sort()
+        for name in sorted(folders + files):
+            path = os.path.join(top, name)
+            relative = os.path.relpath(path, folder).replace(os.sep, "/")
+            if os.path.isdir(path) and not os.path.islink(path):
+                found.append((relative, None))
+            elif os.path.isfile(path) and not os.path.islink(path):
+                found.append((relative, open(path, "rb").read()))
+    return sorted(found)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for option in ("module", "host-check", "cases", "work", "node"):
+        parser.add_argument("--" + option, required=True)
+    options = parser.parse_args()
+    work = os.path.abspath(options.work)
+    shutil.rmtree(work, ignore_errors=True)
+    env = dict(os.environ, XDG_STATE_HOME=os.path.join(work, "state"))
+    cases = sorted(os.listdir(options.cases))
+    jobs = []
+    for name in cases:
+        with open(os.path.join(options.cases, name, "expected.json")) as f:
+            expected = json.load(f)
+        for run, more in RUNS.items():
+            folder = os.path.join(work, run, name)
+            lay_out_disc(os.path.join(options.cases, name), folder, expected)
+            jobs.append({"folder": folder, "args": expected.get("args", []) + more,
+                         "out": os.path.join(work, "out", f"{name}.{run}"), "case": name,
+                         "run": run})
+    os.makedirs(os.path.join(work, "out"))
+    with open(os.path.join(work, "jobs.json"), "w") as f:
+        json.dump(jobs, f)
+    # The page's runs first, all in one Node: they read the folders, and
+    # change nothing on the disk.
+    node = subprocess.run([options.node, os.path.join(HERE, "run_in_node.js"), options.module,
+                           os.path.join(work, "jobs.json")], env=env, capture_output=True,
+                          timeout=600)
+    results = CaseResults()
+    if node.returncode != 0:
+        results.record("the page's runs under Node", [node.stderr.decode()[-2000:]])
+        return results.finish()
+    for name in cases:
+        problems = []
+        for job in (j for j in jobs if j["case"] == name):
+            host = subprocess.run([options.host_check, job["folder"], *job["args"]], env=env,
+                                  capture_output=True, timeout=60)
+            read = lambda ending: open(job["out"] + ending, "rb").read()  # noqa: E731
+            page = json.loads(read(".json"))
+            run = job["run"]
+            if page["code"] != host.returncode:
+                problems.append(f"{run}: exit code {page['code']}, the host's {host.returncode}")
+            for stream, ending in ((host.stdout, ".stdout"), (host.stderr, ".stderr")):
+                if read(ending) != stream:
+                    problems.append(f"{run}: {ending[1:]} differs:\n  page: {read(ending)[:600]!r}"
+                                    f"\n  host: {stream[:600]!r}")
+            after = sorted((e["path"], base64.b64decode(e["bytes"]) if e["bytes"] is not None
+                            else None) for e in page["after"])
+            if after != tree_of(job["folder"]):
+                problems.append(f"{run}: the folder after it differs: page {[p for p, _ in after]}"
+                                f", host {[p for p, _ in tree_of(job['folder'])]}")
+        results.record(f"{name}: the report, the JSON and --fix as the host's", problems)
+    return results.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
