@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing (after saying what), then configures, builds and
 # tests every build through its workflow preset: host, host-asan, fuzz (the
-# unit tests again under clang, and a short fuzz run) and win32 (with the Wine
-# suites). A few lines per build; the whole log of each is in its build tree.
+# unit tests again under clang, and a short fuzz run), win32 (with the Wine
+# suites) and web (launch-check in a web page, in Node and in Chromium). A
+# few lines per build; the whole log of each is in its build tree.
 #
 #   ./test.sh               install what is missing, then build and test
 #   ./test.sh --no-install  install nothing: list what is missing, and stop if anything is
@@ -15,7 +16,7 @@ case "${1:-}" in
 esac
 source scripts/need-packages.sh
 need_packages "${LAUNCH_BUILD_PACKAGES[@]}" "${LAUNCH_WINE_PACKAGES[@]}" \
-  "${LAUNCH_SIGN_PACKAGES[@]}" "${LAUNCH_FUZZ_PACKAGES[@]}"
+  "${LAUNCH_SIGN_PACKAGES[@]}" "${LAUNCH_FUZZ_PACKAGES[@]}" "${LAUNCH_WEB_PACKAGES[@]}"
 
 # The unit cases that passed in a preset whose unit tests run in shards, as
 # gtest counts them; nothing for one that runs a CTest test a case.
@@ -25,7 +26,7 @@ unit_cases() {
 }
 
 failed=0
-for preset in host host-asan fuzz win32; do
+for preset in host host-asan fuzz win32 web; do
   mkdir -p "build/$preset"
   log="build/$preset/test.log"
   start=$SECONDS

@@ -72,3 +72,6 @@ LAUNCH_WINE_PACKAGES=(wine wine32:i386 fonts-wine locales xvfb python3-pefile py
 LAUNCH_SIGN_PACKAGES=(osslsigncode openssl)
 # What the fuzzer needs: clang and its sanitizer and libFuzzer runtimes.
 LAUNCH_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# What the web page needs: Debian's emscripten (and the Node.js it brings),
+# and a real browser to work the page in its test.
+LAUNCH_WEB_PACKAGES=(emscripten chromium chromium-driver python3-selenium)

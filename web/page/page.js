@@ -20,10 +20,10 @@ function codePageOfLanguage(tag) {
   return pages[primary] || 1252;
 }
 
-// A file larger than this is handed over in part, its first bytes alone
-// (a program's headers), so that a disc of videos fits in the page's memory.
+// The worker reads a file only when the check reads it. One larger than
+// this is handed over in part, its first bytes alone (a program's headers),
+// so that what the check reads fits in the page's memory.
 const WHOLE_FILE_LIMIT = 256 * 1024 * 1024;
-const WHOLE_FOLDER_LIMIT = 1024 * 1024 * 1024;
 const PART_READ = 64 * 1024;
 
 const $ = (id) => document.getElementById(id);
@@ -83,19 +83,10 @@ function startWorker() {
 
 // ---- Reading the folder ----
 
-async function bytesOf(file, budget) {
-  if (file.size > WHOLE_FILE_LIMIT || file.size > budget.left) {
-    budget.partly.push(file.name);
-    return new Uint8Array(await file.slice(0, PART_READ).arrayBuffer());
-  }
-  budget.left -= file.size;
-  return new Uint8Array(await file.arrayBuffer());
-}
-
 // A dropped folder, through its entries: every file and folder, empty ones too.
 async function entriesOfDrop(directory) {
   const entries = [];
-  const budget = { left: WHOLE_FOLDER_LIMIT, partly: [] };
+  const budget = { partly: [] };
   const readAll = (reader) =>
     new Promise((resolve, reject) => {
       const all = [];
@@ -123,7 +114,7 @@ async function entriesOfDrop(directory) {
     }
   };
   await walk(directory, "");
-  await readFiles(entries, budget);
+  partFiles(entries, budget);
   return { name: directory.name, entries, partly: budget.partly, emptyFoldersSeen: true };
 }
 
@@ -131,7 +122,7 @@ async function entriesOfDrop(directory) {
 // its entries cannot be read: in a page opened from disk, Chromium's.
 async function entriesOfHandle(directory) {
   const entries = [];
-  const budget = { left: WHOLE_FOLDER_LIMIT, partly: [] };
+  const budget = { partly: [] };
   const walk = async (handle, path) => {
     const children = [];
     for await (const child of handle.values()) children.push(child);
@@ -147,14 +138,14 @@ async function entriesOfHandle(directory) {
     }
   };
   await walk(directory, "");
-  await readFiles(entries, budget);
+  partFiles(entries, budget);
   return { name: directory.name, entries, partly: budget.partly, emptyFoldersSeen: true };
 }
 
 // Chosen through the picker: files alone, each with its path; the folders
 // between are made from the paths. An empty folder the picker does not list.
 async function entriesOfPicker(files) {
-  const budget = { left: WHOLE_FOLDER_LIMIT, partly: [] };
+  const budget = { partly: [] };
   const entries = [];
   const folders = new Set();
   let name = "";
@@ -172,20 +163,17 @@ async function entriesOfPicker(files) {
     }
     entries.push({ path, kind: "file", file });
   }
-  await readFiles(entries, budget);
+  partFiles(entries, budget);
   return { name: name || "folder", entries, partly: budget.partly, emptyFoldersSeen: false };
 }
 
-// Each file's bytes, a few at a time.
-async function readFiles(entries, budget) {
-  const files = entries.filter((entry) => entry.kind === "file");
-  for (let at = 0; at < files.length; at += 64) {
-    await Promise.all(
-      files.slice(at, at + 64).map(async (entry) => {
-        entry.bytes = await bytesOf(entry.file, budget);
-        delete entry.file;
-      })
-    );
+// Each file as the worker takes it: itself, or its first bytes alone.
+function partFiles(entries, budget) {
+  for (const entry of entries) {
+    if (entry.kind === "file" && entry.file.size > WHOLE_FILE_LIMIT) {
+      budget.partly.push(entry.path);
+      entry.file = entry.file.slice(0, PART_READ);
+    }
   }
 }
 
@@ -231,6 +219,7 @@ function said(message) {
         (folder.partly.length > 3 ? ", …" : "") + ".";
     }
     show("status", status);
+    performance.mark("report-shown");
   } else if (message.type === "json") {
     lastJson = message.stdout;
     $("download-json").disabled = false;
@@ -273,9 +262,8 @@ function showFixes(message) {
   const button = $("download-fixed");
   button.hidden = !settings;
   if (settings) {
-    button.textContent = needsHands
-      ? "Download the fixed autorun.inf (for after the steps above)"
-      : "Download the fixed autorun.inf";
+    const what = changes.made.includes(settings) ? "the new autorun.inf" : "the fixed autorun.inf";
+    button.textContent = "Download " + what + (needsHands ? " (for after the steps above)" : "");
     button.onclick = () => download("autorun.inf", settings.bytes, "application/octet-stream");
   }
   if (!settings && steps.children.length === 0) {
@@ -286,7 +274,7 @@ function showFixes(message) {
     "fixes-said",
     needsHands
       ? "launch-check --fix would do these; the page has changed none of your files, and cannot: do them yourself, in this order."
-      : "Save the fixed autorun.inf over the disc's own; the page has changed none of your files."
+      : "Save the autorun.inf below in the disc's folder, over its own if it has one; the page has changed none of your files."
   );
   $("fixes").hidden = false;
 }
@@ -320,6 +308,7 @@ async function checkFolder() {
 }
 
 async function takeFolder(reading) {
+  performance.mark("folder-given");
   $("result").hidden = false;
   show("status", "Reading the folder…");
   try {

@@ -16,8 +16,11 @@ const decoder = new TextDecoder("utf-8");
 
 async function check(request) {
   const args = ["--codepage=" + request.codepage, "--launcher=" + request.launcher];
+  // What the check reads of the author's files, read once for the three runs.
+  const loaded = new Map();
   const run = (more) =>
-    runLaunchCheck(LaunchCheck, compiled, request.folderName, request.entries, [...args, ...more]);
+    runLaunchCheck(LaunchCheck, compiled, request.folderName, request.entries,
+                   [...args, ...more], undefined, loaded);
   const said = (result) => ({
     code: result.code,
     stdout: decoder.decode(result.stdout),
@@ -33,7 +36,7 @@ async function check(request) {
     type: "fix",
     id: request.id,
     ...said(fixed),
-    changes: changesOf(request.entries, fixed.after),
+    changes: changesOf(request.entries, fixed.after, loaded),
   });
 }
 

@@ -4,7 +4,8 @@ launch-check under Node, as the page's worker runs it (the folder read into
 memory), against the host's launch-check on the same folder at the same
 path: the report, the JSON and --fix, byte for byte, the exit code, and,
 after --fix, the folder the host leaves against the one the page's run
-leaves in memory."""
+leaves in memory, and the steps the page would give the author against
+what the host changed."""
 import argparse
 import base64
 import json
@@ -35,6 +36,27 @@ def tree_of(folder):
             elif os.path.isfile(path) and not os.path.islink(path):
                 found.append((relative, open(path, "rb").read()))
     return sorted(found)
+
+
+def steps_of(before, after):
+    """What an author does by hand to make `before` into `after` (trees of
+    tree_of), told from the bytes alone: renames (the same bytes under a new
+    name), files made, changed and removed; the old file kept beside a
+    changed one (autorun.inf.bak) is no step."""
+    old = {p: b for p, b in before if b is not None}
+    new = {p: b for p, b in after if b is not None}
+    changed = sorted(p for p in new if p in old and new[p] != old[p])
+    gone = [p for p in old if p not in new]
+    made = [p for p in new if p not in old and new[p] not in (old[c] for c in changed)]
+    renames = []
+    for path in sorted(gone):
+        match = next((m for m in sorted(made) if new[m] == old[path]), None)
+        if match is not None:
+            renames.append([path, match])
+            gone.remove(path)
+            made.remove(match)
+    return {"renames": renames, "made": sorted(made), "changed": changed,
+            "removed": sorted(gone)}
 
 
 def main():
@@ -71,6 +93,7 @@ def main():
     for name in cases:
         problems = []
         for job in (j for j in jobs if j["case"] == name):
+            before = tree_of(job["folder"])
             host = subprocess.run([options.host_check, job["folder"], *job["args"]], env=env,
                                   capture_output=True, timeout=60)
             read = lambda ending: open(job["out"] + ending, "rb").read()  # noqa: E731
@@ -87,6 +110,10 @@ def main():
             if after != tree_of(job["folder"]):
                 problems.append(f"{run}: the folder after it differs: page {[p for p, _ in after]}"
                                 f", host {[p for p, _ in tree_of(job['folder'])]}")
+            wanted = steps_of(before, tree_of(job["folder"]))
+            steps = {key: sorted(value) for key, value in page["steps"].items()}
+            if steps != wanted:
+                problems.append(f"{run}: the page's steps are {steps}, the host's changes {wanted}")
         results.record(f"{name}: the report, the JSON and --fix as the host's", problems)
     return results.finish()
 

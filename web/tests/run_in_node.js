@@ -2,13 +2,13 @@
 // job's folder read from the disk into memory, checked there, and what it
 // said written beside: OUT.stdout, OUT.stderr, OUT.json ({code, after}),
 // where "after" lists the folder's files after the run, with their bytes in
-// base64.
+// base64, and "steps" what the page would ask the author to do.
 //   node run_in_node.js MODULE.js JOBS.json
 // JOBS.json: [{"folder": PATH, "args": [...], "out": PREFIX}, ...]
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const { runLaunchCheck } = require(path.join(__dirname, "..", "page", "check_folder.js"));
+const { runLaunchCheck, bytesAfter, changesOf } = require(path.join(__dirname, "..", "page", "check_folder.js"));
 
 // The folder's files and folders, as the page hands them over.
 function entriesOf(root) {
@@ -37,16 +37,25 @@ async function main() {
   const compiled = await WebAssembly.compile(wasm);
   for (const job of JSON.parse(fs.readFileSync(jobsPath, "utf8"))) {
     const folder = path.resolve(job.folder);
-    const result = await runLaunchCheck(factory, compiled, path.basename(folder),
-                                        entriesOf(folder), job.args, path.dirname(folder));
+    const entries = entriesOf(folder);
+    const result = await runLaunchCheck(factory, compiled, path.basename(folder), entries,
+                                        job.args, path.dirname(folder));
+    // What the page would give the author as steps.
+    const changes = changesOf(entries, result.after, new Map());
     fs.writeFileSync(job.out + ".stdout", result.stdout);
     fs.writeFileSync(job.out + ".stderr", result.stderr);
     const after = result.after.map((entry) => ({
       path: entry.path,
       kind: entry.kind,
-      bytes: entry.bytes ? Buffer.from(entry.bytes).toString("base64") : null,
+      bytes: entry.kind === "file" ? Buffer.from(bytesAfter(entry)).toString("base64") : null,
     }));
-    fs.writeFileSync(job.out + ".json", JSON.stringify({ code: result.code, after }));
+    const steps = {
+      renames: changes.renames.map((r) => [r.from, r.to]),
+      made: changes.made.map((e) => e.path),
+      changed: changes.changed.map((e) => e.path),
+      removed: changes.removed,
+    };
+    fs.writeFileSync(job.out + ".json", JSON.stringify({ code: result.code, after, steps }));
   }
 }
 
