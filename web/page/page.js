@@ -228,6 +228,25 @@ function said(message) {
   }
 }
 
+// A line --fix says of what it did, as a step for the author to do.
+const STEPS = [
+  ["wrote line ", "In autorun.inf, write line "],
+  ["added after line ", "In autorun.inf, add after line "],
+  ["added before line ", "In autorun.inf, add before line "],
+  ["moved line ", "In autorun.inf, move line "],
+  ["removed line ", "In autorun.inf, remove line "],
+  ["wrote autorun.inf anew", "Write autorun.inf anew, as the one to download below"],
+  ["copied ", "Copy "],
+  ["removed ", "Remove "],
+];
+
+function asStep(line) {
+  for (const [done, todo] of STEPS) {
+    if (line.startsWith(done)) return todo + line.slice(done.length);
+  }
+  return line.charAt(0).toUpperCase() + line.slice(1);
+}
+
 // What --fix would change, as steps: the page changes none of the
 // author's files, and cannot rename them.
 function showFixes(message) {
@@ -257,7 +276,7 @@ function showFixes(message) {
   const needsHands = changes.renames.length + changes.removed.length + added.length > 0;
   for (const line of lines) {
     // Renames are steps above; the old file kept is no step of the author's.
-    if (!line.startsWith("renamed ") && !line.startsWith("kept ")) step(line.charAt(0).toUpperCase() + line.slice(1) + ".");
+    if (!line.startsWith("renamed ") && !line.startsWith("kept ")) step(asStep(line) + ".");
   }
   const button = $("download-fixed");
   button.hidden = !settings;

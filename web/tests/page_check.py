@@ -253,11 +253,13 @@ def main():
         wait_for(lambda: not driver.find_element(By.ID, "fixes").get_attribute("hidden"))
         fixes = text_of(driver, "fixes")
         for words in ("Rename \u201cmy setup.exe\u201d as \u201cmy_setup.exe\u201d.",
-                      "Wrote line 2 as: open=my_setup.exe", "has changed none of your files",
+                      "In autorun.inf, write line 2 as: open=my_setup.exe.",
+                      "has changed none of your files",
                       "Download the fixed autorun.inf (for after the steps above)"):
             if words not in fixes:
                 problems.append(f"the fixes do not say {words!r}: {fixes!r}")
-        if "renamed" in fixes.lower() or not os.path.exists(os.path.join(folder, "my setup.exe")):
+        if any(done in fixes.lower() for done in ("renamed", "wrote", "kept")) or \
+                not os.path.exists(os.path.join(folder, "my setup.exe")):
             problems.append("the page says it renamed, or the file was renamed")
         results.record("a fix with a rename: steps for the author, nothing said done", problems)
 
@@ -279,6 +281,23 @@ def main():
         problems = report_problems(shown_check(driver, "name-in-code-page-932"),
                                    host(options.host_check, folder, ["--codepage=932"], env))
         results.record("code page 932 chosen: the report as the host's in 932", problems)
+
+        # The launcher's name given: the check again, of that launcher.
+        folder = disc("opens-renamed-launcher", source="opens-renamed-launcher")
+        driver.get(page)
+        choose(driver, folder)
+        shown_check(driver, "opens-renamed-launcher")
+        driver.execute_script("document.getElementById('status').textContent = ''")
+        name = driver.find_element(By.ID, "launcher")
+        name.clear()
+        name.send_keys("autorun.exe\n")
+        driver.execute_script("document.getElementById('launcher').dispatchEvent("
+                              "new Event('change'))")
+        problems = report_problems(
+            shown_check(driver, "opens-renamed-launcher"),
+            host(options.host_check, folder, ["--codepage=1252", "--launcher=autorun.exe"], env))
+        results.record("the launcher's name given: the report as the host's with --launcher",
+                       problems)
 
         # A drop sees an empty folder, which the picker does not list.
         folder = disc("empty-folder", settings=b"[autorun]\r\nopen=data\r\n", folders=("data",))
