@@ -212,8 +212,7 @@ bool RenameToNew(const std::string& from, const std::string& to, FileError& erro
   }
   // No second name here (FAT, or a file system in memory, that says it has
   // too many): the move, once nothing has the new name.
-  if (errno != EPERM && errno != EXDEV && errno != ENOTSUP && errno != ENOSYS &&
-      errno != EMLINK) {
+  if (errno != EPERM && errno != EXDEV && errno != ENOTSUP && errno != ENOSYS && errno != EMLINK) {
     error = SystemError(errno);
     return false;
   }
@@ -255,7 +254,8 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, const FileS
 }
 
 bool MakeFolder(const std::string& path, FileError& error) {
-  if (mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && KindOfPath(path) == PathKind::kFolder)) {
+  if (mkdir(path.c_str(), 0700) == 0 ||
+      (errno == EEXIST && KindOfPath(path) == PathKind::kFolder)) {
     return true;
   }
   error = SystemError(errno);

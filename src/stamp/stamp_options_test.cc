@@ -122,11 +122,11 @@ TEST(ParseStampOptionsTest, LanguageProductVersionAndShow) {
     std::string given;
     uint16_t language;
     std::string tag;
-  } languages[] = {{"0x411", 0x0411, ""},     {"0X0409", 0x0409, ""},
-                   {"0xffff", 0xFFFF, ""},    {"1049", 0x0419, ""},
-                   {"0419", 419, ""},         {"65535", 0xFFFF, ""},
-                   {"ru-RU", 0, "ru-RU"},     {"sr-Latn-RS", 0, "sr-Latn-RS"},
-                   {"zh_CN", 0, "zh_CN"},     {"de", 0, "de"}};
+  } languages[] = {{"0x411", 0x0411, ""},  {"0X0409", 0x0409, ""},
+                   {"0xffff", 0xFFFF, ""}, {"1049", 0x0419, ""},
+                   {"0419", 419, ""},      {"65535", 0xFFFF, ""},
+                   {"ru-RU", 0, "ru-RU"},  {"sr-Latn-RS", 0, "sr-Latn-RS"},
+                   {"zh_CN", 0, "zh_CN"},  {"de", 0, "de"}};
   for (const auto& each : languages) {
     StampOptions read = ParseStampOptions({"--language=" + each.given, "a", "b"});
     ASSERT_EQ(read.action, StampOptions::kStamp) << each.given << ": " << read.error;

@@ -410,18 +410,24 @@ def stamp_cases(session, wine, options, work, results, pictures):
     session.close_all()
 
 
+def stamp_dialog_on(session, wine, folder):
+    """The kit on `folder` as E:\\, checked, and Make the launcher pressed:
+    the dialog, or what went wrong."""
+    wine.map_drive("e", folder)
+    session.start("E:\\")
+    session.seen(VERDICT, "Verdict: all is well")
+    session.probe("click", KIT, STAMP)
+    dialog = session.wait("Make the launcher \u2014", 30)
+    return dialog, [] if dialog.get("found") else ["no dialog"]
+
+
 def stamp_again_cases(session, wine, options, work, results):
     """The folder's one launcher under another name is the one stamped; a
     launcher made under a new name, the old one kept, is the one judged; with
     nothing checked, Make the launcher is greyed."""
     folder = disc(os.path.join(work, "renamed-launcher"), CLEAN)
     shutil.copy(os.path.join(work, "stamp", "Start.exe"), os.path.join(folder, "Start.exe"))
-    wine.map_drive("e", folder)
-    session.start("E:\\")
-    session.seen(VERDICT, "Verdict: all is well")
-    session.probe("click", KIT, STAMP)
-    dialog = session.wait("Make the launcher \u2014", 30)
-    problems = [] if dialog.get("found") else ["no dialog"]
+    dialog, problems = stamp_dialog_on(session, wine, folder)
     if dialog.get("found"):
         started = (text(dialog, COMPANY), text(dialog, VERSION), text(dialog, NAME))
         if started != ("Example Ltd", "2.0.0.0", "Start.exe"):
@@ -441,12 +447,7 @@ def stamp_again_cases(session, wine, options, work, results):
     # The Version left empty on the kit's own launcher: the kit's version is
     # not left in the author's program.
     folder = disc(os.path.join(work, "kit-version"), CLEAN, source=options.launcher)
-    wine.map_drive("e", folder)
-    session.start("E:\\")
-    session.seen(VERDICT, "Verdict: all is well")
-    session.probe("click", KIT, STAMP)
-    dialog = session.wait("Make the launcher \u2014", 30)
-    problems = [] if dialog.get("found") else ["no dialog"]
+    dialog, problems = stamp_dialog_on(session, wine, folder)
     if dialog.get("found"):
         session.probe("set", "Make the launcher \u2014", PRODUCT, "Only this")
         session.probe("click", "Make the launcher \u2014", WRITE)

@@ -168,6 +168,15 @@ def downloaded(folder, name):
     return None
 
 
+def fixes_of(driver, page, folder):
+    """The folder chosen afresh: what went wrong, and the fixes the page shows."""
+    driver.get(page)
+    choose(driver, folder)
+    problems = [] if shown_check(driver, os.path.basename(folder)) else ["no whole check"]
+    wait_for(lambda: not driver.find_element(By.ID, "fixes").get_attribute("hidden"))
+    return problems, text_of(driver, "fixes")
+
+
 def report_problems(shown, expected):
     code, out, _ = expected
     if shown is None:
@@ -225,11 +234,7 @@ def main():
 
         # The fixes: a new autorun.inf alone to download; renames as steps, never done.
         folder = disc("fix-lines", source="comment-in-value")
-        driver.get(page)
-        choose(driver, folder)
-        problems = [] if shown_check(driver, "fix-lines") else ["no whole check"]
-        wait_for(lambda: not driver.find_element(By.ID, "fixes").get_attribute("hidden"))
-        fixes = text_of(driver, "fixes")
+        problems, fixes = fixes_of(driver, page, folder)
         if "Rename" in fixes or "for after the steps" in fixes:
             problems.append(f"steps for a fix that needs no rename: {fixes!r}")
         driver.find_element(By.ID, "download-fixed").click()
@@ -247,11 +252,7 @@ def main():
                        problems)
 
         folder = disc("fix-rename", source="name-with-space")
-        driver.get(page)
-        choose(driver, folder)
-        problems = [] if shown_check(driver, "fix-rename") else ["no whole check"]
-        wait_for(lambda: not driver.find_element(By.ID, "fixes").get_attribute("hidden"))
-        fixes = text_of(driver, "fixes")
+        problems, fixes = fixes_of(driver, page, folder)
         for words in ("Rename \u201cmy setup.exe\u201d as \u201cmy_setup.exe\u201d.",
                       "In autorun.inf, write line 2 as: open=my_setup.exe.",
                       "has changed none of your files",
