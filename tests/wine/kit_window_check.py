@@ -380,6 +380,26 @@ def stamp_cases(session, wine, options, work, results, pictures):
         if not session.seen(STATUS, "more than any icon", title="Make the launcher \u2014"):
             problems.append("writing with a 3 GiB icon is not refused in words")
         os.remove(huge)
+        # A JPEG logo previewed as an icon; a PNG cut short, refused in the
+        # words of what is wrong, and not written.
+        subprocess.run([DEBIAN_PYTHON, "-c", "import sys; from PIL import Image; "
+                        "Image.new('RGB', (300, 200), (200, 30, 30)).save(sys.argv[1])",
+                        os.path.join(work, "logo.jpg")], check=True)
+        session.probe("set", "Make the launcher \u2014", ICON, windows(os.path.join(work,
+                                                                                  "logo.jpg")))
+        if not session.seen(ICON_NOTE, "As Explorer shows it", title="Make the launcher \u2014"):
+            problems.append("a JPEG is not previewed")
+        with open(os.path.join(work, "cut.png"), "wb") as f:
+            f.write(open(os.path.join(work, "disc.png"), "rb").read()[:60])
+        session.probe("set", "Make the launcher \u2014", ICON, windows(os.path.join(work,
+                                                                                  "cut.png")))
+        note = session.seen(ICON_NOTE, "This file", title="Make the launcher \u2014")
+        if not note or "PNG" not in text(note, ICON_NOTE):
+            problems.append("a PNG cut short is not refused in words naming it a PNG: "
+                            f"{note and text(note, ICON_NOTE)!r}")
+        session.probe("click", "Make the launcher \u2014", WRITE)
+        if not session.seen(STATUS, "Not written", title="Make the launcher \u2014"):
+            problems.append("writing with a PNG cut short is not refused")
         session.probe("set", "Make the launcher \u2014", ICON, windows(os.path.join(work,
                                                                                   "disc.png")))
         if not session.seen(ICON_NOTE, "As Explorer shows it", title="Make the launcher \u2014"):
@@ -392,8 +412,8 @@ def stamp_cases(session, wine, options, work, results, pictures):
         seen = pefile_strings(os.path.join(folder, "Start.exe"))
         if seen is None or seen["icon_images"] != 8:
             problems.append(f"Start.exe's icon images: {seen and seen['icon_images']}")
-    results.record("Make the launcher again: a .png, a name that is none and an icon of 3 GiB "
-                   "refused", problems)
+    results.record("Make the launcher again: a .png, a JPEG previewed, a name that is none, "
+                   "a PNG cut short and an icon of 3 GiB refused", problems)
 
     # Undo: Start.exe as the first stamp left it.
     first = snapshot_of(folder)
