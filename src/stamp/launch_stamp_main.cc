@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ascii.h"
 #include "author_files.h"
 #include "console.h"
 #include "memory.h"
@@ -51,8 +52,7 @@ std::string Quoted(const std::string& path) {
 }
 
 bool IsProgram(const std::string& path) {
-  return path.size() > 4 && (path.compare(path.size() - 4, 4, ".exe") == 0 ||
-                             path.compare(path.size() - 4, 4, ".EXE") == 0);
+  return path.size() > 4 && EqualsIgnoringAsciiCase(path.substr(path.size() - 4), ".exe");
 }
 
 // Double-clicked, or a file dropped onto it, in a window of its own: what it

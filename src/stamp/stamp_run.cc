@@ -22,23 +22,27 @@ std::string FileNameOf(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+// The tag Windows names the language by ("ru-RU" for 0x0419); empty for a
+// number that is no language Windows knows, or the user's or the system's
+// default, which no file should carry.
+std::string TagOfLanguage(uint16_t language) {
+  wchar_t name[LOCALE_NAME_MAX_LENGTH];
+  if ((language & 0x3FF) == 0 ||
+      LCIDToLocaleName(MAKELCID(language, SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) == 0) {
+    return "";
+  }
+  return Utf8OfUtf16(name);
+}
+
+bool IsKnownLanguage(uint16_t language) { return !TagOfLanguage(language).empty(); }
+
 // The language as Windows names it: "0419 (ru-RU)"; the number alone when
 // Windows gives it no name.
 std::string LanguageInWords(uint16_t language) {
   char number[8];
   wsprintfA(number, "%04X", language);
-  wchar_t name[LOCALE_NAME_MAX_LENGTH];
-  if (language == 0 ||
-      LCIDToLocaleName(MAKELCID(language, SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) == 0) {
-    return number;
-  }
-  return std::string(number) + " (" + Utf8OfUtf16(name) + ")";
-}
-
-bool IsKnownLanguage(uint16_t language) {
-  wchar_t name[LOCALE_NAME_MAX_LENGTH];
-  return (language & 0x3FF) != 0 &&
-         LCIDToLocaleName(MAKELCID(language, SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) != 0;
+  std::string tag = TagOfLanguage(language);
+  return tag.empty() ? std::string(number) : std::string(number) + " (" + tag + ")";
 }
 
 // --language as Windows numbers it: a tag Windows knows, or a number of a
