@@ -223,9 +223,32 @@ function said(message) {
   } else if (message.type === "json") {
     lastJson = message.stdout;
     $("download-json").disabled = false;
+    showUnseen(message.stdout);
   } else if (message.type === "fix") {
     showFixes(message);
   }
+}
+
+// What the page may not have been shown: a file to open that it did not
+// find may be a symbolic link the browser hid, or, chosen through the
+// picker, an empty folder; said beside the verdict, which then may not hold.
+function showUnseen(json) {
+  let report = null;
+  try {
+    report = JSON.parse(json);
+  } catch (e) {
+    return;
+  }
+  const launch = report && report.launch;
+  const note = $("unseen");
+  // Not where the file meant is found beside it ("my setup.exe" for "my").
+  note.hidden = !(launch && launch.file && launch.file_exists === false && !launch.meant_file_exists);
+  if (note.hidden) return;
+  note.textContent =
+    "The page did not find " + launch.file + ". A browser does not show a page symbolic links" +
+    (folder.emptyFoldersSeen ? "" : ", nor, through Choose a folder, empty folders") +
+    ": if " + launch.file + " is one in your folder, the browser hid it, and the verdict above " +
+    "does not hold; launch-check on your own machine tells.";
 }
 
 // A line --fix says of what it did, as a step for the author to do.
@@ -304,6 +327,7 @@ async function checkFolder() {
   if (!folder) return;
   $("result").hidden = false;
   $("fixes").hidden = true;
+  $("unseen").hidden = true;
   $("download-json").disabled = true;
   lastJson = null;
   show("status", "Checking " + folder.name + "…");

@@ -316,6 +316,27 @@ def main():
         results.record("chosen: the page says that empty folders are not listed",
                        [] if "empty folders are not listed: drop the folder" in status
                        else [f"the status says {status!r}"])
+        # A symbolic link the browser hides: said beside the verdict, which
+        # then may not hold; and, chosen, an empty folder that may be meant.
+        folder = disc("linked", settings=b"[autorun]\r\nopen=link.exe\r\n", files=("real.exe",))
+        os.symlink("real.exe", os.path.join(folder, "link.exe"))
+        for how, words in ((drop, "symbolic links: if link.exe is one in your folder"),
+                           (choose, "symbolic links, nor, through Choose a folder, empty folders")):
+            driver.get(page)
+            how(driver, folder)
+            shown_check(driver, "linked")
+            note = wait_for(lambda: text_of(driver, "unseen")
+                            if not driver.find_element(By.ID, "unseen").get_attribute("hidden")
+                            else None)
+            results.record(f"{how.__name__}: a link the browser hid is said, not judged alone",
+                           [] if note and words in note else [f"the page says {note!r}"])
+        folder = os.path.join(work, "discs", "name-with-space")
+        driver.get(page)
+        choose(driver, folder)
+        shown_check(driver, "name-with-space")
+        results.record("the file meant found: nothing said of links",
+                       [] if driver.find_element(By.ID, "unseen").get_attribute("hidden")
+                       else [f"the page says {text_of(driver, 'unseen')!r}"])
         empty = os.path.join(work, "discs", "nothing")
         os.makedirs(empty)
         driver.get(page)
