@@ -259,9 +259,14 @@ const STEPS = [
   ["moved line ", "In autorun.inf, move line "],
   ["removed line ", "In autorun.inf, remove line "],
   ["wrote autorun.inf anew", "Write autorun.inf anew, as the one to download below"],
-  ["copied ", "Copy "],
-  ["removed ", "Remove "],
 ];
+
+// The lines of what --fix did to files, whose steps come from the files
+// themselves (renamed, copied in, removed), and the old file kept aside,
+// which is no step of the author's.
+function isFileLine(line) {
+  return /^(renamed |kept |copied )/.test(line) || (line.startsWith("removed ") && !line.startsWith("removed line "));
+}
 
 function asStep(line) {
   for (const [done, todo] of STEPS) {
@@ -298,8 +303,7 @@ function showFixes(message) {
   // Renames, removals and files added are the author's to do by hand.
   const needsHands = changes.renames.length + changes.removed.length + added.length > 0;
   for (const line of lines) {
-    // Renames are steps above; the old file kept is no step of the author's.
-    if (!line.startsWith("renamed ") && !line.startsWith("kept ")) step(asStep(line) + ".");
+    if (!isFileLine(line)) step(asStep(line) + ".");
   }
   const button = $("download-fixed");
   button.hidden = !settings;
