@@ -9,26 +9,20 @@
 #include <string>
 
 #include "check_platform.h"
-#include "check_test_folder.h"
 #include "check_run.h"
+#include "check_test_folder.h"
 #include "fix_folder.h"
 
 namespace {
 
 // What a folder holds: each file's name and bytes, and its mode.
-std::map<std::string, std::string> Contents(const std::string& folder) {
+std::map<std::string, std::string> Contents(const TestFolder& folder) {
   std::map<std::string, std::string> contents;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+  for (const std::string& name : folder.Names()) {
     struct stat info {};
-    stat(entry.path().c_str(), &info);
-    std::string bytes;
-    if (entry.is_regular_file()) {
-      FileRead read;
-      FileError error;
-      ReadWhole(entry.path().string(), 1u << 20, read, error);
-      bytes = read.bytes;
-    }
-    contents[std::filesystem::relative(entry.path(), folder).string()] =
+    stat((folder.Path() + "/" + name).c_str(), &info);
+    std::string bytes = S_ISREG(info.st_mode) ? folder.Read(name) : "";
+    contents[name] =
         std::to_string(FingerprintOf(bytes)) + ", mode " + std::to_string(info.st_mode & 07777);
   }
   return contents;
@@ -66,16 +60,16 @@ TEST_F(UndoTest, PutsEveryFileBackAsItWas) {
   folder_.Write("autorun.inf", "[autorun]\r\nopen=my setup.exe /q\r\nlabel=Disc\r\n");
   folder_.Write("my setup.exe", "a program\r\n");
   chmod((folder_.Path() + "/autorun.inf").c_str(), 0640);
-  auto before = Contents(folder_.Path());
+  auto before = Contents(folder_);
   FolderFixed fixed = Fix();
   ASSERT_TRUE(fixed.failure.empty()) << fixed.failure;
   ASSERT_TRUE(fixed.undoable) << fixed.no_undo;
-  ASSERT_NE(Contents(folder_.Path()), before);
+  ASSERT_NE(Contents(folder_), before);
   EXPECT_TRUE(UndoPossible(FolderMadeWhole(folder_.Path())));
   UndoDone done = Undo();
   EXPECT_EQ(done.refused, "");
   EXPECT_EQ(done.failure, "");
-  EXPECT_EQ(Contents(folder_.Path()), before);
+  EXPECT_EQ(Contents(folder_), before);
   EXPECT_EQ(done.said.size(), 2u);  // autorun.inf, then the rename
   // Once undone, there is nothing more to undo.
   EXPECT_EQ(Undo().refused, "there is nothing to undo in this folder");
@@ -84,7 +78,7 @@ TEST_F(UndoTest, PutsEveryFileBackAsItWas) {
 TEST_F(UndoTest, TakesBackAFileWrittenAndALauncherCopiedIn) {
   std::filesystem::remove(folder_.Path() + "/launch.exe");
   folder_.Write("setup.exe", "a program\r\n");
-  auto before = Contents(folder_.Path());
+  auto before = Contents(folder_);
   UndoJournal journal;
   journal.folder = FolderMadeWhole(folder_.Path());
   journal.action = "the fixes were written";
@@ -100,7 +94,7 @@ TEST_F(UndoTest, TakesBackAFileWrittenAndALauncherCopiedIn) {
   ASSERT_TRUE(SaveJournal(journal, why)) << why;
   UndoDone done = Undo();
   EXPECT_EQ(done.refused + done.failure, "");
-  EXPECT_EQ(Contents(folder_.Path()), before);
+  EXPECT_EQ(Contents(folder_), before);
 }
 
 // A change since, of any file the fixes wrote or renamed: nothing is undone.
@@ -124,7 +118,9 @@ TEST_F(UndoTest, AFolderChangedSinceIsLeftAsItIs) {
        [](const TestFolder& folder) { folder.Write("my setup.exe", "a new one\r\n"); },
        "\"my setup.exe\" is there again"},
       {"the copy kept removed",
-       [](const TestFolder& folder) { std::filesystem::remove(folder.Path() + "/autorun.inf.bak"); },
+       [](const TestFolder& folder) {
+         std::filesystem::remove(folder.Path() + "/autorun.inf.bak");
+       },
        "the copy of \"autorun.inf\" as it was, autorun.inf.bak, is gone"},
   };
   for (const Change& change : changes) {
@@ -136,12 +132,12 @@ TEST_F(UndoTest, AFolderChangedSinceIsLeftAsItIs) {
     folder_.Write("my setup.exe", "a program\r\n");
     ASSERT_TRUE(Fix().undoable);
     change.make(folder_);
-    auto changed = Contents(folder_.Path());
+    auto changed = Contents(folder_);
     EXPECT_FALSE(UndoPossible(FolderMadeWhole(folder_.Path())));
     UndoDone done = Undo();
     EXPECT_NE(done.refused.find(change.says), std::string::npos) << done.refused;
     EXPECT_TRUE(done.said.empty());
-    EXPECT_EQ(Contents(folder_.Path()), changed);
+    EXPECT_EQ(Contents(folder_), changed);
   }
 }
 
@@ -151,7 +147,7 @@ TEST_F(UndoTest, TheLaunchersRemovedComeBack) {
   folder_.Write("Setup Launcher.exe", LauncherBytes() + "another build");
   folder_.Write("autorun.inf", "[autorun]\r\nopen=my setup.exe\r\n");
   folder_.Write("my setup.exe", "a program\r\n");
-  auto before = Contents(folder_.Path());
+  auto before = Contents(folder_);
   FolderRun run =
       RunFixKeeping(folder_.Path(), "Start.exe", {"launch.exe", "Setup Launcher.exe"}, 1252);
   EXPECT_EQ(run.fix_failure, "");
@@ -161,18 +157,18 @@ TEST_F(UndoTest, TheLaunchersRemovedComeBack) {
   EXPECT_EQ(KindsOf(run.report), std::vector<std::string>{});
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() + "/launch.exe"));
   EXPECT_EQ(Undo().failure, "");
-  EXPECT_EQ(Contents(folder_.Path()), before);
+  EXPECT_EQ(Contents(folder_), before);
 }
 
 // Only the last change is undone; a second Fix with nothing to write keeps it.
 TEST_F(UndoTest, TheLastChangeIsTheOneUndone) {
   folder_.Write("autorun.inf", "[autorun]\r\nopen=my setup.exe\r\n");
   folder_.Write("my setup.exe", "a program\r\n");
-  auto before = Contents(folder_.Path());
+  auto before = Contents(folder_);
   ASSERT_TRUE(Fix().undoable);
   EXPECT_TRUE(Fix().changes.empty());
   EXPECT_EQ(Undo().failure, "");
-  EXPECT_EQ(Contents(folder_.Path()), before);
+  EXPECT_EQ(Contents(folder_), before);
 }
 
 // Names with spaces, "%" and line feeds are written down and read back whole.
