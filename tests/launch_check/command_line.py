@@ -13,7 +13,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from case_results import CaseResults  # noqa: E402
-from wine.wine_run import wine_environment  # noqa: E402
+from wine.wine_run import disc, wine_environment  # noqa: E402
 
 LAUNCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "launch.exe")
 
@@ -207,14 +207,9 @@ def snapshot(folder):
 def undo_case(prefix, work, env, results):
     """--undo puts back what --fix did, exactly, while nothing changed since;
     a folder changed since, or nothing to undo, is left as it is (exit 8)."""
-    folder = os.path.join(work, "undo")
-    os.makedirs(folder)
-    with open(os.path.join(folder, "autorun.inf"), "w", newline="") as f:
-        f.write("[autorun]\r\nopen=TCC FonoMouse.pdf\r\nopen=x\r\n")
-    with open(os.path.join(folder, "TCC FonoMouse.pdf"), "w") as f:
-        f.write("%PDF-1.4\n")
+    folder = disc(os.path.join(work, "undo"), b"[autorun]\r\nopen=TCC FonoMouse.pdf\r\nopen=x\r\n",
+                  files=("TCC FonoMouse.pdf",), source=LAUNCHER)
     os.chmod(os.path.join(folder, "autorun.inf"), 0o640)
-    shutil.copy(LAUNCHER, os.path.join(folder, "launch.exe"))
     before = snapshot(folder)
     got, out, err = run(prefix + ["--fix", folder], work, env)
     problems = [] if "--undo puts it all back" in out else [f"--fix said {out!r}"]
@@ -259,13 +254,9 @@ def nothing_outside(prefix, work, env, results, wine_prefix):
     if not wine_prefix:
         # A file made there and removed again changes when the folder was written.
         os.utime(temporary[0], (0, 0))
-    folder = os.path.join(work, "outside")
-    os.makedirs(folder)
-    with open(os.path.join(folder, "autorun.inf"), "w", newline="") as f:
-        f.write("[autorun]\r\nopen=\"my setup.exe\" ; the installer\r\nopen=x\r\n")
-    with open(os.path.join(folder, "my setup.exe"), "w") as f:
-        f.write("a program\n")
-    shutil.copy(LAUNCHER, os.path.join(folder, "launch.exe"))
+    folder = disc(os.path.join(work, "outside"),
+                  b"[autorun]\r\nopen=\"my setup.exe\" ; the installer\r\nopen=x\r\n",
+                  files=("my setup.exe",), source=LAUNCHER)
     problems = []
     for arguments in (["outside"], ["--json", "outside"], ["--fix", "outside"]):
         got, out, err = run(prefix + arguments, work, env)
