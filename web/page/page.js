@@ -83,10 +83,32 @@ function startWorker() {
 
 // ---- Reading the folder ----
 
-// A dropped folder, through its entries: every file and folder, empty ones too.
-async function entriesOfDrop(directory) {
+// A dropped folder walked whole, empty folders too: `childrenOf(folder)`
+// lists a folder's children as {name, isFolder, node, file()}, file() giving
+// a File; they are taken in name order.
+async function entriesOfTree(root, childrenOf) {
   const entries = [];
   const budget = { partly: [] };
+  const walk = async (folderNode, path) => {
+    const children = await childrenOf(folderNode);
+    children.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+    for (const child of children) {
+      const childPath = path ? path + "/" + child.name : child.name;
+      if (child.isFolder) {
+        entries.push({ path: childPath, kind: "folder" });
+        await walk(child.node, childPath);
+      } else {
+        entries.push({ path: childPath, kind: "file", file: await child.file() });
+      }
+    }
+  };
+  await walk(root, "");
+  partFiles(entries, budget);
+  return { name: root.name, entries, partly: budget.partly, emptyFoldersSeen: true };
+}
+
+// Through the drop's entries (every browser's).
+function entriesOfDrop(directory) {
   const readAll = (reader) =>
     new Promise((resolve, reject) => {
       const all = [];
@@ -100,46 +122,31 @@ async function entriesOfDrop(directory) {
         }, reject);
       next();
     });
-  const walk = async (entry, path) => {
-    const children = await readAll(entry.createReader());
-    for (const child of children) {
-      const childPath = path ? path + "/" + child.name : child.name;
-      if (child.isDirectory) {
-        entries.push({ path: childPath, kind: "folder" });
-        await walk(child, childPath);
-      } else {
-        const file = await new Promise((resolve, reject) => child.file(resolve, reject));
-        entries.push({ path: childPath, kind: "file", file });
-      }
-    }
-  };
-  await walk(directory, "");
-  partFiles(entries, budget);
-  return { name: directory.name, entries, partly: budget.partly, emptyFoldersSeen: true };
+  return entriesOfTree(directory, async (entry) =>
+    (await readAll(entry.createReader())).map((child) => ({
+      name: child.name,
+      isFolder: child.isDirectory,
+      node: child,
+      file: () => new Promise((resolve, reject) => child.file(resolve, reject)),
+    }))
+  );
 }
 
-// A dropped folder, through its handle (the File System Access API), where
-// its entries cannot be read: in a page opened from disk, Chromium's.
-async function entriesOfHandle(directory) {
-  const entries = [];
-  const budget = { partly: [] };
-  const walk = async (handle, path) => {
+// Through its handle (the File System Access API), where its entries cannot
+// be read: in a page opened from disk, Chromium's.
+function entriesOfHandle(directory) {
+  return entriesOfTree(directory, async (handle) => {
     const children = [];
-    for await (const child of handle.values()) children.push(child);
-    children.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
-    for (const child of children) {
-      const childPath = path ? path + "/" + child.name : child.name;
-      if (child.kind === "directory") {
-        entries.push({ path: childPath, kind: "folder" });
-        await walk(child, childPath);
-      } else {
-        entries.push({ path: childPath, kind: "file", file: await child.getFile() });
-      }
+    for await (const child of handle.values()) {
+      children.push({
+        name: child.name,
+        isFolder: child.kind === "directory",
+        node: child,
+        file: () => child.getFile(),
+      });
     }
-  };
-  await walk(directory, "");
-  partFiles(entries, budget);
-  return { name: directory.name, entries, partly: budget.partly, emptyFoldersSeen: true };
+    return children;
+  });
 }
 
 // Chosen through the picker: files alone, each with its path; the folders
