@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "ascii.h"
 #include "check_report.h"
 #include "folder_names.h"
 
@@ -18,8 +19,7 @@ struct MeantCommand {
 /// True when `file` begins with a drive: a letter of A to Z and ":" (C:,
 /// C:\setup.exe); "con:" is a device, "a:b" a stream, neither a drive.
 inline bool NamesADrive(const std::string& file) {
-  return file.size() >= 2 && file[1] == ':' &&
-         ((file[0] >= 'A' && file[0] <= 'Z') || (file[0] >= 'a' && file[0] <= 'z'));
+  return file.size() >= 2 && file[1] == ':' && IsAsciiLetter(static_cast<unsigned char>(file[0]));
 }
 
 /// The command that `value` (as OPEN holds it) evidently means.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ascii.h"
 #include "command_line.h"
 #include "stamp_exit_codes.h"
 #include "visible_text.h"
@@ -128,7 +129,7 @@ const OptionRule* OptionOfAnotherHabit(const std::string& word, bool& is_one) {
   std::string name = word.substr(start, end == std::string::npos ? std::string::npos : end - start);
   // A word of letters and dashes: "/q" or "/icon", never a path ("/a/b.exe").
   bool letters = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '?';
+    return IsAsciiLetter(static_cast<unsigned char>(c)) || c == '-' || c == '?';
   });
   if (!letters) return nullptr;
   is_one = true;
@@ -137,8 +138,6 @@ const OptionRule* OptionOfAnotherHabit(const std::string& word, bool& is_one) {
   }
   return nullptr;
 }
-
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // The language as a number, decimal (1049) or hexadecimal after 0x (0x0419),
 // or as a tag of letters, digits and dashes (ru-RU, sr-Latn-RS), which is
@@ -166,11 +165,16 @@ bool ParseLanguage(const std::string& text, uint16_t& language, std::string& tag
     return true;
   }
   // Windows' names are at most 84 letters (LOCALE_NAME_MAX_LENGTH, less one).
-  if (text.size() > 84 || !IsAsciiLetter(text[0]) || text.back() == '-') return false;
+  if (text.empty() || text.size() > 84 || !IsAsciiLetter(static_cast<unsigned char>(text[0])) ||
+      text.back() == '-') {
+    return false;
+  }
   for (size_t at = 0; at < text.size(); ++at) {
     char c = text[at];
     bool dash = c == '-' || c == '_';
-    if (!IsAsciiLetter(c) && !(c >= '0' && c <= '9') && !dash) return false;
+    if (!IsAsciiLetter(static_cast<unsigned char>(c)) && !(c >= '0' && c <= '9') && !dash) {
+      return false;
+    }
     if (dash && (text[at - 1] == '-' || text[at - 1] == '_')) return false;
   }
   tag = text;

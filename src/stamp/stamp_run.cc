@@ -83,7 +83,7 @@ Failure NumberTheLanguage(StampOptions& options) {
 
 bool HasLetter(const std::string& text) {
   return std::any_of(text.begin(), text.end(),
-                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+                     [](char c) { return IsAsciiLetter(static_cast<unsigned char>(c)); });
 }
 
 bool EndsWithExe(const std::string& name) {

@@ -8,6 +8,11 @@
 #include <string>
 #include <string_view>
 
+/// True for a to z and A to Z.
+constexpr bool IsAsciiLetter(unsigned char byte) {
+  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+}
+
 /// The byte with a to z made capital; every other byte as it is.
 constexpr unsigned char AsciiToUpper(unsigned char byte) {
   return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 0x20) : byte;
