@@ -60,25 +60,6 @@ std::string KitLauncher() {
   return IsLauncherAt(launcher) ? launcher : "";
 }
 
-std::string StateFolder() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  const char* home = std::getenv("HOME");
-  std::string folder;
-  FileError error;
-  if (state != nullptr && state[0] == '/') {
-    folder = state;
-  } else if (home != nullptr && home[0] == '/') {
-    folder = JoinPath(home, ".local");
-    if (!MakeFolder(folder, error)) return "";
-    folder = JoinPath(folder, "state");
-  } else {
-    return "";
-  }
-  if (!MakeFolder(folder, error)) return "";
-  folder = JoinPath(folder, "launch");
-  return MakeFolder(folder, error) ? folder : "";
-}
-
 bool KnowsCodePage(unsigned codepage) { return codepage != CP_ACP && HostKnowsCodePage(codepage); }
 
 unsigned DefaultCodePage() { return 1252; }

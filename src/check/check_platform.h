@@ -45,12 +45,6 @@ std::basic_string<WCHAR> LauncherPathForCheck(const FolderName& folder,
 /// path, when it is there and is a launcher; empty else.
 std::string KitLauncher();
 
-/// This user's own folder for what the tools keep between runs (what Undo
-/// needs), made when it is missing: on the host $XDG_STATE_HOME/launch (by
-/// default ~/.local/state/launch), on Windows %LOCALAPPDATA%\launch. Empty
-/// when there is none.
-std::string StateFolder();
-
 /// True when this machine can read text in the ANSI code page `codepage`.
 bool KnowsCodePage(unsigned codepage);
 

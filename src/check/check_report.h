@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "author_files.h"
 #include "warning_kinds.h"
 
 /// A line of autorun.inf, from 1, in 64 bits as the settings reader counts
@@ -84,8 +85,10 @@ struct CheckReport {
     /// (`found_alone`).
     std::string launcher;
     bool found_alone = false;
-    /// Every copy of the launcher the folder holds, as it names them.
+    /// Every copy of the launcher the folder holds, as it names them, and
+    /// each as the file it was when it was judged.
     std::vector<std::string> launchers;
+    std::vector<FileState> launcher_states;
   } folder;
   ReportLine entry_line = 0;  // 0: no entry
   std::string entry;          // the entry's line as it stands in the file (its start, when long)

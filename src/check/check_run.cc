@@ -8,7 +8,7 @@
 #include "fix_folder.h"
 #include "launcher_program.h"
 #include "listed.h"
-#include "undo.h"
+#include "folder_change.h"
 
 namespace {
 
@@ -41,9 +41,7 @@ FolderRun RunOnFolder(std::string folder, const std::string& launcher_name, unsi
     run.no_undo = std::move(fixed.no_undo);
     run.report = std::move(fixed.report);
     if (!run.fix_failure.empty()) {
-      run.stopped = {kExitFixFailed, "--fix cannot write in '" + folder + "': " + run.fix_failure +
-                                         (run.changes.empty() ? "; nothing is changed"
-                                                              : "; the changes above stand")};
+      run.stopped = {kExitFixFailed, "--fix cannot write in '" + folder + "': " + run.fix_failure};
       return run;
     }
   } else {
@@ -60,52 +58,66 @@ FolderRun RunOnFolder(std::string folder, const std::string& launcher_name, unsi
   return run;
 }
 
+namespace {
+
+// Removes the launcher `other` as one step of `change`, when it is still
+// the launcher judged; why not, else.
+std::string RemoveLauncher(const std::string& folder, const JudgedLauncher& other,
+                           FolderChange& change) {
+  FileRead read;
+  FileError error;
+  if (!ReadWhole(JoinPath(folder, other.name), kLargestLauncher, read, error)) {
+    return "cannot read " + other.name + ": " + error.words;
+  }
+  if (!IsLauncherFile(read.bytes) || !SameFileUnchanged(read.state, other.state)) {
+    return other.name + " changed since the folder was checked: check it again";
+  }
+  if (!change.Remove(other.name, read, error)) {
+    return "cannot remove " + other.name + ": " + error.words;
+  }
+  return "";
+}
+
+}  // namespace
+
 FolderRun RunFixKeeping(std::string folder, const std::string& keep,
-                        const std::vector<std::string>& others, unsigned codepage) {
+                        const std::vector<JudgedLauncher>& others, unsigned codepage) {
+  FolderRun run;
   folder = FolderAsMeant(folder);
-  std::string whole = FolderMadeWhole(folder);
-  UndoJournal removed{whole, "the fixes were written", {}};
+  if (std::string why = NotAFolder(folder); !why.empty()) {
+    run.stopped = {kExitNotAFolder, why};
+    return run;
+  }
   std::vector<std::string> said;
   std::string failure;
-  for (const std::string& other : others) {
-    std::string path = JoinPath(folder, other);
-    FileRead read;
-    FileError error;
-    std::string kept;
-    if (!ReadWhole(path, kLargestLauncher, read, error)) {
-      failure = "cannot read " + other + ": " + error.words;
-    } else if ((kept = KeepForUndo(whole, read.bytes, failure)).empty()) {
-      failure = other + " is not removed: " + failure;
-    } else if (!RemoveFile(path, error)) {
-      RemoveFile(kept, error);
-      failure = "cannot remove " + other + ": " + error.words;
+  FolderFixed fixed;
+  {
+    FolderChange change(FolderMadeWhole(folder), "the fixes were written");
+    for (const JudgedLauncher& other : others) {
+      failure = RemoveLauncher(folder, other, change);
+      if (!failure.empty()) break;
+      said.push_back("removed " + other.name + ": one launcher stays on the disc, " + keep);
     }
-    if (!failure.empty()) break;
-    UndoStep step;
-    step.kind = UndoStep::kRemoved;
-    step.path = FolderMadeWhole(path);
-    step.other = kept;
-    removed.steps.push_back(step);
-    said.push_back("removed " + other + ": one launcher stays on the disc, " + keep);
+    if (failure.empty() && !WriteFixes(folder, keep, codepage, true, change, fixed)) {
+      failure = fixed.failure;
+    }
+    if (failure.empty()) {
+      run.no_undo = change.Commit();
+      said.insert(said.end(), fixed.changes.begin(), fixed.changes.end());
+      run.undoable = !said.empty() && run.no_undo.empty();
+    } else {
+      failure += "; " + AfterRollback(change.Rollback());
+      // What stays, though the rest is put back.
+      said = fixed.changes;
+    }
   }
-  FolderRun run;
-  if (failure.empty()) {
-    run = RunOnFolder(folder, keep, codepage, true, true);
-  } else {
-    run = RunOnFolder(folder, keep, codepage, true, false);
+  run.changes = std::move(said);
+  run.kept_as = fixed.kept_as;
+  run.report = CheckFolder(folder, keep, codepage, true);
+  if (!failure.empty()) {
     run.fix_failure = failure;
     run.stopped = {kExitFixFailed, "--fix cannot write in '" + folder + "': " + failure};
   }
-  // One change: the launchers removed, and the fixes, if any were written.
-  UndoJournal fixes;
-  bool fixed = run.undoable && !run.changes.empty() && LoadJournal(whole, fixes);
-  if (fixed) removed.steps.insert(removed.steps.end(), fixes.steps.begin(), fixes.steps.end());
-  if (!removed.steps.empty()) {
-    run.no_undo.clear();
-    run.undoable = SaveJournal(removed, run.no_undo);
-  }
-  said.insert(said.end(), run.changes.begin(), run.changes.end());
-  run.changes = std::move(said);
   return run;
 }
 

@@ -29,12 +29,21 @@ struct FolderRun {
 FolderRun RunOnFolder(std::string folder, const std::string& launcher_name, unsigned codepage,
                       bool launcher_given, bool fix);
 
+/// A launcher of the folder as the check judged it: its name, and the file
+/// it was then.
+struct JudgedLauncher {
+  std::string name;
+  FileState state;
+};
+
 /// Fix all where the folder holds several launchers and the author chose the
-/// one to `keep`: the `others` removed first (kept for undo), then the
-/// fixes written as RunOnFolder writes them, the folder checked under the
-/// name of the one kept; one change, which Undo takes back as a whole.
+/// one to `keep`: the `others` removed first (kept for undo), each only
+/// while it is still the launcher judged, then the fixes written as
+/// RunOnFolder writes them, the folder checked under the name of the one
+/// kept; one change, which a failure puts back, and Undo takes back, as a
+/// whole.
 FolderRun RunFixKeeping(std::string folder, const std::string& keep,
-                        const std::vector<std::string>& others, unsigned codepage);
+                        const std::vector<JudgedLauncher>& others, unsigned codepage);
 
 /// Puts `folder` back as it was before the last change the tools made in it
 /// (UndoLast), then checks it: `changes` says what was put back; what

@@ -74,15 +74,6 @@ std::string KitLauncher() {
   return IsLauncherAt(launcher) ? launcher : "";
 }
 
-std::string StateFolder() {
-  wchar_t local[MAX_PATH];
-  DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", local, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return "";
-  std::string folder = JoinPath(Utf8OfUtf16(WideName(local, length)), "launch");
-  FileError error;
-  return MakeFolder(folder, error) ? folder : "";
-}
-
 bool KnowsCodePage(unsigned codepage) { return IsValidCodePage(codepage) != 0; }
 
 unsigned DefaultCodePage() { return GetACP(); }

@@ -8,7 +8,6 @@
 #include "folder_names.h"
 #include "launcher_program.h"
 #include "settings_file.h"
-#include "undo.h"
 
 namespace {
 
@@ -51,186 +50,204 @@ std::string WrittenInWords(const CheckReport& report, const FixLine& fix) {
   return where + ": " + Decoded(report, fix.text);
 }
 
+// `path` (as the folder's names spell it, under `folder.root`) relative to
+// the folder.
+std::string RelativeIn(const CheckedFolder& folder, const std::string& path) {
+  std::string relative = path;
+  if (relative.compare(0, folder.root.size(), folder.root) == 0) {
+    relative = relative.substr(folder.root.size());
+  }
+  while (!relative.empty() && (relative[0] == kPathSeparator || relative[0] == '/')) {
+    relative.erase(0, 1);
+  }
+  return relative;
+}
+
 // A rename of the plan, as it is made on the disk: the file where it is now,
-// and where it goes. Renames of one file one after the other make one.
+// and where it goes, relative to the folder. Renames of one file one after
+// the other make one.
 struct DiskRename {
   std::string from, to;
 };
 
-std::vector<DiskRename> RenamesOnDisk(CheckedFolder& folder, const PlannedFolder& plan) {
-  std::vector<DiskRename> renames;
+// The renames of the plan on the disk; false, with the name the plan meant,
+// where a file it renames is not in the folder's listing.
+bool RenamesOnDisk(CheckedFolder& folder, const PlannedFolder& plan,
+                   std::vector<DiskRename>& renames, std::string& missing) {
   for (const PlannedFolder::Rename& rename : plan.renames) {
     std::vector<WideName> parts;
     if (!NormalParts(WideOf(CP_UTF8, rename.from), parts)) continue;
     FoundName found = folder.names.Find(parts);
+    if (found.kind == NameKind::kNone) {
+      missing = rename.from;
+      return false;
+    }
     folder.names.TakeAsRenamed(parts, WideOf(CP_UTF8, LastNameOf(rename.to)));
-    std::string to = JoinPath(FolderPartOf(found.path), LastNameOf(rename.to));
+    std::string from = RelativeIn(folder, found.path);
+    std::string to = FolderPartOf(from).empty()
+                         ? LastNameOf(rename.to)
+                         : JoinPath(FolderPartOf(from), LastNameOf(rename.to));
     bool again = false;
     for (DiskRename& earlier : renames) {
-      if (earlier.from == found.path) {
+      if (earlier.from == from) {
         earlier.to = to;
         again = true;
       }
     }
-    if (!again) renames.push_back({found.path, to});
+    if (!again) renames.push_back({from, to});
   }
-  return renames;
+  return true;
 }
 
-// The files renamed put back as they were, the last first.
-void RenameBack(const std::vector<DiskRename>& renames, size_t count) {
-  FileError ignored;
-  while (count-- > 0) RenameToNew(renames[count].to, renames[count].from, ignored);
+// Why the rename of `rename` could not be made, in words: the name it
+// takes is there, or the file is gone since the folder was checked.
+std::string WhyNotRenamed(const CheckedFolder& folder, const DiskRename& rename,
+                          const FileError& error) {
+  if (error.kind == FileError::kTaken) {
+    return Quoted(rename.to) + " is there already: nothing is written over it";
+  }
+  if (error.kind == FileError::kSystem && !NameIsTaken(JoinPath(folder.root, rename.from))) {
+    return Quoted(rename.from) +
+           " is gone since the folder was checked (renamed or removed by another program "
+           "meanwhile)";
+  }
+  return "cannot rename " + Quoted(rename.from) + ": " + error.words;
 }
 
-// The copies of the plan made, the last first.
-void RemoveCopies(const std::vector<std::string>& made) {
-  FileError ignored;
-  for (size_t count = made.size(); count-- > 0;) RemoveFile(made[count], ignored);
-}
-
-// Writes the plan into the folder: the renames, the files copied in, then
-// autorun.inf replaced, the file as it was (`read`) kept beside it, or
-// written new where there was none; `steps` tell them, and go into
-// `changes` once done. False, with why, when it could not, and then the
-// folder is as it was, but for a copy kept, which `changes` tells.
-bool WritePlan(CheckedFolder& folder, const std::string& settings, const FileRead& read,
-               bool settings_new, const PlannedFolder& plan, const std::vector<std::string>& steps,
-               std::vector<std::string>& changes, UndoJournal& undo, std::string& kept_as,
-               std::string& why) {
-  std::vector<DiskRename> renames = RenamesOnDisk(folder, plan);
+// Writes the plan into the folder as steps of `change`: the renames, the
+// files copied in, then autorun.inf (`settings`, relative to the folder)
+// replaced, the file as it was (`read`) kept beside it, or made where there
+// was none; `steps` tell them, and go into `fixed.changes` once done.
+bool WritePlan(FolderChange& change, CheckedFolder& folder, const std::string& settings,
+               const FileRead& read, bool settings_new, const PlannedFolder& plan,
+               const std::vector<std::string>& steps, FolderFixed& fixed) {
   FileError error;
-  for (size_t done = 0; done < renames.size(); ++done) {
-    if (!RenameToNew(renames[done].from, renames[done].to, error)) {
-      why = error.kind == FileError::kTaken
-                ? Quoted(LastPartOf(renames[done].to)) +
-                      " is there already: nothing is written over it"
-                : "cannot rename " + Quoted(LastPartOf(renames[done].from)) + ": " + error.words;
-      RenameBack(renames, done);
+  std::vector<DiskRename> renames;
+  std::string missing;
+  if (!RenamesOnDisk(folder, plan, renames, missing)) {
+    fixed.failure = Quoted(missing) + " is gone since the folder was checked";
+    return false;
+  }
+  for (const DiskRename& rename : renames) {
+    if (!change.Rename(rename.from, rename.to, error)) {
+      fixed.failure = WhyNotRenamed(folder, rename, error);
       return false;
     }
   }
-  std::vector<UndoStep> undone(renames.size());
-  for (size_t done = 0; done < renames.size(); ++done) {
-    RecordStep(UndoStep::kRenamed, renames[done].to, renames[done].from, nullptr, undone[done]);
-  }
-  std::vector<std::string> made;
   for (const PlannedFolder::Copy& copy : plan.copies) {
     FileRead from;
-    std::string to = JoinPath(folder.root, copy.to);
-    if (!ReadWhole(copy.from, kLargestLauncher, from, error) ||
-        !WriteNewFile(to, from.bytes, nullptr, error)) {
-      why = error.kind == FileError::kTaken
-                ? Quoted(copy.to) + " is there already: nothing is written over it"
-                : "cannot copy the launcher into the folder: " + error.words;
-      RemoveCopies(made);
-      RenameBack(renames, renames.size());
+    if (!ReadWhole(copy.from, kLargestLauncher, from, error)) {
+      fixed.failure = "cannot read the kit's launcher: " + error.words;
       return false;
     }
-    made.push_back(to);
-    undone.emplace_back();
-    RecordStep(UndoStep::kMade, to, "", &from.bytes, undone.back());
+    if (!change.Make(copy.to, from.bytes, error)) {
+      fixed.failure = error.kind == FileError::kTaken
+                          ? Quoted(copy.to) + " is there already: nothing is written over it"
+                          : "cannot copy the launcher into the folder as " + Quoted(copy.to) +
+                                ": " + error.words;
+      return false;
+    }
   }
-  std::string name = LastPartOf(settings);
   if (settings_new) {
-    if (!WriteNewFile(settings, plan.settings, nullptr, error)) {
-      why = error.kind == FileError::kTaken
-                ? name + " was made meanwhile: nothing is written over it"
-                : name + " cannot be written: " + error.words;
-      RemoveCopies(made);
-      RenameBack(renames, renames.size());
+    if (!change.Make(settings, plan.settings, error)) {
+      fixed.failure = error.kind == FileError::kTaken
+                          ? settings + " was made meanwhile: nothing is written over it"
+                          : settings + " cannot be written: " + error.words;
       return false;
     }
-    changes.insert(changes.end(), steps.begin(), steps.end());
-    undone.emplace_back();
-    RecordStep(UndoStep::kMade, settings, "", &plan.settings, undone.back());
-    undo.steps = std::move(undone);
+    fixed.changes.insert(fixed.changes.end(), steps.begin(), steps.end());
     return true;
   }
   Replaced replaced;
-  if (!ReplaceWhole(settings, read, plan.settings, replaced, error)) {
-    RemoveCopies(made);
-    RenameBack(renames, renames.size());
-    why = name + (error.kind == FileError::kChanged ? " " : " cannot be written: ") + error.words;
+  if (!change.Replace(settings, read, plan.settings, FolderChange::Keep::kBeside, replaced,
+                      error)) {
+    fixed.failure =
+        settings + (error.kind == FileError::kChanged ? " " : " cannot be written: ") + error.words;
     if (!replaced.kept_as.empty()) {
-      changes.push_back("kept the " + name + " that was read as " + replaced.kept_as);
+      fixed.changes.push_back("kept the " + settings + " that was read as " + replaced.kept_as);
     }
     return false;
   }
-  changes.push_back("kept " + name + " as it was, as " + replaced.kept_as);
-  kept_as = replaced.kept_as;
-  changes.insert(changes.end(), steps.begin(), steps.end());
+  fixed.changes.push_back("kept " + settings + " as it was, as " + replaced.kept_as);
+  fixed.kept_as = replaced.kept_as;
+  fixed.changes.insert(fixed.changes.end(), steps.begin(), steps.end());
   if (replaced.written_meanwhile) {
-    changes.push_back(name + " was written to as it was replaced: what it held then is kept as " +
-                      replaced.kept_as + ", not the file as it was read");
+    fixed.changes.push_back(settings + " was written to as it was replaced: what it held then "
+                            "is kept as " + replaced.kept_as + ", not the file as it was read");
   }
-  undone.emplace_back();
-  RecordStep(UndoStep::kReplaced, settings, JoinPath(FolderPartOf(settings), replaced.kept_as),
-             &plan.settings, undone.back());
-  undo.steps = std::move(undone);
   return true;
 }
 
 }  // namespace
 
+std::string AfterRollback(const std::vector<std::string>& not_put_back) {
+  if (not_put_back.empty()) return "nothing is changed";
+  std::string words = "what was written is put back, but for this: ";
+  for (size_t i = 0; i < not_put_back.size(); ++i) words += (i == 0 ? "" : "; ") + not_put_back[i];
+  return words;
+}
+
+bool WriteFixes(const std::string& folder_name, const std::string& launcher_name,
+                unsigned codepage, bool launcher_given, FolderChange& change,
+                FolderFixed& fixed) {
+  // The folder is listed once for all that follows until it is written:
+  // the plan's checks and the renames it makes.
+  CheckedFolder folder{folder_name, codepage, FolderNames(folder_name)};
+  std::string settings_path = SettingsFileIn(folder);
+  // The fixes are found one at a time, each in a check of the folder as the
+  // ones before would leave it, all in memory; then written at once.
+  FileRead read;
+  FileError error;
+  PlannedFolder plan;
+  plan.listed = &folder.names;
+  std::vector<std::string> steps;
+  // A folder without autorun.inf may get one.
+  bool settings_new = KindOfPath(settings_path) == PathKind::kNone && !NameIsTaken(settings_path);
+  bool readable = ReadWhole(settings_path, kLongestFixed, read, error);
+  if (readable || settings_new) {
+    plan.settings = read.bytes;
+    plan.settings_planned = readable;
+    for (int round = 0; round < kMostFixes; ++round) {
+      CheckReport report =
+          CheckFolder(folder_name, launcher_name, codepage, launcher_given, &plan);
+      const CheckWarning* warning = FirstFix(report);
+      if (warning == nullptr) break;
+      const FixLine& fix = warning->fix_line;
+      std::string settings = plan.settings_planned ? WithFix(plan.settings, fix) : plan.settings;
+      if (fix.where == FixLine::kWholeFile) settings = fix.text;
+      // A fix that changes nothing did not take, and no other will.
+      if (settings == plan.settings && fix.rename_from.empty() && fix.copy_from.empty() &&
+          (plan.settings_planned || fix.where != FixLine::kWholeFile)) {
+        break;
+      }
+      if (!fix.rename_from.empty()) {
+        plan.renames.push_back({fix.rename_from, fix.rename_to});
+        steps.push_back("renamed " + Quoted(fix.rename_from) + " as " + fix.rename_to);
+      }
+      if (fix.where == FixLine::kCopiesLauncher) plan.copies.push_back({fix.copy_from, fix.copy_to});
+      if (fix.where == FixLine::kWholeFile) plan.settings_planned = true;
+      plan.settings = std::move(settings);
+      steps.push_back(WrittenInWords(report, fix));
+    }
+  }
+  settings_new = settings_new && plan.settings_planned;
+  if (steps.empty()) return true;
+  return WritePlan(change, folder, LastPartOf(settings_path), read, settings_new, plan, steps,
+                   fixed);
+}
+
 FolderFixed FixFolder(const std::string& folder_name, const std::string& launcher_name,
                       unsigned codepage, bool launcher_given) {
   FolderFixed fixed;
   {
-    // The folder is listed once for all that follows until it is written:
-    // the plan's checks and the renames it makes.
-    CheckedFolder folder{folder_name, codepage, FolderNames(folder_name)};
-    std::string settings = SettingsFileIn(folder);
-    // The fixes are found one at a time, each in a check of the folder as the
-    // ones before would leave it, all in memory; then written at once.
-    FileRead read;
-    FileError error;
-    PlannedFolder plan;
-    plan.listed = &folder.names;
-    std::vector<std::string> steps;
-    // A folder without autorun.inf may get one.
-    bool settings_new = KindOfPath(settings) == PathKind::kNone && !NameIsTaken(settings);
-    bool readable = ReadWhole(settings, kLongestFixed, read, error);
-    if (readable || settings_new) {
-      plan.settings = read.bytes;
-      plan.settings_planned = readable;
-      for (int round = 0; round < kMostFixes; ++round) {
-        CheckReport report =
-            CheckFolder(folder_name, launcher_name, codepage, launcher_given, &plan);
-        const CheckWarning* warning = FirstFix(report);
-        if (warning == nullptr) break;
-        const FixLine& fix = warning->fix_line;
-        std::string settings = plan.settings_planned ? WithFix(plan.settings, fix) : plan.settings;
-        if (fix.where == FixLine::kWholeFile) settings = fix.text;
-        // A fix that changes nothing did not take, and no other will.
-        if (settings == plan.settings && fix.rename_from.empty() && fix.copy_from.empty() &&
-            (plan.settings_planned || fix.where != FixLine::kWholeFile)) {
-          break;
-        }
-        if (!fix.rename_from.empty()) {
-          plan.renames.push_back({fix.rename_from, fix.rename_to});
-          steps.push_back("renamed " + Quoted(fix.rename_from) + " as " + fix.rename_to);
-        }
-        if (fix.where == FixLine::kCopiesLauncher) plan.copies.push_back({fix.copy_from, fix.copy_to});
-        if (fix.where == FixLine::kWholeFile) plan.settings_planned = true;
-        plan.settings = std::move(settings);
-        steps.push_back(WrittenInWords(report, fix));
-      }
-    }
-    settings_new = settings_new && plan.settings_planned;
-    std::string why;
-    UndoJournal undo;
-    if (!steps.empty()) {
-      if (!WritePlan(folder, settings, read, settings_new, plan, steps, fixed.changes, undo,
-                     fixed.kept_as, why)) {
-        fixed.failure = why;
-      } else {
-        undo.folder = FolderMadeWhole(folder_name);
-        undo.action = "the fixes were written";
-        fixed.undoable = SaveJournal(undo, fixed.no_undo);
-      }
+    FolderChange change(FolderMadeWhole(folder_name), "the fixes were written");
+    if (WriteFixes(folder_name, launcher_name, codepage, launcher_given, change, fixed)) {
+      fixed.no_undo = change.Commit();
+    } else {
+      fixed.failure += "; " + AfterRollback(change.Rollback());
     }
   }
+  fixed.undoable = !fixed.changes.empty() && fixed.no_undo.empty() && fixed.failure.empty();
   // The folder as it is now.
   fixed.report = CheckFolder(folder_name, launcher_name, codepage, launcher_given);
   return fixed;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check.h"
+#include "folder_change.h"
 
 /// What the fixes came to.
 struct FolderFixed {
@@ -18,11 +19,23 @@ struct FolderFixed {
   CheckReport report;                // the check of the folder as it is now
 };
 
-/// Writes into `folder` every fix line the check offers, one at a time and
-/// checking again after each: the files a fix names renamed (never over a
-/// file that is there), autorun.inf rewritten through a temporary file that
-/// takes its place only when whole, every byte it does not fix kept, and the
-/// file as it was kept beside it, first, under a name that takes no earlier
-/// copy's place. A fix that cannot be written leaves its step undone.
+/// Writes into `folder` every fix line the check offers, as steps of
+/// `change`: the fixes found one at a time, each in a check of the folder as
+/// the ones before would leave it, all in memory; then written at once: the
+/// files a fix names renamed (never over a file that is there), the kit's
+/// launcher copied in, autorun.inf replaced (every byte it does not fix
+/// kept, the file as it was kept beside it, under a name that takes no
+/// earlier copy's place) or made. False, with why in `fixed.failure`, when a
+/// step fails: the steps done stay in `change`, for its caller to put back.
+/// `fixed.report` is not made.
+bool WriteFixes(const std::string& folder, const std::string& launcher_name, unsigned codepage,
+                bool launcher_given, FolderChange& change, FolderFixed& fixed);
+
+/// WriteFixes in a change of its own, committed once all is written, and
+/// put back else; then the folder checked as it is now.
 FolderFixed FixFolder(const std::string& folder, const std::string& launcher_name,
                       unsigned codepage, bool launcher_given);
+
+/// What a change that could not be written left, in words, once put back:
+/// "nothing is changed", or what could not be put back.
+std::string AfterRollback(const std::vector<std::string>& not_put_back);

@@ -16,12 +16,16 @@
 namespace {
 
 // Every copy of the launcher in the folder, as the listing spells it, in
-// order of the names.
-std::vector<std::string> LauncherCopies(CheckedFolder& folder) {
+// order of the names, and the file each is.
+std::vector<std::string> LauncherCopies(CheckedFolder& folder, std::vector<FileState>& states) {
   std::vector<std::string> copies;
   for (const FoundName& program : folder.names.EndingWith(".EXE")) {
-    if (program.kind == NameKind::kFile && IsLauncherAt(program.path)) {
+    FileState state;
+    FileError error;
+    if (program.kind == NameKind::kFile && StateOfPath(program.path, state, error) &&
+        IsLauncherAt(program.path)) {
       copies.push_back(LastPartOf(program.path));
+      states.push_back(state);
     }
   }
   return copies;
@@ -31,7 +35,7 @@ std::vector<std::string> LauncherCopies(CheckedFolder& folder) {
 
 std::string JudgeTheLauncher(CheckedFolder& folder, const std::string& launcher_name, bool given,
                              CheckReport& report) {
-  std::vector<std::string> copies = LauncherCopies(folder);
+  std::vector<std::string> copies = LauncherCopies(folder, report.folder.launcher_states);
   report.folder.launchers = copies;
   std::string judged = launcher_name;
   bool there = folder.names.Named(launcher_name).kind == NameKind::kFile;

@@ -46,13 +46,18 @@ FileState StateOf(const struct stat& info) {
   return state;
 }
 
-// The regular file at `path`, opened to read, and what it is; -1 for
-// anything else. Never waits: a FIFO without a writer, or a device, opens at
-// once, and is refused.
-int OpenRegular(const std::string& path, struct stat& info, FileError& error) {
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+// The regular file `name` in the folder `at` (AT_FDCWD: `name` is a path),
+// opened to read, and what it is; -1 for anything else, and for a link
+// where `follow` is false. Never waits: a FIFO without a writer, or a
+// device, opens at once, and is refused.
+int OpenRegular(int at, const std::string& name, bool follow, struct stat& info,
+                FileError& error) {
+  int fd = openat(at, name.c_str(),
+                  O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
   if (fd < 0) {
-    error = SystemError(errno);
+    error = !follow && errno == ELOOP
+                ? ErrorOf(FileError::kLink, "it is a symbolic link: it is not followed")
+                : SystemError(errno);
     return -1;
   }
   if (fstat(fd, &info) != 0) {
@@ -69,6 +74,8 @@ int OpenRegular(const std::string& path, struct stat& info, FileError& error) {
   }
   return fd;
 }
+
+int FolderOf(const HeldFolder& in) { return static_cast<int>(in.Handle()); }
 
 // `length` bytes of `fd` from `at` into `out`; how many there were.
 bool ReadFrom(int fd, uint64_t at, size_t length, char* out, size_t& got, FileError& error) {
@@ -154,7 +161,16 @@ FilePart::~FilePart() {
 
 bool FilePart::Open(const std::string& path, FileError& error) {
   struct stat info;
-  int fd = OpenRegular(path, info, error);
+  int fd = OpenRegular(AT_FDCWD, path, true, info, error);
+  if (fd < 0) return false;
+  handle_ = fd;
+  state_ = StateOf(info);
+  return true;
+}
+
+bool FilePart::OpenIn(const HeldFolder& in, const std::string& name, FileError& error) {
+  struct stat info;
+  int fd = OpenRegular(FolderOf(in), name, false, info, error);
   if (fd < 0) return false;
   handle_ = fd;
   state_ = StateOf(info);
@@ -193,9 +209,121 @@ bool ListFolder(const std::string& folder, std::vector<ListedName>& names, FileE
   return true;
 }
 
-bool RenameToNew(const std::string& from, const std::string& to, FileError& error) {
+bool MakeFolder(const std::string& path, FileError& error) {
+  if (mkdirat(AT_FDCWD, path.c_str(), 0700) == 0 ||
+      (errno == EEXIST && KindOfPath(path) == PathKind::kFolder)) {
+    return true;
+  }
+  error = SystemError(errno);
+  return false;
+}
+
+HeldFolder::~HeldFolder() { Release(); }
+
+void HeldFolder::Release() {
+  if (handle_ != -1) close(static_cast<int>(handle_));
+  handle_ = -1;
+  path_.clear();
+}
+
+bool HeldFolder::Hold(const std::string& path, FileError& error) {
+  Release();
+  int fd = openat(AT_FDCWD, path.empty() ? "." : path.c_str(),
+                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno == ENOTDIR ? ErrorOf(FileError::kNotAFile, "it is a file, not a folder")
+                             : SystemError(errno);
+    return false;
+  }
+  handle_ = fd;
+  path_ = path;
+  return true;
+}
+
+bool HeldFolder::HoldNames(const HeldFolder& root, const std::vector<std::string>& names,
+                           FileError& error) {
+  Release();
+  int fd = openat(FolderOf(root), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    error = SystemError(errno);
+    return false;
+  }
+  std::string path = root.Path();
+  for (const std::string& name : names) {
+    int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int failed = errno;
+    struct stat info;
+    if (next < 0 && (failed == ELOOP || failed == ENOTDIR) &&
+        fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+      error = S_ISLNK(info.st_mode)
+                  ? ErrorOf(FileError::kLink, "\"" + name +
+                                                  "\" on the way is a symbolic link: nothing is "
+                                                  "written through it")
+                  : ErrorOf(FileError::kNotAFile, "\"" + name + "\" on the way is no folder");
+    } else if (next < 0) {
+      error = SystemError(failed);
+    }
+    close(fd);
+    if (next < 0) return false;
+    fd = next;
+    path = JoinPath(path, name);
+  }
+  handle_ = fd;
+  path_ = path;
+  return true;
+}
+
+bool StateIn(const HeldFolder& in, const std::string& name, FileState& state, FileError& error) {
+  struct stat info;
+  if (fstatat(FolderOf(in), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    error = SystemError(errno);
+    return false;
+  }
+  if (S_ISLNK(info.st_mode)) {
+    error = ErrorOf(FileError::kLink, "it is a symbolic link, and is left as it is");
+    return false;
+  }
+  state = StateOf(info);
+  return true;
+}
+
+bool NameIsTakenIn(const HeldFolder& in, const std::string& name) {
+  struct stat info;
+  return fstatat(FolderOf(in), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool OnlyThisUserWrites(const HeldFolder& in, const std::string& name, FileError& error) {
+  struct stat info;
+  bool known = name.empty() ? fstat(FolderOf(in), &info) == 0
+                            : fstatat(FolderOf(in), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!known) {
+    error = SystemError(errno);
+    return false;
+  }
+  if (S_ISLNK(info.st_mode)) {
+    error = ErrorOf(FileError::kLink, "it is a symbolic link");
+    return false;
+  }
+  if (info.st_uid != geteuid()) {
+    error = ErrorOf(FileError::kNotOwn, "it is another user's (user " +
+                                            std::to_string(info.st_uid) + "), not yours");
+    return false;
+  }
+  if ((info.st_mode & 022) != 0) {
+    error = ErrorOf(FileError::kNotOwn, "others may write it (its mode is " +
+                                            std::to_string((info.st_mode >> 6) & 7) +
+                                            std::to_string((info.st_mode >> 3) & 7) +
+                                            std::to_string(info.st_mode & 7) + ")");
+    return false;
+  }
+  return true;
+}
+
+bool RenameToNew(const HeldFolder& in, const std::string& from, const std::string& to,
+                 FileError& error) {
+  int fd = FolderOf(in);
 #ifdef RENAME_NOREPLACE
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (renameat2(fd, from.c_str(), fd, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) {
     error = SystemError(errno);
     return false;
@@ -204,10 +332,10 @@ bool RenameToNew(const std::string& from, const std::string& to, FileError& erro
   // Where the file system cannot be asked not to replace: a second name,
   // which never replaces, then the first one goes. A folder takes no second
   // name: it moves only while nothing has the new one.
-  if (link(from.c_str(), to.c_str()) == 0) {
-    if (unlink(from.c_str()) == 0) return true;
+  if (linkat(fd, from.c_str(), fd, to.c_str(), 0) == 0) {
+    if (unlinkat(fd, from.c_str(), 0) == 0) return true;
     error = SystemError(errno);
-    unlink(to.c_str());
+    unlinkat(fd, to.c_str(), 0);
     return false;
   }
   // No second name here (FAT, or a file system in memory, that says it has
@@ -216,25 +344,27 @@ bool RenameToNew(const std::string& from, const std::string& to, FileError& erro
     error = SystemError(errno);
     return false;
   }
-  if (NameIsTaken(to)) {
+  if (NameIsTakenIn(in, to)) {
     error = SystemError(EEXIST);
     return false;
   }
-  if (rename(from.c_str(), to.c_str()) == 0) return true;
+  if (renameat(fd, from.c_str(), fd, to.c_str()) == 0) return true;
   error = SystemError(errno);
   return false;
 }
 
-bool RenameOverAnything(const std::string& from, const std::string& to, FileError& error) {
-  if (rename(from.c_str(), to.c_str()) == 0) return true;
+bool RenameOverAnything(const HeldFolder& in, const std::string& from, const std::string& to,
+                        FileError& error) {
+  if (renameat(FolderOf(in), from.c_str(), FolderOf(in), to.c_str()) == 0) return true;
   error = SystemError(errno);
   return false;
 }
 
-bool WriteNewFile(const std::string& path, const std::string& bytes, const FileState* like,
-                  FileError& error) {
+bool WriteNewFile(const HeldFolder& in, const std::string& name, const std::string& bytes,
+                  const FileState* like, FileError& error) {
   mode_t mode = like != nullptr ? static_cast<mode_t>(like->mode & 0777) : 0666;
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  int fd = openat(FolderOf(in), name.c_str(),
+                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) {
     error = SystemError(errno);
     return false;
@@ -249,27 +379,37 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, const FileS
     error = SystemError(errno);
     written = false;
   }
-  if (!written) unlink(path.c_str());
+  if (!written) unlinkat(FolderOf(in), name.c_str(), 0);
   return written;
 }
 
-bool MakeFolder(const std::string& path, FileError& error) {
-  if (mkdir(path.c_str(), 0700) == 0 ||
-      (errno == EEXIST && KindOfPath(path) == PathKind::kFolder)) {
-    return true;
+bool GiveTimeAndAttributes(const HeldFolder& in, const std::string& name, const FileState& like,
+                           FileError& error) {
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = static_cast<time_t>(like.written / 1000000000);
+  times[1].tv_nsec = static_cast<long>(like.written % 1000000000);
+  if (times[1].tv_nsec < 0) {
+    times[1].tv_sec -= 1;
+    times[1].tv_nsec += 1000000000;
   }
+  if (utimensat(FolderOf(in), name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0) return true;
   error = SystemError(errno);
   return false;
 }
 
-bool RemoveFile(const std::string& path, FileError& error) {
-  if (unlink(path.c_str()) == 0) return true;
+bool RemoveFile(const HeldFolder& in, const std::string& name, FileError& error) {
+  if (unlinkat(FolderOf(in), name.c_str(), 0) == 0) return true;
   error = SystemError(errno);
   return false;
 }
 
-PlatformStep GiveSecondName(const std::string& path, const std::string& name, FileError& error) {
-  if (link(path.c_str(), name.c_str()) == 0) return PlatformStep::kDone;
+PlatformStep GiveSecondName(const HeldFolder& in, const std::string& name,
+                            const std::string& second, FileError& error) {
+  if (linkat(FolderOf(in), name.c_str(), FolderOf(in), second.c_str(), 0) == 0) {
+    return PlatformStep::kDone;
+  }
   if (errno == EPERM || errno == ENOTSUP || errno == ENOSYS || errno == EXDEV || errno == EMLINK) {
     return PlatformStep::kNotHere;  // a file system without hard links (FAT), say
   }
@@ -277,9 +417,10 @@ PlatformStep GiveSecondName(const std::string& path, const std::string& name, Fi
   return PlatformStep::kFailed;
 }
 
-PlatformStep Exchange(const std::string& a, const std::string& b, FileError& error) {
+PlatformStep Exchange(const HeldFolder& in, const std::string& a, const std::string& b,
+                      FileError& error) {
 #ifdef RENAME_EXCHANGE
-  if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) {
+  if (renameat2(FolderOf(in), a.c_str(), FolderOf(in), b.c_str(), RENAME_EXCHANGE) == 0) {
     return PlatformStep::kDone;
   }
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
@@ -287,7 +428,7 @@ PlatformStep Exchange(const std::string& a, const std::string& b, FileError& err
     return PlatformStep::kFailed;
   }
 #else
-  (void)a, (void)b, (void)error;
+  (void)in, (void)a, (void)b, (void)error;
 #endif
   return PlatformStep::kNotHere;
 }
@@ -296,10 +437,4 @@ unsigned long ThisProcessNumber() { return static_cast<unsigned long>(getpid());
 
 bool MayBeReplaced(const FileState&, FileError&) { return true; }
 
-void FlushFolderOf(const std::string& path) {
-  std::string folder = FolderPartOf(path);
-  int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
+void FlushFolder(const HeldFolder& in) { fsync(FolderOf(in)); }

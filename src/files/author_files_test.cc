@@ -8,12 +8,21 @@
 
 #include <algorithm>
 
+#include "author_files_platform.h"
+#include "file_controls.h"
 #include "test_folder.h"
 
 namespace {
 
 class AuthorFilesTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    ResetFileCalls();
+    FileError error;
+    ASSERT_TRUE(held_.Hold(folder_.Path(), error)) << error.words;
+  }
+  void TearDown() override { ResetFileCalls(); }
+
   std::string At(const std::string& name) const { return JoinPath(folder_.Path(), name); }
   std::vector<std::string> Names() const {
     std::vector<ListedName> listed;
@@ -37,6 +46,7 @@ class AuthorFilesTest : public ::testing::Test {
   }
 
   TestFolder folder_;
+  HeldFolder held_;
 };
 
 TEST_F(AuthorFilesTest, ReadsAFileWholeWithinItsBound) {
@@ -110,11 +120,11 @@ TEST_F(AuthorFilesTest, RenamesNeverOverAnything) {
   ASSERT_EQ(symlink("nowhere", At("link").c_str()), 0);
   FileError error;
   for (const char* taken : {"file", "folder", "link"}) {
-    EXPECT_FALSE(RenameToNew(At("my setup.exe"), At(taken), error)) << taken;
+    EXPECT_FALSE(RenameToNew(held_, "my setup.exe", taken, error)) << taken;
     EXPECT_EQ(error.kind, FileError::kTaken) << taken;
   }
   EXPECT_EQ(folder_.Read("file"), "a file");
-  ASSERT_TRUE(RenameToNew(At("my setup.exe"), At("my_setup.exe"), error)) << error.words;
+  ASSERT_TRUE(RenameToNew(held_, "my setup.exe", "my_setup.exe", error)) << error.words;
   EXPECT_EQ(folder_.Read("my_setup.exe"), "the program");
   EXPECT_FALSE(NameIsTaken(At("my setup.exe")));
 }
@@ -126,14 +136,18 @@ TEST_F(AuthorFilesTest, WritesANewFileOnlyWhereNothingIs) {
   ASSERT_EQ(chmod(At("outside").c_str(), 0600), 0);
   ASSERT_EQ(symlink(At("outside").c_str(), At("planted").c_str()), 0);
   FileError error;
-  EXPECT_FALSE(WriteNewFile(At("planted"), "the disc's", nullptr, error));
+  EXPECT_FALSE(WriteNewFile(held_, "planted", "the disc's", nullptr, error));
   EXPECT_EQ(error.kind, FileError::kTaken);
   EXPECT_EQ(folder_.Read("outside"), "someone else's");
-  mode_t mask = umask(022);
-  EXPECT_TRUE(WriteNewFile(At("new.inf"), "bytes", nullptr, error)) << error.words;
-  umask(mask);
-  EXPECT_EQ(folder_.Read("new.inf"), "bytes");
-  EXPECT_EQ(ModeOf("new.inf"), 0644u);
+  // Without a file to stand for, the mode is the user's own default.
+  for (mode_t mask : {022, 077, 002}) {
+    std::string name = "new" + std::to_string(mask) + ".inf";
+    mode_t was = umask(mask);
+    EXPECT_TRUE(WriteNewFile(held_, name, "bytes", nullptr, error)) << error.words;
+    umask(was);
+    EXPECT_EQ(folder_.Read(name), "bytes");
+    EXPECT_EQ(ModeOf(name), 0666u & ~mask) << "umask " << mask;
+  }
 }
 
 // The file written has the mode of the one it stands for, whatever the
@@ -144,7 +158,7 @@ TEST_F(AuthorFilesTest, ANewFileTakesTheModeOfTheOneItStandsFor) {
   FileRead read = Read("autorun.inf");
   mode_t mask = umask(077);
   FileError error;
-  EXPECT_TRUE(WriteNewFile(At("like.inf"), "new", &read.state, error)) << error.words;
+  EXPECT_TRUE(WriteNewFile(held_, "like.inf", "new", &read.state, error)) << error.words;
   umask(mask);
   EXPECT_EQ(ModeOf("like.inf"), 0664u);
 }
@@ -170,7 +184,7 @@ TEST_P(ReplaceModeTest, KeepsTheModeOfTheFileAndOfItsCopy) {
   Replaced done;
   FileError error;
   bool replaced =
-      ReplaceWhole(At("autorun.inf"), read, "[autorun]\r\nopen=setup.exe\r\n", done, error);
+      ReplaceWhole(held_, "autorun.inf", read, "[autorun]\r\nopen=setup.exe\r\n", done, error);
   umask(mask);
   ASSERT_TRUE(replaced) << error.words;
   EXPECT_EQ(done.kept_as, "autorun.inf.bak");
@@ -186,7 +200,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplaceModeTest,
                          ::testing::Values(ModeCase{"shared", 0664, 022},
                                            ModeCase{"private", 0600, 0},
                                            ModeCase{"read_only", 0444, 022},
-                                           ModeCase{"umask_of_all", 0644, 0777}),
+                                           ModeCase{"umask_of_all", 0644, 0777},
+                                           ModeCase{"setgid", 02664, 022},
+                                           ModeCase{"sticky", 01644, 022}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Names taken by anything send the copy on to the next free name.
@@ -198,7 +214,7 @@ TEST_F(AuthorFilesTest, AKeptCopyTakesNoNameThatIsTaken) {
   FileRead read = Read("autorun.inf");
   Replaced done;
   FileError error;
-  ASSERT_TRUE(ReplaceWhole(At("autorun.inf"), read, "new", done, error)) << error.words;
+  ASSERT_TRUE(ReplaceWhole(held_, "autorun.inf", read, "new", done, error)) << error.words;
   EXPECT_EQ(done.kept_as, "autorun.inf.bak4");
   EXPECT_EQ(folder_.Read("autorun.inf.bak4"), "old");
   EXPECT_EQ(KindOfPath(At("autorun.inf.bak")), PathKind::kFolder);
@@ -209,27 +225,33 @@ TEST_F(AuthorFilesTest, AKeptCopyTakesNoNameThatIsTaken) {
 // there stays.
 TEST_F(AuthorFilesTest, ANameOfItsOwnThatIsTakenIsPassedBy) {
   folder_.Write("autorun.inf", "old");
-  std::string planted = TemporaryNameBeside(At("autorun.inf"), "autorun.inf.launch", 0);
-  folder_.Write(LastPartOf(planted), "planted");
+  std::string planted = TemporaryName("autorun.inf.launch", 0);
+  folder_.Write(planted, "planted");
   FileRead read = Read("autorun.inf");
   Replaced done;
   FileError error;
-  ASSERT_TRUE(ReplaceWhole(At("autorun.inf"), read, "new", done, error)) << error.words;
+  ASSERT_TRUE(ReplaceWhole(held_, "autorun.inf", read, "new", done, error)) << error.words;
   EXPECT_EQ(folder_.Read("autorun.inf"), "new");
-  EXPECT_EQ(folder_.Read(LastPartOf(planted)), "planted");
+  EXPECT_EQ(folder_.Read(planted), "planted");
   EXPECT_EQ(Names().size(), 3u);
 }
 
-// autorun.inf that is a link: the file it leads to stays as it is.
-TEST_F(AuthorFilesTest, ALinkIsReplacedAndWhatItLeadsToStays) {
+// autorun.inf that is a link is left as it is, and so is what it leads to.
+TEST_F(AuthorFilesTest, ALinkIsLeftAsItIs) {
   folder_.Write("outside.inf", "old");
   ASSERT_EQ(symlink(At("outside.inf").c_str(), At("autorun.inf").c_str()), 0);
   FileRead read = Read("autorun.inf");
   Replaced done;
   FileError error;
-  ASSERT_TRUE(ReplaceWhole(At("autorun.inf"), read, "new", done, error)) << error.words;
+  EXPECT_FALSE(ReplaceWhole(held_, "autorun.inf", read, "new", done, error));
+  EXPECT_EQ(error.kind, FileError::kLink) << error.words;
   EXPECT_EQ(folder_.Read("outside.inf"), "old");
-  EXPECT_EQ(folder_.Read("autorun.inf"), "new");
+  folder_.Write("made.tmp", "new");
+  EXPECT_FALSE(PutInPlace(held_, "made.tmp", "autorun.inf", &read, false, error));
+  EXPECT_EQ(error.kind, FileError::kLink) << error.words;
+  EXPECT_FALSE(ReadWholeIn(held_, "autorun.inf", 100, read, error));
+  EXPECT_EQ(error.kind, FileError::kLink);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"autorun.inf", "made.tmp", "outside.inf"}));
 }
 
 // What changes after the read: saved in place, or as a new file in its
@@ -252,7 +274,7 @@ TEST_P(ReplaceChangedTest, ReplacesNothingThatChangedSinceItWasRead) {
   c.change(At("autorun.inf"));
   Replaced done;
   FileError error;
-  EXPECT_FALSE(ReplaceWhole(At("autorun.inf"), read, "fixed", done, error));
+  EXPECT_FALSE(ReplaceWhole(held_, "autorun.inf", read, "fixed", done, error));
   EXPECT_EQ(error.kind, c.now != nullptr ? FileError::kChanged : FileError::kSystem) << error.words;
   if (c.now != nullptr) {
     EXPECT_EQ(folder_.Read("autorun.inf"), c.now);
@@ -273,8 +295,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  "edit"},
                       ChangeCase{"saved_as_a_new_file",
                                  [](const std::string& path) {
-                                   FileError error;
-                                   ASSERT_TRUE(WriteNewFile(path + ".new", "read", nullptr, error));
+                                   FILE* file = fopen((path + ".new").c_str(), "w");
+                                   fputs("read", file);
+                                   fclose(file);
                                    ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
                                  },
                                  "read"},
@@ -298,7 +321,7 @@ TEST_F(AuthorFilesTest, KeepsTheOwnerOfTheFile) {
   FileRead read = Read("autorun.inf");
   Replaced done;
   FileError error;
-  ASSERT_TRUE(ReplaceWhole(At("autorun.inf"), read, "new", done, error)) << error.words;
+  ASSERT_TRUE(ReplaceWhole(held_, "autorun.inf", read, "new", done, error)) << error.words;
   for (const char* name : {"autorun.inf", "autorun.inf.bak"}) {
     struct stat info;
     ASSERT_EQ(stat(At(name).c_str(), &info), 0);
@@ -315,20 +338,251 @@ TEST_F(AuthorFilesTest, PutsAFileInPlaceOnlyAsAsked) {
   FileRead read = Read("OUT.exe");
   folder_.Write("made.tmp", "new launcher");
   FileError error;
-  EXPECT_FALSE(PutInPlace(At("made.tmp"), At("OUT.exe"), nullptr, false, error));
+  EXPECT_FALSE(PutInPlace(held_, "made.tmp", "OUT.exe", nullptr, false, error));
   EXPECT_EQ(error.kind, FileError::kTaken);
   folder_.Write("OUT.exe", "changed");
-  EXPECT_FALSE(PutInPlace(At("made.tmp"), At("OUT.exe"), &read, false, error));
+  EXPECT_FALSE(PutInPlace(held_, "made.tmp", "OUT.exe", &read, false, error));
   EXPECT_EQ(error.kind, FileError::kChanged);
   EXPECT_EQ(folder_.Read("OUT.exe"), "changed");
   EXPECT_EQ(folder_.Read("made.tmp"), "new launcher");
   read = Read("OUT.exe");
-  ASSERT_TRUE(PutInPlace(At("made.tmp"), At("OUT.exe"), &read, false, error)) << error.words;
+  ASSERT_TRUE(PutInPlace(held_, "made.tmp", "OUT.exe", &read, false, error)) << error.words;
   EXPECT_EQ(folder_.Read("OUT.exe"), "new launcher");
   folder_.Write("made.tmp", "forced");
-  ASSERT_TRUE(PutInPlace(At("made.tmp"), At("OUT.exe"), nullptr, true, error)) << error.words;
+  ASSERT_TRUE(PutInPlace(held_, "made.tmp", "OUT.exe", nullptr, true, error)) << error.words;
   EXPECT_EQ(folder_.Read("OUT.exe"), "forced");
   EXPECT_EQ(Names(), std::vector<std::string>{"OUT.exe"});
+}
+
+// Run as root, a file of the user's own whose group is another keeps that group.
+TEST_F(AuthorFilesTest, KeepsTheGroupOfTheUsersOwnFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root gives a file any group";
+  folder_.Write("autorun.inf", "old");
+  ASSERT_EQ(chown(At("autorun.inf").c_str(), geteuid(), 65534), 0);
+  FileRead read = Read("autorun.inf");
+  Replaced done;
+  FileError error;
+  ASSERT_TRUE(ReplaceWhole(held_, "autorun.inf", read, "new", done, error)) << error.words;
+  struct stat info;
+  ASSERT_EQ(stat(At("autorun.inf").c_str(), &info), 0);
+  EXPECT_EQ(info.st_gid, 65534u);
+}
+
+// A folder under the one held is reached one folder at a time, and never
+// through a link: one on the way is said, and nothing is written there.
+TEST_F(AuthorFilesTest, AFolderUnderTheOneHeldIsReachedWithoutALink) {
+  TestFolder elsewhere;
+  elsewhere.Write("my setup.exe", "someone else's");
+  folder_.MakeFolder("disc/real");
+  ASSERT_EQ(symlink(elsewhere.Path().c_str(), At("disc/sub").c_str()), 0);
+  folder_.Write("disc/file", "a file");
+  HeldFolder disc, under;
+  FileError error;
+  ASSERT_TRUE(disc.HoldUnder(held_, "disc", error)) << error.words;
+  EXPECT_EQ(disc.Path(), At("disc"));
+  EXPECT_FALSE(under.HoldUnder(disc, "sub", error));
+  EXPECT_EQ(error.kind, FileError::kLink) << error.words;
+  EXPECT_NE(error.words.find("\"sub\""), std::string::npos) << error.words;
+  EXPECT_FALSE(under.HoldUnder(held_, "disc/sub", error));
+  EXPECT_EQ(error.kind, FileError::kLink);
+  EXPECT_FALSE(under.HoldUnder(disc, "file", error));
+  EXPECT_EQ(error.kind, FileError::kNotAFile);
+  for (const char* outside : {"..", "disc/../..", ".", "disc//real", "/etc"}) {
+    EXPECT_FALSE(under.HoldUnder(held_, outside, error)) << outside;
+  }
+  EXPECT_EQ(elsewhere.Read("my setup.exe"), "someone else's");
+  ASSERT_TRUE(under.HoldUnder(held_, "disc/real", error)) << error.words;
+  EXPECT_TRUE(WriteNewFile(under, "new.exe", "x", nullptr, error)) << error.words;
+  EXPECT_EQ(folder_.Read("disc/real/new.exe"), "x");
+}
+
+// A folder held stays the one reached: a link put in its place meanwhile
+// leads no write elsewhere.
+TEST_F(AuthorFilesTest, ALinkPlantedMeanwhileLeadsNoWriteElsewhere) {
+  TestFolder elsewhere;
+  elsewhere.Write("my setup.exe", "someone else's");
+  folder_.Write("sub/my setup.exe", "the disc's");
+  HeldFolder sub;
+  FileError error;
+  ASSERT_TRUE(sub.HoldUnder(held_, "sub", error)) << error.words;
+  ASSERT_EQ(rename(At("sub").c_str(), At("moved").c_str()), 0);
+  ASSERT_EQ(symlink(elsewhere.Path().c_str(), At("sub").c_str()), 0);
+  ASSERT_TRUE(RenameToNew(sub, "my setup.exe", "my_setup.exe", error)) << error.words;
+  EXPECT_EQ(elsewhere.Read("my setup.exe"), "someone else's");
+  EXPECT_EQ(folder_.Read("moved/my_setup.exe"), "the disc's");
+}
+
+// What only this user may write is trusted; a file others may write, or
+// another user's, is not, nor a link.
+TEST_F(AuthorFilesTest, TellsWhatOnlyThisUserWrites) {
+  folder_.Write("own", "x");
+  folder_.Write("shared", "x");
+  ASSERT_EQ(chmod(At("own").c_str(), 0600), 0);
+  ASSERT_EQ(chmod(At("shared").c_str(), 0620), 0);
+  ASSERT_EQ(symlink(At("own").c_str(), At("link").c_str()), 0);
+  ASSERT_EQ(chmod(folder_.Path().c_str(), 0700), 0);
+  FileError error;
+  EXPECT_TRUE(OnlyThisUserWrites(held_, "", error)) << error.words;
+  EXPECT_TRUE(OnlyThisUserWrites(held_, "own", error)) << error.words;
+  EXPECT_FALSE(OnlyThisUserWrites(held_, "shared", error));
+  EXPECT_EQ(error.kind, FileError::kNotOwn);
+  EXPECT_FALSE(OnlyThisUserWrites(held_, "link", error));
+  EXPECT_EQ(error.kind, FileError::kLink);
+  ASSERT_EQ(chmod(folder_.Path().c_str(), 0777), 0);
+  EXPECT_FALSE(OnlyThisUserWrites(held_, "", error));
+  ASSERT_EQ(chmod(folder_.Path().c_str(), 0700), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(At("own").c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(OnlyThisUserWrites(held_, "own", error));
+    EXPECT_NE(error.words.find("another user's"), std::string::npos) << error.words;
+  }
+}
+
+// A file put back gets the time it was written.
+TEST_F(AuthorFilesTest, GivesAFileItsTime) {
+  folder_.Write("old.exe", "x");
+  FileState like;
+  like.written = 978307200LL * 1000000000 + 5;  // 2001
+  FileError error;
+  ASSERT_TRUE(GiveTimeAndAttributes(held_, "old.exe", like, error)) << error.words;
+  FileState state;
+  ASSERT_TRUE(StateIn(held_, "old.exe", state, error));
+  EXPECT_EQ(state.written, like.written);
+}
+
+// The file flushed before it takes the old one's place, and the folder
+// after, each at its step.
+TEST_F(AuthorFilesTest, TheNewFileIsOnTheDiskBeforeItTakesThePlace) {
+  folder_.Write("autorun.inf", "old");
+  FileRead read = Read("autorun.inf");
+  Replaced done;
+  FileError error;
+  ResetFileCalls();
+  ASSERT_TRUE(ReplaceWhole(held_, "autorun.inf", read, "new", done, error)) << error.words;
+  std::string made = TemporaryName("autorun.inf.launch", 0);
+  const std::vector<std::string>& log = FileCallLog();
+  auto at = [&log](const std::string& line) {
+    return std::find(log.begin(), log.end(), line) - log.begin();
+  };
+  std::string folder = LastPartOf(folder_.Path());
+  ASSERT_LT(at("sync " + made), static_cast<long>(log.size())) << ::testing::PrintToString(log);
+  EXPECT_LT(at("sync " + made), at("exchange " + made + " autorun.inf"));
+  EXPECT_LT(at("exchange " + made + " autorun.inf"), at("sync " + folder));
+}
+
+// Where the file system gives no second name and renames over what is
+// there (FAT), each step's failure ends as its own: a name taken meanwhile
+// stands, the file read is kept; a rename refused puts the file read back.
+class ReplaceOnFatTest : public AuthorFilesTest {
+ protected:
+  void SetUp() override {
+    AuthorFilesTest::SetUp();
+    FailFileCall(FileCall::kLink, "", EPERM, 1000);
+    FailFileCall(FileCall::kRenameToNew, "", EINVAL, 1000);
+    FailFileCall(FileCall::kExchange, "", EINVAL, 1000);
+    folder_.Write("autorun.inf", "read");
+    read_ = Read("autorun.inf");
+  }
+  FileRead read_;
+  Replaced done_;
+  FileError error_;
+};
+
+TEST_F(ReplaceOnFatTest, ReplacesByMovingTheFileAside) {
+  ASSERT_TRUE(ReplaceWhole(held_, "autorun.inf", read_, "new", done_, error_)) << error_.words;
+  EXPECT_EQ(folder_.Read("autorun.inf"), "new");
+  EXPECT_EQ(folder_.Read("autorun.inf.bak"), "read");
+}
+
+TEST_F(ReplaceOnFatTest, ANameTakenMeanwhileStands) {
+  BeforeFileCall(FileCall::kRenameToNew, "autorun.inf",
+                 [this] { folder_.Write("autorun.inf", "saved meanwhile"); });
+  EXPECT_FALSE(ReplaceWhole(held_, "autorun.inf", read_, "new", done_, error_));
+  EXPECT_EQ(error_.kind, FileError::kChanged) << error_.words;
+  EXPECT_EQ(done_.kept_as, "autorun.inf.bak");
+  EXPECT_EQ(folder_.Read("autorun.inf"), "saved meanwhile");
+  EXPECT_EQ(folder_.Read("autorun.inf.bak"), "read");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"autorun.inf", "autorun.inf.bak"}));
+}
+
+TEST_F(ReplaceOnFatTest, ARenameRefusedPutsTheFileBack) {
+  BeforeFileCall(FileCall::kRename, "autorun.inf.bak", [] {
+    FailFileCall(FileCall::kRename, "autorun.inf", EIO, 1);
+  });
+  EXPECT_FALSE(ReplaceWhole(held_, "autorun.inf", read_, "new", done_, error_));
+  EXPECT_EQ(error_.kind, FileError::kSystem) << error_.words;
+  EXPECT_EQ(error_.number, static_cast<unsigned long>(EIO));
+  EXPECT_EQ(folder_.Read("autorun.inf"), "read");
+  EXPECT_EQ(Names(), std::vector<std::string>{"autorun.inf"});
+}
+
+// Where the names are swapped at once: a file saved just before the swap,
+// as a new file in the place, stands, and the file read is kept; another
+// run's replacement that kept the file read already leaves no second copy;
+// a swap refused leaves the file as it was.
+TEST_F(AuthorFilesTest, ASaveJustBeforeTheSwapStands) {
+  folder_.Write("autorun.inf", "read");
+  FileRead read = Read("autorun.inf");
+  BeforeFileCall(FileCall::kExchange, "autorun.inf", [this] {
+    folder_.Write("saved.tmp", "saved meanwhile");
+    ASSERT_EQ(rename(At("saved.tmp").c_str(), At("autorun.inf").c_str()), 0);
+  });
+  Replaced done;
+  FileError error;
+  EXPECT_FALSE(ReplaceWhole(held_, "autorun.inf", read, "new", done, error));
+  EXPECT_EQ(error.kind, FileError::kChanged) << error.words;
+  EXPECT_EQ(done.kept_as, "autorun.inf.bak");
+  EXPECT_EQ(folder_.Read("autorun.inf"), "saved meanwhile");
+  EXPECT_EQ(folder_.Read("autorun.inf.bak"), "read");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"autorun.inf", "autorun.inf.bak"}));
+}
+
+TEST_F(AuthorFilesTest, AnotherRunsReplacementKeepsTheOneCopy) {
+  folder_.Write("autorun.inf", "read");
+  FileRead read = Read("autorun.inf");
+  BeforeFileCall(FileCall::kExchange, "autorun.inf", [this] {
+    ASSERT_EQ(link(At("autorun.inf").c_str(), At("autorun.inf.bak2").c_str()), 0);
+    folder_.Write("theirs.tmp", "their fix");
+    ASSERT_EQ(rename(At("theirs.tmp").c_str(), At("autorun.inf").c_str()), 0);
+  });
+  Replaced done;
+  FileError error;
+  EXPECT_FALSE(ReplaceWhole(held_, "autorun.inf", read, "new", done, error));
+  EXPECT_EQ(error.kind, FileError::kChanged) << error.words;
+  EXPECT_EQ(folder_.Read("autorun.inf"), "their fix");
+  EXPECT_EQ(folder_.Read("autorun.inf.bak2"), "read");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"autorun.inf", "autorun.inf.bak2"}));
+}
+
+TEST_F(AuthorFilesTest, ASwapRefusedLeavesTheFileAsItWas) {
+  folder_.Write("autorun.inf", "read");
+  FileRead read = Read("autorun.inf");
+  FailFileCall(FileCall::kExchange, "autorun.inf", EIO);
+  Replaced done;
+  FileError error;
+  EXPECT_FALSE(ReplaceWhole(held_, "autorun.inf", read, "new", done, error));
+  EXPECT_EQ(error.number, static_cast<unsigned long>(EIO));
+  EXPECT_EQ(folder_.Read("autorun.inf"), "read");
+  EXPECT_EQ(Names(), std::vector<std::string>{"autorun.inf"});
+}
+
+// An editor that had the file open writes to it after the swap: what it
+// wrote is kept, and said to be.
+TEST_F(AuthorFilesTest, AFileWrittenToAsItIsReplacedIsSaidToBe) {
+  folder_.Write("autorun.inf", "read");
+  FileRead read = Read("autorun.inf");
+  FILE* editor = fopen(At("autorun.inf").c_str(), "r+");
+  ASSERT_NE(editor, nullptr);
+  BeforeFileCall(FileCall::kSync, LastPartOf(folder_.Path()), [editor] {
+    fputs("edit", editor);
+    fclose(editor);
+  });
+  Replaced done;
+  FileError error;
+  ASSERT_TRUE(ReplaceWhole(held_, "autorun.inf", read, "new", done, error)) << error.words;
+  EXPECT_TRUE(done.written_meanwhile);
+  EXPECT_EQ(folder_.Read("autorun.inf"), "new");
+  EXPECT_EQ(folder_.Read("autorun.inf.bak"), "edit");
 }
 
 TEST(PathPartsTest, TakesPathsApartAsTheyAreWritten) {
@@ -340,9 +594,10 @@ TEST(PathPartsTest, TakesPathsApartAsTheyAreWritten) {
   EXPECT_EQ(FolderPartOf("disc/sub/setup.exe"), "disc/sub");
   EXPECT_EQ(FolderPartOf("/setup.exe"), "/");
   EXPECT_EQ(FolderPartOf("setup.exe"), "");
-  EXPECT_NE(TemporaryNameBeside("disc/autorun.inf", "launch-stamp", 0),
-            TemporaryNameBeside("disc/autorun.inf", "launch-stamp", 1));
-  EXPECT_EQ(FolderPartOf(TemporaryNameBeside("disc/autorun.inf", "launch-stamp", 0)), "disc");
+  EXPECT_NE(TemporaryName("launch-stamp", 0), TemporaryName("launch-stamp", 1));
+  EXPECT_TRUE(IsPlainName(TemporaryName("launch-stamp", 0)));
+  for (const char* name : {"", ".", "..", "sub/x", "/x"}) EXPECT_FALSE(IsPlainName(name)) << name;
+  EXPECT_TRUE(IsPlainName("..x"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The author's files on Windows, by its UTF-16 calls: GetLastError's numbers
 // and the system's words for them.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
 
 #include "author_files.h"
 #include "author_files_platform.h"
@@ -42,18 +44,27 @@ FileState StateOf(const BY_HANDLE_FILE_INFORMATION& information) {
                            information.ftLastWriteTime.dwLowDateTime);
   state.mode = information.dwFileAttributes;
   state.links = information.nNumberOfLinks;
+  state.regular =
+      (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
   return state;
 }
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+FileError LinkError() {
+  return ErrorOf(FileError::kLink, "it is a symbolic link or a junction, and is left as it is");
+}
+
 // The regular file at `path`, opened to read, and what it is; null for
-// anything else: a folder, a device (CON, a pipe), which is never read.
-HANDLE OpenRegular(const std::string& path, BY_HANDLE_FILE_INFORMATION& information,
+// anything else: a folder, a device (CON, a pipe), which is never read, and
+// a link where `follow` is false.
+HANDLE OpenRegular(const std::string& path, bool follow, BY_HANDLE_FILE_INFORMATION& information,
                    FileError& error) {
   std::wstring wide = PathOf(path);
-  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  HANDLE file = CreateFileW(
+      wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT),
+      nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     DWORD number = GetLastError();
     DWORD attributes = GetFileAttributesW(wide.c_str());
@@ -74,7 +85,53 @@ HANDLE OpenRegular(const std::string& path, BY_HANDLE_FILE_INFORMATION& informat
     CloseHandle(file);
     return nullptr;
   }
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !follow) {
+    error = LinkError();
+    CloseHandle(file);
+    return nullptr;
+  }
   return file;
+}
+
+// The file or folder `path` opened for `access`, a link there not followed;
+// what it is in `information`.
+HANDLE OpenItself(const std::string& path, DWORD access, DWORD share,
+                  BY_HANDLE_FILE_INFORMATION& information, FileError& error) {
+  HANDLE file = CreateFileW(PathOf(path).c_str(), access, share, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    error = LastError();
+    return nullptr;
+  }
+  if (!GetFileInformationByHandle(file, &information)) {
+    error = LastError();
+    CloseHandle(file);
+    return nullptr;
+  }
+  return file;
+}
+
+std::string PathIn(const HeldFolder& in, const std::string& name) {
+  return JoinPath(in.Path(), name);
+}
+
+// The user a file should belong to, to be this user's own: the user itself,
+// or the owner its new files get (the Administrators, run as one).
+bool IsThisUser(PSID owner) {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  bool own = false;
+  for (TOKEN_INFORMATION_CLASS kind : {TokenUser, TokenOwner}) {
+    DWORD size = 0;
+    GetTokenInformation(token, kind, nullptr, 0, &size);
+    std::string buffer(size, '\0');
+    if (size == 0 || !GetTokenInformation(token, kind, buffer.data(), size, &size)) continue;
+    PSID sid = kind == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
+                                 : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
+    own = own || EqualSid(sid, owner);
+  }
+  CloseHandle(token);
+  return own;
 }
 
 // `length` bytes of `file` from `at` into `out`; how many there were.
@@ -149,9 +206,18 @@ FilePart::~FilePart() {
   if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
 
+bool FilePart::OpenIn(const HeldFolder& in, const std::string& name, FileError& error) {
+  BY_HANDLE_FILE_INFORMATION information;
+  HANDLE file = OpenRegular(PathIn(in, name), false, information, error);
+  if (file == nullptr) return false;
+  handle_ = reinterpret_cast<intptr_t>(file);
+  state_ = StateOf(information);
+  return true;
+}
+
 bool FilePart::Open(const std::string& path, FileError& error) {
   BY_HANDLE_FILE_INFORMATION information;
-  HANDLE file = OpenRegular(path, information, error);
+  HANDLE file = OpenRegular(path, true, information, error);
   if (file == nullptr) return false;
   handle_ = reinterpret_cast<intptr_t>(file);
   state_ = StateOf(information);
@@ -190,14 +256,134 @@ bool ListFolder(const std::string& folder, std::vector<ListedName>& names, FileE
   return true;
 }
 
-bool RenameToNew(const std::string& from, const std::string& to, FileError& error) {
-  if (MoveFileExW(PathOf(from).c_str(), PathOf(to).c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+bool MakeFolder(const std::string& path, FileError& error) {
+  if (CreateDirectoryW(PathOf(path).c_str(), nullptr)) return true;
+  DWORD number = GetLastError();
+  if (number == ERROR_ALREADY_EXISTS && KindOfPath(path) == PathKind::kFolder) return true;
+  error = SystemError(number);
+  return false;
+}
+
+// A folder is held open without the right to delete it shared: while it is
+// held, no one renames it, or puts a link in its place.
+constexpr DWORD kShareHeld = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+HeldFolder::~HeldFolder() { Release(); }
+
+void HeldFolder::Release() {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  for (intptr_t folder : on_the_way_) CloseHandle(reinterpret_cast<HANDLE>(folder));
+  handle_ = -1;
+  on_the_way_.clear();
+  path_.clear();
+}
+
+bool HeldFolder::Hold(const std::string& path, FileError& error) {
+  Release();
+  HANDLE folder = CreateFileW(PathOf(path).c_str(), FILE_READ_ATTRIBUTES, kShareHeld, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) {
+    error = LastError();
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(folder, &information) ||
+      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    error = ErrorOf(FileError::kNotAFile, "it is a file, not a folder");
+    CloseHandle(folder);
+    return false;
+  }
+  handle_ = reinterpret_cast<intptr_t>(folder);
+  path_ = path;
+  return true;
+}
+
+bool HeldFolder::HoldNames(const HeldFolder& root, const std::vector<std::string>& names,
+                           FileError& error) {
+  if (!Hold(root.Path(), error)) return false;
+  std::string path = root.Path();
+  for (const std::string& name : names) {
+    path = JoinPath(path, name);
+    BY_HANDLE_FILE_INFORMATION information;
+    HANDLE folder = OpenItself(path, FILE_READ_ATTRIBUTES, kShareHeld, information, error);
+    if (folder == nullptr) {
+      Release();
+      return false;
+    }
+    on_the_way_.push_back(reinterpret_cast<intptr_t>(folder));
+    DWORD attributes = information.dwFileAttributes;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      error = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0
+                  ? ErrorOf(FileError::kLink, "\"" + name +
+                                                  "\" on the way is a symbolic link or a "
+                                                  "junction: nothing is written through it")
+                  : ErrorOf(FileError::kNotAFile, "\"" + name + "\" on the way is no folder");
+      Release();
+      return false;
+    }
+  }
+  path_ = path;
+  return true;
+}
+
+bool StateIn(const HeldFolder& in, const std::string& name, FileState& state, FileError& error) {
+  BY_HANDLE_FILE_INFORMATION information;
+  HANDLE file = OpenItself(PathIn(in, name), 0, kShareAll, information, error);
+  if (file == nullptr) return false;
+  CloseHandle(file);
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    error = LinkError();
+    return false;
+  }
+  state = StateOf(information);
+  return true;
+}
+
+bool NameIsTakenIn(const HeldFolder& in, const std::string& name) {
+  return GetFileAttributesW(PathOf(PathIn(in, name)).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool OnlyThisUserWrites(const HeldFolder& in, const std::string& name, FileError& error) {
+  BY_HANDLE_FILE_INFORMATION information;
+  HANDLE file = OpenItself(name.empty() ? in.Path() : PathIn(in, name), READ_CONTROL, kShareAll,
+                           information, error);
+  if (file == nullptr) return false;
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  DWORD result = GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                                 nullptr, nullptr, &descriptor);
+  CloseHandle(file);
+  if (result != ERROR_SUCCESS) {
+    error = SystemError(result);
+    return false;
+  }
+  bool own = owner != nullptr && IsThisUser(owner);
+  LocalFree(descriptor);
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    error = LinkError();
+    return false;
+  }
+  if (!own) {
+    error = ErrorOf(FileError::kNotOwn, "it is another user's, not yours");
+    return false;
+  }
+  return true;
+}
+
+bool RenameToNew(const HeldFolder& in, const std::string& from, const std::string& to,
+                 FileError& error) {
+  if (MoveFileExW(PathOf(PathIn(in, from)).c_str(), PathOf(PathIn(in, to)).c_str(),
+                  MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
   error = LastError();
   return false;
 }
 
-bool RenameOverAnything(const std::string& from, const std::string& to, FileError& error) {
-  if (MoveFileExW(PathOf(from).c_str(), PathOf(to).c_str(),
+bool RenameOverAnything(const HeldFolder& in, const std::string& from, const std::string& to,
+                        FileError& error) {
+  if (MoveFileExW(PathOf(PathIn(in, from)).c_str(), PathOf(PathIn(in, to)).c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;
   }
@@ -205,9 +391,9 @@ bool RenameOverAnything(const std::string& from, const std::string& to, FileErro
   return false;
 }
 
-bool WriteNewFile(const std::string& path, const std::string& bytes, const FileState* like,
-                  FileError& error) {
-  std::wstring wide = PathOf(path);
+bool WriteNewFile(const HeldFolder& in, const std::string& name, const std::string& bytes,
+                  const FileState* like, FileError& error) {
+  std::wstring wide = PathOf(PathIn(in, name));
   HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -247,27 +433,45 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, const FileS
   return written;
 }
 
-bool MakeFolder(const std::string& path, FileError& error) {
-  if (CreateDirectoryW(PathOf(path).c_str(), nullptr)) return true;
-  DWORD number = GetLastError();
-  if (number == ERROR_ALREADY_EXISTS && KindOfPath(path) == PathKind::kFolder) return true;
-  error = SystemError(number);
+bool GiveTimeAndAttributes(const HeldFolder& in, const std::string& name, const FileState& like,
+                           FileError& error) {
+  std::wstring wide = PathOf(PathIn(in, name));
+  HANDLE file = CreateFileW(wide.c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    error = LastError();
+    return false;
+  }
+  FILETIME written;
+  written.dwLowDateTime = static_cast<DWORD>(static_cast<uint64_t>(like.written));
+  written.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(like.written) >> 32);
+  bool timed = SetFileTime(file, nullptr, nullptr, &written) != 0;
+  if (!timed) error = LastError();
+  CloseHandle(file);
+  if (!timed) return false;
+  DWORD attributes = like.mode & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                  FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+  if (SetFileAttributesW(wide.c_str(), attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL)) {
+    return true;
+  }
+  error = LastError();
   return false;
 }
 
-bool RemoveFile(const std::string& path, FileError& error) {
-  if (DeleteFileW(PathOf(path).c_str())) return true;
+bool RemoveFile(const HeldFolder& in, const std::string& name, FileError& error) {
+  if (DeleteFileW(PathOf(PathIn(in, name)).c_str())) return true;
   error = LastError();
   return false;
 }
 
 // Windows' editors hold a file open while they save it, which keeps it from
 // being renamed meanwhile: the file moves aside and back as it is replaced.
-PlatformStep GiveSecondName(const std::string&, const std::string&, FileError&) {
+PlatformStep GiveSecondName(const HeldFolder&, const std::string&, const std::string&,
+                            FileError&) {
   return PlatformStep::kNotHere;
 }
 
-PlatformStep Exchange(const std::string&, const std::string&, FileError&) {
+PlatformStep Exchange(const HeldFolder&, const std::string&, const std::string&, FileError&) {
   return PlatformStep::kNotHere;
 }
 
@@ -281,6 +485,6 @@ bool MayBeReplaced(const FileState& state, FileError& error) {
   return false;
 }
 
-void FlushFolderOf(const std::string&) {
+void FlushFolder(const HeldFolder&) {
   // Each rename is written through (MOVEFILE_WRITE_THROUGH).
 }

@@ -3,6 +3,8 @@
 // as __real_X), and the desktop's calls, which are the stand-in's alone.
 #include "host_controls.h"
 
+#include "file_controls.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -181,6 +183,7 @@ HANDLE OpenThroughStandIn(const std::string& utf8, DWORD access, DWORD share, DW
 }  // namespace
 
 void ResetHostPlatform() {
+  ResetFileCalls();
   for (const auto& [handle, file] : State().open_files) {
     if (file.memory == nullptr) REAL(CloseHandle)(handle);
   }
