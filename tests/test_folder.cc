@@ -21,8 +21,19 @@ TestFolder::~TestFolder() {
 void TestFolder::Write(const std::string& relative, const std::string& bytes) const {
   std::filesystem::path file = std::filesystem::path(path_) / relative;
   std::filesystem::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary);
+  WritePath(file.string(), bytes);
+}
+
+void TestFolder::WritePath(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string TestFolder::ReadPath(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 std::vector<std::string> TestFolder::Names() const {
@@ -39,10 +50,7 @@ void TestFolder::MakeFolder(const std::string& relative) const {
 }
 
 std::string TestFolder::Read(const std::string& relative) const {
-  std::ifstream in(std::filesystem::path(path_) / relative, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return ReadPath((std::filesystem::path(path_) / relative).string());
 }
 
 void HostPlatformTest::SetUp() {

@@ -26,6 +26,9 @@ class TestFolder {
   std::string Read(const std::string& relative) const;
   /// Every name in it, folders' names too, relative to it, in order.
   std::vector<std::string> Names() const;
+  /// The bytes of the file at `path`, anywhere; and `bytes` written there.
+  static std::string ReadPath(const std::string& path);
+  static void WritePath(const std::string& path, const std::string& bytes);
 
  private:
   std::string path_;

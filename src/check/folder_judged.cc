@@ -55,7 +55,9 @@ std::string JudgeTheLauncher(CheckedFolder& folder, const std::string& launcher_
       // The kit's own launcher, copied in, where the kit holds one.
       FixLine copy;
       std::string kit = KitLauncher();
-      if (!kit.empty() && launcher_name.find_first_of("\\/:") == std::string::npos) {
+      bool name_alone = launcher_name.find_first_of("\\/:") == std::string::npos;
+      if (!name_alone) fix = "give the launcher's file name alone, as launch.exe, not a path";
+      if (!kit.empty() && name_alone) {
         copy.where = FixLine::kCopiesLauncher;
         copy.copy_from = kit;
         copy.copy_to = launcher_name;

@@ -79,6 +79,11 @@ CheckOptions ParseCheckOptions(const std::vector<std::string>& arguments) {
     switch (given.id) {
       case kLauncher:
         if (given.value.empty()) return UsageError("--launcher needs a name");
+        // The launcher stands in FOLDER: a path would name another folder's.
+        if (given.value.find_first_of("\\/:") != std::string::npos) {
+          return UsageError("--launcher wants the launcher's file name in FOLDER, as Start.exe, "
+                            "not the path '" + given.value + "'");
+        }
         options.launcher = given.value;
         options.launcher_given = true;
         break;
