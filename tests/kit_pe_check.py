@@ -14,7 +14,7 @@ from pe_check import (MANIFEST_NS, MANIFEST_SETTINGS, RT_MANIFEST, RT_VERSION, P
 
 # DLLs of every Windows since Vista: the C runtime of Windows itself among them.
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "ole32.dll",
-               "comctl32.dll", "comdlg32.dll", "imagehlp.dll", "msvcrt.dll"}
+               "comctl32.dll", "comdlg32.dll", "imagehlp.dll", "msvcrt.dll", "advapi32.dll"}
 IMAGE_FILE_MACHINE_I386, SUBSYSTEM_WINDOWS_GUI = 0x14C, 2
 
 

@@ -10,8 +10,6 @@
 #include "runtime_error.h"
 #include "windows_calls.h"
 
-/// FOLDER (as given) made whole, as an author writes it: E:\, E:\Диск.
-std::string FolderMadeWhole(const std::string& folder);
 
 /// How the launcher would name its folder to Windows, as this machine tells.
 enum class FolderRoute {

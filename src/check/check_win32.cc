@@ -59,14 +59,6 @@ std::basic_string<WCHAR> LauncherPathForCheck(const FolderName& folder,
   return std::basic_string<WCHAR>(path.units, path.length);
 }
 
-std::string FolderMadeWhole(const std::string& folder) {
-  WidePath full = FullPathOf(folder);
-  // A folder below a drive's root without its last backslash, as authors write it.
-  size_t length = full.length;
-  if (length > 3 && full.units[length - 1] == '\\') --length;
-  return Utf8OfUtf16(WideName(full.units, length));
-}
-
 std::string KitLauncher() {
   WidePath program = ModulePath();
   std::string launcher =

@@ -57,16 +57,33 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
   return folder + kPathSeparator + name;
 }
 
-std::string LastPartOf(const std::string& path) {
+namespace {
+
+// Where `path` divides into its folder and its last part: its last
+// separator, or, on Windows, the colon of a drive without one (S:name.exe
+// is name.exe in the current folder of S:); npos when it does not.
+size_t CutOf(const std::string& path) {
   size_t cut = path.find_last_of(std::string(1, kPathSeparator) + "/");
+  if (cut == std::string::npos && kPathSeparator == '\\' && path.size() > 2 && path[1] == ':') {
+    return 1;
+  }
+  return cut;
+}
+
+}  // namespace
+
+std::string LastPartOf(const std::string& path) {
+  size_t cut = CutOf(path);
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 std::string FolderPartOf(const std::string& path) {
-  size_t cut = path.find_last_of(std::string(1, kPathSeparator) + "/");
+  size_t cut = CutOf(path);
   if (cut == std::string::npos) return "";
   // The root keeps its separator: "/" and "E:\" are folders, "" and "E:" are not.
   bool root = cut == 0 || (cut == 2 && path[1] == ':');
+  // A drive alone (S:name.exe) is the current folder of that drive.
+  if (cut == 1 && path[1] == ':') return path.substr(0, 2);
   return path.substr(0, root ? cut + 1 : cut);
 }
 

@@ -86,6 +86,10 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 std::string LastPartOf(const std::string& path);
 std::string FolderPartOf(const std::string& path);
 
+/// FOLDER (as given) made whole, as an author writes it: E:\, E:\Диск,
+/// /media/disc.
+std::string FolderMadeWhole(const std::string& folder);
+
 /// A name as the seam spells it, in UTF-16 as Windows compares it, and back.
 WideName WideOfName(const std::string& name);
 std::string NameOfWide(const WideName& wide);

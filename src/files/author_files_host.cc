@@ -433,6 +433,32 @@ PlatformStep Exchange(const HeldFolder& in, const std::string& a, const std::str
   return PlatformStep::kNotHere;
 }
 
+std::string FolderMadeWhole(const std::string& folder) {
+  std::string whole = folder;
+  if (whole.empty() || whole[0] != '/') {
+    char here[4096];
+    if (getcwd(here, sizeof here) == nullptr) return folder;
+    whole = std::string(here) + "/" + whole;
+  }
+  // "." and ".." worked out, and no slash twice or at the end, as the path
+  // reads to a person.
+  std::vector<std::string> parts;
+  for (size_t at = 0; at <= whole.size();) {
+    size_t end = whole.find('/', at);
+    if (end == std::string::npos) end = whole.size();
+    std::string part = whole.substr(at, end - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    at = end + 1;
+  }
+  std::string made;
+  for (const std::string& part : parts) made += "/" + part;
+  return made.empty() ? "/" : made;
+}
+
 unsigned long ThisProcessNumber() { return static_cast<unsigned long>(getpid()); }
 
 bool MayBeReplaced(const FileState&, FileError&) { return true; }

@@ -475,6 +475,17 @@ PlatformStep Exchange(const HeldFolder&, const std::string&, const std::string&,
   return PlatformStep::kNotHere;
 }
 
+std::string FolderMadeWhole(const std::string& folder) {
+  std::wstring given = PathOf(folder);
+  DWORD size = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+  std::wstring full(size + 1, L'\0');
+  DWORD length = GetFullPathNameW(given.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return folder;
+  // A folder below a drive's root without its last backslash, as authors write it.
+  if (length > 3 && full[length - 1] == L'\\') --length;
+  return Utf8OfUtf16(WideName(full.data(), length));
+}
+
 unsigned long ThisProcessNumber() { return GetCurrentProcessId(); }
 
 bool MayBeReplaced(const FileState& state, FileError& error) {

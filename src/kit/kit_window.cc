@@ -15,7 +15,7 @@
 #include "kit_words.h"
 #include "launcher_program.h"
 #include "stamp_dialog.h"
-#include "undo.h"
+#include "folder_change.h"
 #include "utf8.h"
 
 namespace {
@@ -49,7 +49,7 @@ struct Job {
   std::vector<std::string> done;  // said first, under the action's name
   std::string folder, launcher;
   bool launcher_given = false;
-  std::vector<std::string> remove;  // Fix all: the launchers that go (`launcher` stays)
+  std::vector<JudgedLauncher> remove;  // Fix all: the launchers that go (`launcher` stays)
   HWND window = nullptr;
   CheckProgress* progress = nullptr;
   // What came of it.
@@ -313,15 +313,16 @@ void FixAll(KitWindow& kit) {
   Job* job = new Job;
   job->kind = Job::kFix;
   job->action = "Fix all";
-  const std::vector<std::string>& launchers = kit.run.report.folder.launchers;
+  const CheckReport::Folder& judged = kit.run.report.folder;
+  const std::vector<std::string>& launchers = judged.launchers;
   if (launchers.size() > 1) {
     std::string keep;
     if (!ChooseLauncherToKeep(kit.window, launchers, keep)) {
       delete job;
       return;
     }
-    for (const std::string& launcher : launchers) {
-      if (launcher != keep) job->remove.push_back(launcher);
+    for (size_t i = 0; i < launchers.size() && i < judged.launcher_states.size(); ++i) {
+      if (launchers[i] != keep) job->remove.push_back({launchers[i], judged.launcher_states[i]});
     }
     job->launcher = keep;
     job->launcher_given = true;

@@ -18,7 +18,7 @@
 #include "stamp_file.h"
 #include "stamp_resources.h"
 #include "stamp_run.h"
-#include "undo.h"
+#include "folder_change.h"
 #include "utf8.h"
 
 namespace {
@@ -221,6 +221,27 @@ bool SameName(const std::string& a, const std::string& b) {
                               static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
 }
 
+// The launcher under its old name, `current`, once `name` is written: one
+// launcher on a disc, if the author agrees, removed as a step of `change`.
+// What came of it, in words.
+std::string RemoveTheOldLauncher(HWND window, const std::string& folder, const std::string& name,
+                                 const std::string& current, FolderChange& change) {
+  std::wstring question = Utf16OfUtf8<std::wstring>(
+      name + " is written. Remove the old " + current +
+      " from the folder? A disc should hold one launcher.");
+  if (MessageBoxW(window, question.c_str(), L"Make the launcher",
+                  MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) != IDYES) {
+    return "kept " + current + " beside it: keep one launcher";
+  }
+  FileRead old;
+  FileError error;
+  if (!ReadWhole(JoinPath(folder, current), kLargestLauncher, old, error) ||
+      !change.Remove(current, old, error)) {
+    return current + " could not be removed: " + error.words;
+  }
+  return "removed " + current;
+}
+
 // Writes the launcher as the fields say; false, with why in the dialog,
 // when it cannot be written.
 bool Write(StampDialog& dialog) {
@@ -255,72 +276,23 @@ bool Write(StampDialog& dialog) {
   }
   if (version_changed) options.version = version;
   options.version_emptied = version.empty() && CarriesTheKitsVersion(dialog.carries);
-  // The launcher there before, for Undo to put back.
-  FileRead before;
-  FileError error;
-  bool was_there = KindOfPath(options.output) == PathKind::kFile &&
-                   ReadWhole(options.output, kLargestLauncher, before, error);
-  StampDone done = StampLauncher(options);
+  // One change: the launcher written, and the old one removed if the author
+  // agrees; Undo takes both back.
+  FolderChange change(folder, "the launcher was made");
+  StampDone done = StampLauncher(options, change);
   if (done.failure.failed()) return refuse(0, "Not written: " + done.failure.why + ".");
-  UndoJournal undo{folder, "the launcher was made", {}};
-  std::string no_undo;
-  FileRead written;
-  UndoStep step;
-  if (!ReadWhole(options.output, kLargestLauncher, written, error)) {
-    no_undo = "the launcher written cannot be read back: " + error.words;
-  } else if (!was_there) {
-    if (RecordStep(UndoStep::kMade, options.output, "", &written.bytes, step)) {
-      undo.steps.push_back(step);
-    }
-  } else {
-    std::string kept = KeepForUndo(folder, before.bytes, no_undo);
-    if (!kept.empty() &&
-        RecordStep(UndoStep::kReplaced, options.output, kept, &written.bytes, step)) {
-      undo.steps.push_back(step);
-    }
-  }
   dialog.outcome.written = true;
   dialog.outcome.name = name;
   dialog.outcome.said.push_back(done.said);
   for (const std::string& warning : done.warnings) dialog.outcome.said.push_back(warning);
-  // The launcher under its old name: one launcher on a disc, if the author agrees.
   const std::string& current = dialog.request->current;
-  std::string old = folder + (!folder.empty() && folder.back() == '\\' ? "" : "\\") + current;
-  if (!SameName(name, current) && IsLauncherAt(old)) {
-    std::wstring question =
-        Utf16OfUtf8<std::wstring>(name + " is written. Remove the old " + current +
-                                  " from the folder? A disc should hold one launcher.");
-    if (MessageBoxW(window, question.c_str(), L"Make the launcher",
-                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES) {
-      FileRead gone;
-      std::string kept;
-      if (no_undo.empty() && ReadWhole(old, kLargestLauncher, gone, error)) {
-        kept = KeepForUndo(folder, gone.bytes, no_undo);
-      }
-      if (RemoveFile(old, error)) {
-        dialog.outcome.said.push_back("removed " + current);
-        if (!kept.empty()) {
-          UndoStep removed;
-          removed.kind = UndoStep::kRemoved;
-          removed.path = FolderMadeWhole(old);
-          removed.other = kept;
-          undo.steps.push_back(removed);
-        }
-      } else {
-        if (!kept.empty()) RemoveFile(kept, error);
-        dialog.outcome.said.push_back(current + " could not be removed: " + error.words);
-      }
-    } else {
-      dialog.outcome.said.push_back("kept " + current + " beside it: keep one launcher");
-    }
+  if (!SameName(name, current) && IsLauncherAt(JoinPath(folder, current))) {
+    dialog.outcome.said.push_back(RemoveTheOldLauncher(window, folder, name, current, change));
   }
-  if (no_undo.empty() && !undo.steps.empty() && SaveJournal(undo, no_undo)) {
-    dialog.outcome.said.push_back(
-        "Undo puts the launcher back as it was, while nothing in the "
-        "folder changes");
-  } else if (!no_undo.empty()) {
-    dialog.outcome.said.push_back("this cannot be undone: " + no_undo);
-  }
+  std::string no_undo = change.Commit();
+  dialog.outcome.said.push_back(
+      no_undo.empty() ? "Undo puts the launcher back as it was, while nothing in the folder changes"
+                      : "this cannot be undone: " + no_undo);
   return true;
 }
 

@@ -20,13 +20,34 @@ namespace {
 constexpr char kName[] = "launch-stamp";
 
 int Stamp(const StampOptions& options) {
-  StampDone done = StampLauncher(options);
+  FolderChange change(OutputFolder(options), "the launcher was stamped");
+  StampDone done = StampLauncher(options, change);
   if (done.failure.failed()) {
     Complain(kName, done.failure.why);
     return done.failure.code;
   }
+  std::string no_undo = change.Commit();
   WriteText(OutputStream::kStandardOutput, "launch-stamp: " + VisibleText(done.said) + "\n");
   for (const std::string& warning : done.warnings) Complain(kName, "warning: " + warning);
+  if (!no_undo.empty()) Complain(kName, "it cannot be undone: " + no_undo);
+  return kStamped;
+}
+
+// OUTPUT's folder as it was before the last change the kit made there.
+int Undo(const StampOptions& options) {
+  UndoDone done = UndoLast(OutputFolder(options));
+  for (const std::string& said : done.said) {
+    WriteText(OutputStream::kStandardOutput, "launch-stamp --undo: " + VisibleText(said) + "\n");
+  }
+  if (!done.refused.empty()) {
+    Complain(kName, done.refused);
+    return kNothingUndone;
+  }
+  if (!done.failure.empty()) {
+    Complain(kName, done.failure +
+                        (done.said.empty() ? "; nothing is undone" : "; what is said above is undone"));
+    return kFailed;
+  }
   return kStamped;
 }
 
@@ -96,6 +117,8 @@ int Run(const std::vector<std::string>& arguments) {
                            options.error, kFailed);
     case StampOptions::kShow:
       return Show(options);
+    case StampOptions::kUndo:
+      return Undo(options);
     case StampOptions::kStamp:
       break;
   }

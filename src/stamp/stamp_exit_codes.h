@@ -9,6 +9,7 @@
 constexpr int kStamped = 0;
 constexpr int kRefused = 1;  // the input, the icon or OUTPUT is not what it must be
 constexpr int kFailed = 2;   // a Windows call or a file failed
+constexpr int kNothingUndone = 8;  // --undo: nothing to undo, or the folder changed since
 constexpr int kUsageError = kToolUsageError;
 
 struct StampExitCodeMeaning {
@@ -22,6 +23,7 @@ inline constexpr StampExitCodeMeaning kStampExitCodes[] = {
      "refused (INPUT not a whole launcher, the icon no icon or picture Windows shows, INPUT "
      "signed, OUTPUT there and no launcher)"},
     {kFailed, "a file could not be read or written"},
+    {kNothingUndone, "nothing undone (no change to undo, or the folder changed since)"},
     {kUsageError,
      "a wrong command line (an empty value, names too long, no language "
      "Windows knows)"},

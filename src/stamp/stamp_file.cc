@@ -5,9 +5,15 @@
 #include <imagehlp.h>
 
 #include "console.h"
+#include "icon_file.h"
+#include "launcher_program.h"
 #include "utf8.h"
 
 namespace {
+
+// The most a stamped copy may hold: a launcher, and an icon as large as any
+// twice over.
+constexpr uint64_t kLargestStamped = kLargestLauncher + 2 * kLargestIconFile;
 
 // The temporary file while it stands, and an interruption: Ctrl+C,
 // Ctrl+Break or the console closed. The console's handler runs on a thread
@@ -89,16 +95,16 @@ BOOL WINAPI OnInterruption(DWORD) {
   return FALSE;
 }
 
-// A temporary file beside `output` that holds `bytes`, made anew:
-// launch-stamp-PID-N.tmp, a name an author knows when one is found. Empty
-// when none can be made. Each name is told to `interruption` before the file
-// is made, so that none stands unknown to it.
-std::string WriteTemporaryBeside(const std::string& output, const std::string& bytes,
-                                 Interruption& interruption, FileError& error) {
+// A temporary file in `beside` (OUTPUT's folder) that holds `bytes`, made
+// anew: launch-stamp-PID-N.tmp, a name an author knows when one is found.
+// Empty when none can be made. Each name is told to `interruption` before
+// the file is made, so that none stands unknown to it.
+std::string WriteTemporaryIn(const HeldFolder& beside, const std::string& bytes,
+                             Interruption& interruption, FileError& error) {
   for (unsigned attempt = 0; attempt < 1000; ++attempt) {
-    std::string name = TemporaryNameBeside(output, "launch-stamp", attempt);
-    interruption.Stands(Utf16OfUtf8<std::wstring>(name));
-    if (WriteNewFile(name, bytes, nullptr, error)) return name;
+    std::string name = TemporaryName("launch-stamp", attempt);
+    interruption.Stands(Utf16OfUtf8<std::wstring>(JoinPath(beside.Path(), name)));
+    if (WriteNewFile(beside, name, bytes, nullptr, error)) return name;
     interruption.Stands(std::wstring());
     if (error.kind != FileError::kTaken) return std::string();
   }
@@ -177,17 +183,22 @@ bool WriteChecksum(const std::wstring& path, size_t offset) {
 
 }  // namespace
 
-Failure WriteStampedCopy(const std::string& input, const std::string& output, bool drop_signature,
-                         const std::vector<PeResource>& resources, size_t checksum_offset,
-                         const FileRead* replaced, bool force) {
+Failure StampedBytes(const std::string& input, const std::string& output, bool drop_signature,
+                     const std::vector<PeResource>& resources, size_t checksum_offset,
+                     std::string& stamped) {
   Interruption& interruption = TheInterruption();
   SetConsoleCtrlHandler(OnInterruption, TRUE);
   FileError error;
-  std::string made = WriteTemporaryBeside(output, input, interruption, error);
+  HeldFolder beside;
+  std::string folder = FolderPartOf(output);
+  std::string made;
+  if (beside.Hold(folder.empty() ? "." : folder, error)) {
+    made = WriteTemporaryIn(beside, input, interruption, error);
+  }
   if (made.empty()) {
     return {kFailed, "cannot write the copy beside " + output + ": " + error.words};
   }
-  std::wstring temporary = Utf16OfUtf8<std::wstring>(made);
+  std::wstring temporary = Utf16OfUtf8<std::wstring>(JoinPath(beside.Path(), made));
   // Each step, unless an interruption came before it.
   auto go_on = [&interruption] { return !interruption.Asked(); };
   Failure written;
@@ -201,11 +212,11 @@ Failure WriteStampedCopy(const std::string& input, const std::string& output, bo
     interruption.Gone(true);
     ExitProcess(STATUS_CONTROL_C_EXIT);
   }
-  if (!written.failed() && !PutInPlace(made, output, replaced, force, error)) {
-    written = {kFailed, error.kind == FileError::kChanged
-                            ? output + " " + error.words + ": nothing is written over it"
-                            : "cannot write " + output + ": " + error.words};
+  FileRead read;
+  if (!written.failed() && !ReadWholeIn(beside, made, kLargestStamped, read, error)) {
+    written = {kFailed, "cannot read the stamped copy back: " + error.words};
   }
-  interruption.Gone(written.failed());
+  stamped = std::move(read.bytes);
+  interruption.Gone(true);
   return written;
 }

@@ -10,6 +10,7 @@
 const char kStampUsage[] =
     "usage: launch-stamp [OPTION]... INPUT OUTPUT\n"
     "       launch-stamp [OPTION]... --in-place INPUT\n"
+    "       launch-stamp --undo OUTPUT\n"
     "Writes OUTPUT, a copy of the launcher INPUT (launch.exe) that carries the\n"
     "icon, names and version given; everything else stays as it is. Its\n"
     "OriginalFilename becomes OUTPUT's name; with any name given, the kit's own\n"
@@ -33,12 +34,16 @@ const char kStampUsage[] =
     "  --drop-signature       stamp a signed INPUT, whose signature is then lost\n"
     "  --show                 print the names, version and icon INPUT carries, and\n"
     "                         stop: launch-stamp --show INPUT\n"
+    "  --undo                 put OUTPUT's folder back as it was before the last\n"
+    "                         change the kit made there (this stamp, say), while\n"
+    "                         nothing in it changed since: launch-stamp --undo OUTPUT\n"
     "  --help                 print this help and stop\n"
     "  --version              print launch-stamp's version and stop\n"
     "\n"
     "OUTPUT is written through a temporary file beside it (launch-stamp-*.tmp),\n"
     "so that a failure or Ctrl+C leaves nothing half-written. An OUTPUT that is there is\n"
-    "replaced only when it is a launcher itself, or with --force.\n";
+    "replaced only when it is a launcher itself, or with --force, and is kept\n"
+    "for --undo.\n";
 
 std::string StampUsage() { return kStampUsage + WrappedWords(StampExitCodesInWords(), 78); }
 
@@ -54,6 +59,7 @@ enum OptionId {
   kProductVersion,
   kLanguage,
   kShow,
+  kUndo,
   kInPlace,
   kForce,
   kDropSignature,
@@ -71,6 +77,7 @@ const std::vector<OptionRule> kOptions = {
     {"product-version", 0, true, kProductVersion},
     {"language", 0, true, kLanguage},
     {"show", 0, false, kShow},
+    {"undo", 0, false, kUndo},
     {"in-place", 0, false, kInPlace},
     {"force", 0, false, kForce},
     {"drop-signature", 0, false, kDropSignature},
@@ -237,6 +244,9 @@ StampOptions ParseStampOptions(const std::vector<std::string>& arguments) {
       case kShow:
         options.action = StampOptions::kShow;
         break;
+      case kUndo:
+        options.action = StampOptions::kUndo;
+        break;
       case kInPlace:
         options.in_place = true;
         break;
@@ -258,6 +268,11 @@ StampOptions ParseStampOptions(const std::vector<std::string>& arguments) {
   if (options.action == StampOptions::kShow) {
     if (parsed.operands.size() != 1) return UsageError("--show takes INPUT alone");
     options.input = parsed.operands[0];
+    return options;
+  }
+  if (options.action == StampOptions::kUndo) {
+    if (parsed.operands.size() != 1) return UsageError("--undo takes OUTPUT alone");
+    options.output = parsed.operands[0];
     return options;
   }
   if (parsed.operands.size() != (options.in_place ? 1u : 2u)) {

@@ -8,7 +8,7 @@
 
 /// What the command line asks for.
 struct StampOptions {
-  enum Action { kStamp, kShow, kHelp, kVersion, kUsageError };
+  enum Action { kStamp, kShow, kUndo, kHelp, kVersion, kUsageError };
   Action action = kStamp;
   std::string icon;  // the .ico or .png file; empty: the icons stay as they are
   /// The version information's strings to set: key, and text as given.
@@ -28,7 +28,7 @@ struct StampOptions {
 
 /// Reads `arguments` (without the program's name, in UTF-8), as
 /// command_line.h reads them: [OPTION]... INPUT OUTPUT, [OPTION]...
-/// --in-place INPUT, or --show INPUT. An option that takes a value may not
+/// --in-place INPUT, --show INPUT, or --undo OUTPUT. An option that takes a value may not
 /// take an empty one. A word written as an option of another habit (/icon,
 /// -icon=FILE) is named as such, with the option meant.
 StampOptions ParseStampOptions(const std::vector<std::string>& arguments);

@@ -93,7 +93,9 @@ TEST(ParseStampOptionsTest, SaysWhatIsWrong) {
       {{"--language=1ru", "a", "b"}, kLanguageWanted + "'1ru'"},
       {{"--language=" + std::string(85, 'a'), "a", "b"},
        kLanguageWanted + "'" + std::string(85, 'a') + "'"},
-      {{"--show", "a", "b"}, "--show takes INPUT alone"}};
+      {{"--show", "a", "b"}, "--show takes INPUT alone"},
+      {{"--undo"}, "--undo takes OUTPUT alone"},
+      {{"--undo", "a", "b"}, "--undo takes OUTPUT alone"}};
   for (const auto& c : cases) {
     StampOptions options = ParseStampOptions(c.arguments);
     EXPECT_EQ(options.action, StampOptions::kUsageError);
@@ -140,6 +142,9 @@ TEST(ParseStampOptionsTest, LanguageProductVersionAndShow) {
   options = ParseStampOptions({"--show", "Start.exe"});
   ASSERT_EQ(options.action, StampOptions::kShow) << options.error;
   EXPECT_EQ(options.input, "Start.exe");
+  options = ParseStampOptions({"--undo", "E:\\Start.exe"});
+  ASSERT_EQ(options.action, StampOptions::kUndo) << options.error;
+  EXPECT_EQ(options.output, "E:\\Start.exe");
   // A path is no option of another habit, on either system.
   options = ParseStampOptions({"/discs/launch.exe", "/discs/Start.exe"});
   ASSERT_EQ(options.action, StampOptions::kStamp) << options.error;

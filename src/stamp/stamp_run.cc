@@ -289,7 +289,12 @@ std::string Dotted(const uint16_t (&numbers)[4]) {
 
 }  // namespace
 
-StampDone StampLauncher(const StampOptions& given) {
+std::string OutputFolder(const StampOptions& options) {
+  std::string folder = FolderPartOf(options.output);
+  return FolderMadeWhole(folder.empty() ? "." : folder);
+}
+
+StampDone StampLauncher(const StampOptions& given, FolderChange& change) {
   StampOptions options = given;
   if (Failure failure = NumberTheLanguage(options); failure.failed()) return Refused(failure);
   VersionChanges changes;
@@ -329,11 +334,35 @@ StampDone StampLauncher(const StampOptions& given) {
                                      " bytes it can hold: shorten " + LongestOption(options)});
   }
   const PeResource& old_version = *FindPeResource(pe, kResourceVersion, 1);
+  std::string copy;
   Failure written =
-      WriteStampedCopy(input.bytes, options.output, is_signed,
-                       StampedResources(pe, old_version, stamped, icons, options.language),
-                       pe.checksum_offset, replaced, options.force);
+      StampedBytes(input.bytes, options.output, is_signed,
+                   StampedResources(pe, old_version, stamped, icons, options.language),
+                   pe.checksum_offset, copy);
   if (written.failed()) return {written, "", {}};
+  // Whatever --force writes over is kept for Undo as a launcher is.
+  FileRead forced;
+  FileError error;
+  if (replaced == nullptr && options.force && NameIsTaken(options.output)) {
+    if (!ReadWhole(options.output, kLargestLauncher, forced, error)) {
+      return Refused({kFailed, "cannot read " + options.output + " to keep it for undo: " +
+                                   error.words + "; nothing is written over it"});
+    }
+    replaced = &forced;
+  }
+  std::string name = LastPartOf(options.output);
+  Replaced done_replaced;
+  bool placed = replaced != nullptr ? change.Replace(name, *replaced, copy,
+                                                     FolderChange::Keep::kForUndo, done_replaced,
+                                                     error)
+                                    : change.Make(name, copy, error);
+  if (!placed) {
+    return Refused({kFailed, error.kind == FileError::kChanged
+                                 ? options.output + " " + error.words + ": nothing is written over it"
+                             : error.kind == FileError::kTaken
+                                 ? options.output + " was made meanwhile: nothing is written over it"
+                                 : "cannot write " + options.output + ": " + error.words});
+  }
   StampDone done{Failure(), WhatWasWritten(options, icons, emptied, product_numbers), {}};
   if (!EndsWithExe(FileNameOf(options.output))) {
     done.warnings.push_back(options.output +

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console.h"
+#include "folder_change.h"
 #include "stamp_options.h"
 
 /// What a stamp came to.
@@ -18,10 +19,14 @@ struct StampDone {
   std::vector<std::string> warnings;  // said beside a stamp written
 };
 
+/// OUTPUT's folder, made whole: the folder of the change that writes it.
+std::string OutputFolder(const StampOptions& options);
+
 /// Checks what `options` give (the icon, INPUT, OUTPUT) and writes the
-/// stamped copy, as launch-stamp does: never over a file that is no
-/// launcher (unless `force`), through a temporary file beside OUTPUT.
-StampDone StampLauncher(const StampOptions& options);
+/// stamped copy, as launch-stamp does, as a step of `change` (a change in
+/// OutputFolder): never over a file that is no launcher (unless `force`),
+/// the file it replaces kept for Undo.
+StampDone StampLauncher(const StampOptions& options, FolderChange& change);
 
 /// What a launcher carries: its names, versions, language and icon.
 struct LauncherCarries {

@@ -234,6 +234,28 @@ def main():
                 problems.append(f"{len(images)} icon images, not the one of one.ico")
         results.record("a new icon over an old one, in place", problems)
 
+        # Undone: a launcher stamped in place is as it was again, bytes and
+        # time; then there is nothing more to undo.
+        undone = os.path.join(work, "undone.exe")
+        shutil.copy(os.path.join(work, "stamped.exe"), undone)
+        os.utime(undone, (978307200, 978307200))
+        was = open(undone, "rb").read()
+        problems = []
+        code = stamp("--in-place", "--company=Undone", "S:\\undone.exe")
+        if code != 0 or open(undone, "rb").read() == was:
+            problems.append(f"the stamp in place: exit code {code}")
+        code, out, err = stamp.run(["--undo", "S:\\undone.exe"])
+        if code != 0 or open(undone, "rb").read() != was:
+            problems.append(f"--undo: exit code {code}, {out!r} {err!r}")
+        if int(os.stat(undone).st_mtime) != 978307200:
+            problems.append(f"--undo gave it the time {os.stat(undone).st_mtime}")
+        if "undone.exe" not in out or "as it was again" not in out:
+            problems.append(f"--undo said {out!r}")
+        code, out, err = stamp.run(["--undo", "S:\\undone.exe"])
+        if code != 8 or "nothing to undo" not in err:
+            problems.append(f"--undo again: exit code {code}, {err!r}")
+        results.record("--undo puts a launcher stamped in place back, and only once", problems)
+
         # The stamped launcher still runs, and launches.
         results.record("the stamped launcher launches",
                        launch_problems(wine, os.path.join(work, "stamped.exe"), "/from-stamped",
