@@ -14,6 +14,7 @@
 #include "encoding.h"
 #include "fix_apply.h"
 #include "fix_lines.h"
+#include "listed.h"
 #include "folder_judged.h"
 #include "line_warnings.h"
 #include "plan.h"
@@ -48,6 +49,10 @@ struct FolderCheck {
   /// or as a fix tried would leave it (`trying`).
   const std::string* as_if = nullptr;
   bool trying = false;
+  /// The OPEN line the author chose among several that compete (0: none).
+  ReportLine meant_open = 0;
+  /// Each header of the file as read, and whether it is [autorun]'s.
+  std::vector<std::pair<ReportLine, bool>> headers;
 
   /// The bytes of autorun.inf the check reads.
   const std::string& Settings() const { return as_if != nullptr ? *as_if : settings.bytes; }
@@ -84,7 +89,8 @@ void OfferSavingForTheLauncher(FolderCheck& check, CheckReport& report) {
                              "spell every letter of it); it then reads";
   if (check.trying) return;
   FolderCheck saved_check{check.folder, check.app_folder, check.launcher, FileRead(),
-                          true,         FoundName(),      &saved,         true};
+                          true,         FoundName(),      &saved,         true,
+                          0,            {}};
   CheckReport before_saved;
   before_saved.folder = report.folder;
   CheckReport after = CheckFolderUnsorted(saved_check, std::move(before_saved));
@@ -140,7 +146,15 @@ bool BringsNoTrap(const CheckReport& report, const CheckWarning& answered,
 // result keeps the launch and brings no new trap. Nothing is written.
 enum class FixTried { kHolds, kChangesTheLaunch, kBringsATrap, kUntried };
 
-FixTried TryFix(FolderCheck& check, const CheckReport& report, const CheckWarning& warning) {
+// The OPEN a fix makes the entry, where there was none: its line as the file
+// numbers it before the fix, and what it holds.
+struct FixOpens {
+  ReportLine line = 0;
+  std::string value;
+};
+
+FixTried TryFix(FolderCheck& check, const CheckReport& report, const CheckWarning& warning,
+                FixOpens& opens) {
   const FixLine& fix = warning.fix_line;
   std::vector<ReportLine> origins;
   std::string fixed = WithFix(check.Settings(), fix, &origins);
@@ -165,7 +179,8 @@ FixTried TryFix(FolderCheck& check, const CheckReport& report, const CheckWarnin
     return FixTried::kChangesTheLaunch;
   }
   FolderCheck tried{check.folder, check.app_folder, check.launcher, FileRead(),
-                    true,         FoundName(),      as_if,          true};
+                    true,         FoundName(),      as_if,          true,
+                    0,            {}};
   CheckReport before_tried;
   before_tried.folder = report.folder;
   CheckReport after = CheckFolderUnsorted(tried, std::move(before_tried));
@@ -180,6 +195,12 @@ FixTried TryFix(FolderCheck& check, const CheckReport& report, const CheckWarnin
                     : !anew && !BringsNoTrap(report, warning, origins, after)
                         ? FixTried::kBringsATrap
                         : FixTried::kHolds;
+  if (report.entry_line == 0 && after.entry_line != 0) {
+    // A line the fix wrote stands for the one it moved, or the one it answers.
+    ReportLine origin = after.entry_line <= origins.size() ? origins[after.entry_line - 1] : 0;
+    opens.line = origin != 0 ? origin : fix.moves_from != 0 ? fix.moves_from : fix.line;
+    opens.value = after.value;
+  }
   names.TakeBackRenames(renames);
   return result;
 }
@@ -194,22 +215,107 @@ std::string FixInWords(const CheckReport& report, const FixLine& fix) {
       return "written anew so, autorun.inf";
     case FixLine::kCopiesLauncher:
       return "with " + fix.copy_to + " copied in, the folder";
+    case FixLine::kBefore:
+    case FixLine::kAfter:
+      return "with " + Named(report, fix.text) + " added " +
+             (fix.where == FixLine::kBefore ? "before" : "after") + " line " +
+             std::to_string(fix.line) + ", the file";
     default:
       return "written as " + Named(report, fix.text) + ", this line";
   }
+}
+
+// True when line `line` stands under a header of [autorun] in the file as
+// read: an OPEN the author plainly meant.
+bool UnderTheHeader(const FolderCheck& check, ReportLine line) {
+  bool under = false;
+  for (const auto& [header, wanted] : check.headers) {
+    if (header < line) under = wanted;
+  }
+  return under;
+}
+
+// A fix that holds and makes an OPEN the entry where there was none.
+struct SelectingFix {
+  CheckWarning* warning;
+  FixOpens opens;
+};
+
+// Where fixes would each make another OPEN the entry, none is written on a
+// guess: the one under the [autorun] header, where one is, or the one the
+// author chose, keeps its fixes; else none does, and the report names them.
+void JudgeCompetingOpens(const FolderCheck& check, CheckReport& report,
+                         std::vector<SelectingFix>& selecting) {
+  std::vector<FixOpens> opens;
+  for (const SelectingFix& each : selecting) {
+    bool known = std::any_of(opens.begin(), opens.end(), [&each](const FixOpens& other) {
+      return other.line == each.opens.line;
+    });
+    if (!known) opens.push_back(each.opens);
+  }
+  if (opens.size() < 2) return;
+  std::sort(opens.begin(), opens.end(),
+            [](const FixOpens& a, const FixOpens& b) { return a.line < b.line; });
+  ReportLine meant = 0;
+  for (const FixOpens& each : opens) {
+    if (each.line == check.meant_open) meant = each.line;
+  }
+  if (meant == 0) {
+    int under = 0;
+    for (const FixOpens& each : opens) {
+      if (UnderTheHeader(check, each.line)) {
+        meant = each.line;
+        ++under;
+      }
+    }
+    if (under != 1) meant = 0;
+  }
+  std::vector<std::string> lines, values;
+  for (const FixOpens& each : opens) {
+    lines.push_back(std::to_string(each.line));
+    values.push_back(Named(report, each.value));
+  }
+  for (SelectingFix& each : selecting) {
+    if (each.opens.line == meant) continue;
+    CheckWarning& warning = *each.warning;
+    std::string line = std::to_string(each.opens.line);
+    warning.fix = meant != 0 ? FixInWords(report, warning.fix_line) +
+                                   " would make the launcher open line " + line +
+                                   "'s OPEN, not line " + std::to_string(meant) +
+                                   "'s under [autorun]; " + warning.fix_without_line +
+                                   " only if that is what you mean"
+                             : warning.fix_without_line + ", if line " + line +
+                                   "'s is the OPEN you mean (lines " + Listed(lines) +
+                                   " compete)";
+    warning.fix_line = FixLine();
+  }
+  if (meant != 0) return;
+  for (const FixOpens& each : opens) report.competing_opens.push_back({each.line, each.value});
+  Warn(report, opens.front().line, WarningKind::kCompetingOpens,
+       "lines " + Listed(lines) + " each hold an OPEN that a fix would make the entry (" +
+           Listed(values) +
+           "), and the launcher reads none of them: nothing says which one is meant, so no fix "
+           "is written for them",
+       std::string("keep the one you mean, under the [autorun] header, and remove ") +
+           (opens.size() == 2 ? "the other" : "the others"));
 }
 
 // Each fix line that does not hold is taken back: its warning gives its fix
 // in words, and why no line. Without the whole file, none can be tried.
 void KeepFixesThatHold(FolderCheck& check, CheckReport& report) {
   if (check.trying) return;  // a fix being tried: its own are not
+  std::vector<SelectingFix> selecting;
   for (CheckWarning& warning : report.warnings) {
     const FixLine& fix = warning.fix_line;
     if (!fix.Writes()) continue;
     bool triable = check.settings_whole || fix.where == FixLine::kWholeFile ||
                    fix.where == FixLine::kCopiesLauncher;
-    FixTried tried = triable ? TryFix(check, report, warning) : FixTried::kUntried;
-    if (tried == FixTried::kHolds) continue;
+    FixOpens opens;
+    FixTried tried = triable ? TryFix(check, report, warning, opens) : FixTried::kUntried;
+    if (tried == FixTried::kHolds) {
+      if (opens.line != 0) selecting.push_back({&warning, opens});
+      continue;
+    }
     std::string written = FixInWords(report, fix);
     warning.fix = warning.fix_without_line;
     if (tried == FixTried::kChangesTheLaunch) {
@@ -221,6 +327,7 @@ void KeepFixesThatHold(FolderCheck& check, CheckReport& report) {
     }
     warning.fix_line = FixLine();
   }
+  JudgeCompetingOpens(check, report, selecting);
 }
 
 // The outcome, the entry and the warnings, told of the launcher `check.launcher`.
@@ -259,6 +366,10 @@ CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report) {
     if (line_read.verdict == LineVerdict::kEntry) {
       report.entry_line = line_read.number;
       report.entry = StringOf(line_read.Trimmed());
+    }
+    if (line_read.verdict == LineVerdict::kWantedHeader ||
+        line_read.verdict == LineVerdict::kOtherHeader) {
+      check.headers.push_back({line_read.number, line_read.verdict == LineVerdict::kWantedHeader});
     }
     line_warnings.Look(line_read);
   }
@@ -341,7 +452,8 @@ CheckReport CheckFolder(const std::string& folder_name, const std::string& launc
                        app_folder.at_root};
   size_t renames = folder.names.RenamesTaken();
   FolderCheck check{folder, app_folder,  launcher_name, FileRead(),
-                    false,  FoundName(), nullptr,       false};
+                    false,  FoundName(), nullptr,       false,
+                    0,      {}};
   if (planned != nullptr) {
     // The folder as the plan leaves it: its renames laid over the listing,
     // autorun.inf read from the plan.
@@ -358,6 +470,7 @@ CheckReport CheckFolder(const std::string& folder_name, const std::string& launc
       check.as_if = &planned->settings;
       check.settings_whole = true;
     }
+    check.meant_open = planned->meant_open;
   }
   if (check.app_folder.failure.Failed()) {
     report.folder.launcher = launcher_name;

@@ -27,6 +27,9 @@ struct PlannedFolder {
     std::string from, to;  // the file copied (a path), and its name in the folder
   };
   std::vector<Copy> copies;
+  /// Where several OPEN lines compete, none of them the entry, the one the
+  /// author chose, as the plan's file numbers its lines (0: none chosen).
+  ReportLine meant_open = 0;
   /// The folder's names, listed once for every check of the plan (null:
   /// listed anew): nothing is written while a plan is made, so the listing
   /// holds. The plan's renames are laid over it for a check, and taken back.

@@ -108,6 +108,13 @@ struct CheckReport {
   std::string report_meaning;  // its error number and step in words
   std::string report_hint;     // what in the folder explains it, when something does
   uint32_t launcher_exit_code = 0;
+  /// OPEN lines that compete to be the entry, none of them under [autorun]
+  /// nor the entry, each with what it holds: the author is to choose.
+  struct CompetingOpen {
+    ReportLine line;
+    std::string value;
+  };
+  std::vector<CompetingOpen> competing_opens;
   /// autorun.inf, or a folder, is what this machine does not let
   /// launch-check read or list (its permissions), which says nothing about a
   /// disc; `unreadable_reason` says which, in words.

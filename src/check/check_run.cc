@@ -25,7 +25,7 @@ std::string NotAFolder(const std::string& folder) {
 }  // namespace
 
 FolderRun RunOnFolder(std::string folder, const std::string& launcher_name, unsigned codepage,
-                      bool launcher_given, bool fix) {
+                      bool launcher_given, bool fix, ReportLine meant_open) {
   FolderRun run;
   folder = FolderAsMeant(folder);
   if (std::string why = NotAFolder(folder); !why.empty()) {
@@ -33,7 +33,7 @@ FolderRun RunOnFolder(std::string folder, const std::string& launcher_name, unsi
     return run;
   }
   if (fix) {
-    FolderFixed fixed = FixFolder(folder, launcher_name, codepage, launcher_given);
+    FolderFixed fixed = FixFolder(folder, launcher_name, codepage, launcher_given, meant_open);
     run.changes = std::move(fixed.changes);
     run.fix_failure = std::move(fixed.failure);
     run.undoable = fixed.undoable;
@@ -81,7 +81,8 @@ std::string RemoveLauncher(const std::string& folder, const JudgedLauncher& othe
 }  // namespace
 
 FolderRun RunFixKeeping(std::string folder, const std::string& keep,
-                        const std::vector<JudgedLauncher>& others, unsigned codepage) {
+                        const std::vector<JudgedLauncher>& others, unsigned codepage,
+                        ReportLine meant_open) {
   FolderRun run;
   folder = FolderAsMeant(folder);
   if (std::string why = NotAFolder(folder); !why.empty()) {
@@ -98,7 +99,8 @@ FolderRun RunFixKeeping(std::string folder, const std::string& keep,
       if (!failure.empty()) break;
       said.push_back("removed " + other.name + ": one launcher stays on the disc, " + keep);
     }
-    if (failure.empty() && !WriteFixes(folder, keep, codepage, true, change, fixed)) {
+    if (failure.empty() &&
+        !WriteFixes(folder, keep, codepage, true, change, fixed, meant_open)) {
       failure = fixed.failure;
     }
     if (failure.empty()) {

@@ -25,9 +25,10 @@ struct FolderRun {
 };
 
 /// Checks `folder` (FOLDER as given, made as it was meant), reading names in
-/// `codepage`; with `fix`, writes the fixes first, as FixFolder does.
+/// `codepage`; with `fix`, writes the fixes first, as FixFolder does (with
+/// `meant_open`, the OPEN the author chose where several compete).
 FolderRun RunOnFolder(std::string folder, const std::string& launcher_name, unsigned codepage,
-                      bool launcher_given, bool fix);
+                      bool launcher_given, bool fix, ReportLine meant_open = 0);
 
 /// A launcher of the folder as the check judged it: its name, and the file
 /// it was then.
@@ -43,7 +44,8 @@ struct JudgedLauncher {
 /// kept; one change, which a failure puts back, and Undo takes back, as a
 /// whole.
 FolderRun RunFixKeeping(std::string folder, const std::string& keep,
-                        const std::vector<JudgedLauncher>& others, unsigned codepage);
+                        const std::vector<JudgedLauncher>& others, unsigned codepage,
+                        ReportLine meant_open = 0);
 
 /// Puts `folder` back as it was before the last change the tools made in it
 /// (UndoLast), then checks it: `changes` says what was put back; what

@@ -187,9 +187,27 @@ std::string AfterRollback(const std::vector<std::string>& not_put_back) {
   return words;
 }
 
+namespace {
+
+// Line `line` of `settings` as the file numbers it once `fix` is written
+// into it (0: it is gone).
+ReportLine LineAfterFix(const std::string& settings, const FixLine& fix, ReportLine line) {
+  if (line == 0) return 0;
+  std::vector<ReportLine> origins;
+  WithFix(settings, fix, &origins);
+  for (size_t i = 0; i < origins.size(); ++i) {
+    // A line moved is written anew, and stands for the one it was.
+    bool moved = origins[i] == 0 && fix.moves_from == line;
+    if (origins[i] == line || moved) return static_cast<ReportLine>(i + 1);
+  }
+  return 0;
+}
+
+}  // namespace
+
 bool WriteFixes(const std::string& folder_name, const std::string& launcher_name,
-                unsigned codepage, bool launcher_given, FolderChange& change,
-                FolderFixed& fixed) {
+                unsigned codepage, bool launcher_given, FolderChange& change, FolderFixed& fixed,
+                ReportLine meant_open) {
   // The folder is listed once for all that follows until it is written:
   // the plan's checks and the renames it makes.
   CheckedFolder folder{folder_name, codepage, FolderNames(folder_name)};
@@ -200,6 +218,7 @@ bool WriteFixes(const std::string& folder_name, const std::string& launcher_name
   FileError error;
   PlannedFolder plan;
   plan.listed = &folder.names;
+  plan.meant_open = meant_open;
   std::vector<std::string> steps;
   // A folder without autorun.inf may get one.
   bool settings_new = KindOfPath(settings_path) == PathKind::kNone && !NameIsTaken(settings_path);
@@ -226,6 +245,9 @@ bool WriteFixes(const std::string& folder_name, const std::string& launcher_name
       }
       if (fix.where == FixLine::kCopiesLauncher) plan.copies.push_back({fix.copy_from, fix.copy_to});
       if (fix.where == FixLine::kWholeFile) plan.settings_planned = true;
+      if (plan.settings_planned && fix.where != FixLine::kWholeFile) {
+        plan.meant_open = LineAfterFix(plan.settings, fix, plan.meant_open);
+      }
       plan.settings = std::move(settings);
       steps.push_back(WrittenInWords(report, fix));
     }
@@ -237,11 +259,12 @@ bool WriteFixes(const std::string& folder_name, const std::string& launcher_name
 }
 
 FolderFixed FixFolder(const std::string& folder_name, const std::string& launcher_name,
-                      unsigned codepage, bool launcher_given) {
+                      unsigned codepage, bool launcher_given, ReportLine meant_open) {
   FolderFixed fixed;
   {
     FolderChange change(FolderMadeWhole(folder_name), "the fixes were written");
-    if (WriteFixes(folder_name, launcher_name, codepage, launcher_given, change, fixed)) {
+    if (WriteFixes(folder_name, launcher_name, codepage, launcher_given, change, fixed,
+                   meant_open)) {
       fixed.no_undo = change.Commit();
     } else {
       fixed.failure += "; " + AfterRollback(change.Rollback());

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "check_test_folder.h"
+#include "fix_folder.h"
 
 namespace {
 
@@ -476,8 +479,80 @@ INSTANTIATE_TEST_SUITE_P(
                    "open=sub\\my_setup.exe /q",
                    false,
                    "",
-                   "rename \"sub\\my setup.exe\" as sub\\my_setup.exe"}),
+                   "rename \"sub\\my setup.exe\" as sub\\my_setup.exe"},
+        // OPEN lines that compete, none under [autorun]: no fix makes either
+        // the entry, and the report names both.
+        AdviceCase{"OpensThatCompete",
+                   "open=old.exe\r\n[autorun ]\r\nopen=setup.exe\r\n",
+                   {"old.exe", "setup.exe"},
+                   {"open-above-header", "competing-opens", "look-alike-header",
+                    "open-in-look-alike-section"},
+                   "",
+                   false,
+                   "",
+                   "if line 1's is the OPEN you mean (lines 1 and 3 compete)",
+                   "look-alike-header",
+                   ""},
+        AdviceCase{"TwoLookAlikesThatCompete",
+                   "[autorun ]\r\nopen=a.exe\r\n[autorun] ; b\r\nopen=b.exe\r\n",
+                   {"a.exe", "b.exe"},
+                   {"look-alike-header", "open-in-look-alike-section", "competing-opens",
+                    "look-alike-header", "open-in-look-alike-section"},
+                   "",
+                   false,
+                   "\"[autorun ]\" is not the [autorun] header",
+                   "if line 2's is the OPEN you mean (lines 2 and 4 compete)"},
+        // The one under the [autorun] header is meant: its fix stands, and
+        // the look-alike's, which would hide it, does not.
+        AdviceCase{"TheOpenUnderTheHeaderIsMeant",
+                   "[autorun ]\r\nopen=a.exe\r\n[autorun]\r\nopen =b.exe\r\n",
+                   {"a.exe", "b.exe"},
+                   {"look-alike-header", "open-in-look-alike-section", "spaced-key"},
+                   "",
+                   false,
+                   "",
+                   "would make the launcher open line 2's OPEN, not line 4's under [autorun]",
+                   "spaced-key",
+                   "open=b.exe"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Fix all, planned as one and judged once: what the launcher opens after
+// it, whatever the order of the fixes, is the OPEN the file plainly means,
+// the one the author chose, or none where none is plain.
+TEST_F(CheckFolderTest, FixAllWritesTheOpenPlainlyMeant) {
+  const struct {
+    const char* name;
+    std::string settings;
+    ReportLine chosen;
+    std::string fixed;
+  } kCases[] = {
+      {"two that compete", "open=old.exe\r\n[autorun ]\r\nopen=setup.exe\r\n", 0,
+       "open=old.exe\r\n[autorun ]\r\nopen=setup.exe\r\n"},
+      {"two that compete, the second chosen", "open=old.exe\r\n[autorun ]\r\nopen=setup.exe\r\n",
+       3, "open=old.exe\r\n[autorun]\r\nopen=setup.exe\r\n"},
+      {"two that compete, the first chosen", "open=old.exe\r\n[autorun ]\r\nopen=setup.exe\r\n",
+       1, "[autorun]\r\nopen=old.exe\r\n[autorun]\r\n"},
+      {"the one under the header",
+       "[autorun ]\r\nopen=old.exe\r\n[autorun]\r\nopen =setup.exe\r\n", 0,
+       "[autorun ]\r\nopen=old.exe\r\n[autorun]\r\nopen=setup.exe\r\n"},
+      {"only the first above the headers moves",
+       "open=setup.exe\r\nopen=old.exe\r\n[autorun]\r\nlabel=Disc\r\n", 0,
+       "open=old.exe\r\n[autorun]\r\nopen=setup.exe\r\nlabel=Disc\r\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    folder_.Write("launch.exe", LauncherBytes());
+    folder_.Write("old.exe", "a program\r\n");
+    folder_.Write("setup.exe", "a program\r\n");
+    folder_.Write("autorun.inf", c.settings);
+    FolderFixed fixed = FixFolder(folder_.Path(), "launch.exe", 1252, true, c.chosen);
+    EXPECT_EQ(fixed.failure, "");
+    EXPECT_EQ(folder_.Read("autorun.inf"), c.fixed);
+    for (const std::string& name : folder_.Names()) {
+      if (name.rfind("autorun.inf.bak", 0) == 0) std::filesystem::remove(folder_.Path() + "/" + name);
+    }
+  }
+}
 
 struct RenameCase {
   const char* name;

@@ -15,6 +15,7 @@ enum class WarningKind {
   kOpenAboveHeader,
   kOpenInLookAlikeSection,
   kOpenInOtherSection,
+  kCompetingOpens,
   kHiddenOpen,
   kSpacedKey,
   kShellExecuteWithoutOpen,
@@ -79,6 +80,8 @@ inline constexpr WarningKindInfo kWarningKinds[] = {
     {WarningKind::kOpenInOtherSection, "open-in-other-section", Severity::kWarning,
      "an OPEN in a section the launcher does not read, where it launches nothing or something "
      "else"},
+    {WarningKind::kCompetingOpens, "competing-opens", Severity::kWarning,
+     "two or more OPEN lines, none of them the entry, each of which a fix would make the entry"},
     {WarningKind::kHiddenOpen, "hidden-open", Severity::kWarning,
      "a later OPEN in [autorun], hidden by the first"},
     {WarningKind::kSpacedKey, "spaced-key", Severity::kWarning,

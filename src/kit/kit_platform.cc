@@ -217,41 +217,32 @@ std::vector<HICON> IconsOfProgram(const std::string& path, const std::vector<int
   return icons;
 }
 
-bool ChooseLauncherToKeep(HWND owner, const std::vector<std::string>& launchers,
-                          std::string& chosen) {
+bool ChooseOne(HWND owner, const std::string& instruction, const std::string& content,
+               const std::vector<std::string>& choices, size_t& chosen) {
   constexpr int kFirst = 100;
   std::vector<std::wstring> captions;
-  for (const std::string& launcher : launchers) {
-    captions.push_back(Utf16OfUtf8<std::wstring>("Keep " + launcher));
-  }
+  for (const std::string& choice : choices) captions.push_back(Utf16OfUtf8<std::wstring>(choice));
   std::vector<TASKDIALOG_BUTTON> buttons;
   for (size_t i = 0; i < captions.size(); ++i) {
     buttons.push_back({kFirst + static_cast<int>(i), captions[i].c_str()});
   }
-  std::wstring names;
-  for (const std::string& launcher : launchers) {
-    names += (names.empty() ? L"" : L", ") + Utf16OfUtf8<std::wstring>(launcher);
-  }
-  std::wstring content = L"The folder holds " + std::to_wstring(launchers.size()) +
-                         L" launchers: " + names +
-                         L". Each reads autorun.inf, and a person does not know which to start. "
-                         L"Fix all keeps the one you choose and removes the others (Undo puts "
-                         L"them back).";
+  std::wstring main = Utf16OfUtf8<std::wstring>(instruction);
+  std::wstring words = Utf16OfUtf8<std::wstring>(content);
   TASKDIALOGCONFIG config{};
   config.cbSize = sizeof config;
   config.hwndParent = owner;
   config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
   config.dwCommonButtons = TDCBF_CANCEL_BUTTON;
   config.pszWindowTitle = L"Fix all";
-  config.pszMainInstruction = L"Which launcher stays on the disc?";
-  config.pszContent = content.c_str();
+  config.pszMainInstruction = main.c_str();
+  config.pszContent = words.c_str();
   config.cButtons = static_cast<UINT>(buttons.size());
   config.pButtons = buttons.data();
   config.nDefaultButton = kFirst;
   int pressed = 0;
   if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) return false;
-  if (pressed < kFirst || pressed >= kFirst + static_cast<int>(launchers.size())) return false;
-  chosen = launchers[static_cast<size_t>(pressed - kFirst)];
+  if (pressed < kFirst || pressed >= kFirst + static_cast<int>(choices.size())) return false;
+  chosen = static_cast<size_t>(pressed - kFirst);
   return true;
 }
 

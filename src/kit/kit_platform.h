@@ -49,11 +49,11 @@ std::vector<HICON> IconsOfFile(const std::string& path, const std::vector<int>& 
 /// pixels; empty when it carries none.
 std::vector<HICON> IconsOfProgram(const std::string& path, const std::vector<int>& sizes);
 
-/// The launcher to keep, of the `launchers` a folder holds, chosen by the
-/// author in a dialog of a button each ("Keep Start.exe"); false when the
+/// One of `choices` (a button's caption each), chosen by the author in a
+/// dialog of Fix all that says `instruction` and `content`; false when the
 /// author chose none (Cancel).
-bool ChooseLauncherToKeep(HWND owner, const std::vector<std::string>& launchers,
-                          std::string& chosen);
+bool ChooseOne(HWND owner, const std::string& instruction, const std::string& content,
+               const std::vector<std::string>& choices, size_t& chosen);
 
 /// What a failure that nothing foresaw, met while a window handled a message,
 /// says in that window: memory that ran out, or the failure's own words.

@@ -50,6 +50,7 @@ struct Job {
   std::string folder, launcher;
   bool launcher_given = false;
   std::vector<JudgedLauncher> remove;  // Fix all: the launchers that go (`launcher` stays)
+  ReportLine meant_open = 0;           // Fix all: the OPEN chosen among those that compete
   HWND window = nullptr;
   CheckProgress* progress = nullptr;
   // What came of it.
@@ -194,9 +195,10 @@ DWORD WINAPI RunJob(void* parameter) {
         job.run = RunOnFolder(job.folder, job.launcher, codepage, job.launcher_given, false);
         break;
       case Job::kFix:
-        job.run = job.remove.empty()
-                      ? RunOnFolder(job.folder, job.launcher, codepage, job.launcher_given, true)
-                      : RunFixKeeping(job.folder, job.launcher, job.remove, codepage);
+        job.run = job.remove.empty() ? RunOnFolder(job.folder, job.launcher, codepage,
+                                                   job.launcher_given, true, job.meant_open)
+                                     : RunFixKeeping(job.folder, job.launcher, job.remove,
+                                                     codepage, job.meant_open);
         for (const std::string& line : FixesInWords(job.run)) job.done.push_back(line);
         for (const std::string& line : AfterFixInWords(job.run)) job.done.push_back(line);
         break;
@@ -308,24 +310,33 @@ void CheckNow(KitWindow& kit, const std::string& action, std::vector<std::string
 }
 
 // Fix all: where the folder holds several launchers, the author chooses the
-// one that stays first.
+// one that stays first; where OPEN lines compete, the one to open.
 void FixAll(KitWindow& kit) {
   Job* job = new Job;
   job->kind = Job::kFix;
   job->action = "Fix all";
-  const CheckReport::Folder& judged = kit.run.report.folder;
-  const std::vector<std::string>& launchers = judged.launchers;
+  const CheckReport& report = kit.run.report;
+  const std::vector<std::string>& launchers = report.folder.launchers;
+  size_t chosen = 0;
   if (launchers.size() > 1) {
-    std::string keep;
-    if (!ChooseLauncherToKeep(kit.window, launchers, keep)) {
+    if (!ChooseOne(kit.window, "Which launcher stays on the disc?", SeveralLaunchersInWords(report),
+                   KeepChoices(report), chosen)) {
       delete job;
       return;
     }
-    for (size_t i = 0; i < launchers.size() && i < judged.launcher_states.size(); ++i) {
-      if (launchers[i] != keep) job->remove.push_back({launchers[i], judged.launcher_states[i]});
+    for (size_t i = 0; i < launchers.size() && i < report.folder.launcher_states.size(); ++i) {
+      if (i != chosen) job->remove.push_back({launchers[i], report.folder.launcher_states[i]});
     }
-    job->launcher = keep;
+    job->launcher = launchers[chosen];
     job->launcher_given = true;
+  }
+  if (!report.competing_opens.empty()) {
+    if (!ChooseOne(kit.window, "Which should the launcher open?", CompetingOpensInWords(report),
+                   OpenChoices(report), chosen)) {
+      delete job;
+      return;
+    }
+    job->meant_open = report.competing_opens[chosen].line;
   }
   StartJob(kit, job);
 }

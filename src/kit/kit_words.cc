@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ascii.h"
+#include "listed.h"
 #include "report.h"
 #include "visible_text.h"
 
@@ -150,6 +151,46 @@ std::string ShownText(const std::string& folder, const FolderRun& run, const std
 
 bool HasFixToWrite(const FolderRun& run) {
   if (run.stopped.failed()) return false;
-  return std::any_of(run.report.warnings.begin(), run.report.warnings.end(),
+  const CheckReport& report = run.report;
+  return report.folder.launchers.size() > 1 || !report.competing_opens.empty() ||
+         std::any_of(report.warnings.begin(), report.warnings.end(),
                      [](const CheckWarning& warning) { return warning.fix_line.Writes(); });
+}
+
+std::string SeveralLaunchersInWords(const CheckReport& report) {
+  const std::vector<std::string>& launchers = report.folder.launchers;
+  std::vector<std::string> shown;
+  for (const std::string& launcher : launchers) shown.push_back(VisibleText(launcher));
+  return "The folder holds " + std::to_string(launchers.size()) + " launchers: " +
+         Listed(shown) +
+         ". Each reads autorun.inf, and a person does not know which to start. Fix all keeps "
+         "the one you choose and removes the others (Undo puts them back).";
+}
+
+std::vector<std::string> KeepChoices(const CheckReport& report) {
+  std::vector<std::string> choices;
+  for (const std::string& launcher : report.folder.launchers) {
+    choices.push_back("Keep " + VisibleText(launcher));
+  }
+  return choices;
+}
+
+std::string CompetingOpensInWords(const CheckReport& report) {
+  std::vector<std::string> lines;
+  for (const CheckReport::CompetingOpen& open : report.competing_opens) {
+    lines.push_back(std::to_string(open.line));
+  }
+  return "Lines " + Listed(lines) +
+         " of autorun.inf each hold an OPEN that the launcher could be made to read, and it "
+         "reads none of them. Fix all makes the one you choose the launcher's OPEN entry, and "
+         "the others are left as they are (Undo puts autorun.inf back).";
+}
+
+std::vector<std::string> OpenChoices(const CheckReport& report) {
+  std::vector<std::string> choices;
+  for (const CheckReport::CompetingOpen& open : report.competing_opens) {
+    choices.push_back("Open " + VisibleText(Decoded(report, open.value)) + " (line " +
+                      std::to_string(open.line) + ")");
+  }
+  return choices;
 }

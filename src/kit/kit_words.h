@@ -47,5 +47,16 @@ std::string TopLine(const FolderRun& run);
 std::string ShownText(const std::string& folder, const FolderRun& run, const std::string& action,
                       const std::vector<std::string>& done);
 
-/// True when the report offers a fix line, which "Fix all" would write.
+/// True when "Fix all" has something to write: a fix line of the report, a
+/// launcher to keep of several, or an OPEN to choose of several.
 bool HasFixToWrite(const FolderRun& run);
+
+/// What Fix all asks where the folder holds several launchers: the words,
+/// and a button each ("Keep Start.exe").
+std::string SeveralLaunchersInWords(const CheckReport& report);
+std::vector<std::string> KeepChoices(const CheckReport& report);
+
+/// What Fix all asks where OPEN lines compete: the words, and a button each
+/// ("Open setup.exe (line 3)"), what each opens shown as text.
+std::string CompetingOpensInWords(const CheckReport& report);
+std::vector<std::string> OpenChoices(const CheckReport& report);

@@ -38,6 +38,25 @@ TEST(KitWordsTest, AfterFixAllTheWindowSaysWhereTheOldFileIsAndHowToUndo) {
   EXPECT_EQ(AfterFixInWords(run)[1], "this cannot be undone: " + run.no_undo);
 }
 
+// Fix all is for the author to press wherever it has a question to ask:
+// which launcher stays, or which OPEN is meant, with no fix line beside.
+TEST(KitWordsTest, FixAllAsksWhatNoFixLineSays) {
+  FolderRun run;
+  EXPECT_FALSE(HasFixToWrite(run));
+  run.report.folder.launchers = {"Start.exe", "launch.exe"};
+  EXPECT_TRUE(HasFixToWrite(run));
+  EXPECT_EQ(KeepChoices(run.report), (std::vector<std::string>{"Keep Start.exe", "Keep launch.exe"}));
+  run.report.folder.launchers = {"launch.exe"};
+  EXPECT_FALSE(HasFixToWrite(run));
+  run.report.competing_opens = {{1, "old.exe /q"}, {3, "set\x1bup.exe"}};
+  EXPECT_TRUE(HasFixToWrite(run));
+  EXPECT_EQ(OpenChoices(run.report),
+            (std::vector<std::string>{"Open old.exe /q (line 1)", "Open set\\x1Bup.exe (line 3)"}));
+  EXPECT_EQ(CompetingOpensInWords(run.report).rfind("Lines 1 and 3 of autorun.inf", 0), 0u);
+  run.stopped = {4, "there is no folder"};
+  EXPECT_FALSE(HasFixToWrite(run));
+}
+
 TEST(KitWordsTest, AFolderThatAZipProgramMadeIsToldApart) {
   const std::string temp = "C:\\Users\\Ann\\AppData\\Local\\Temp";
   struct Case {
