@@ -87,6 +87,21 @@ void OfferSavingForTheLauncher(FolderCheck& check, CheckReport& report) {
   wide->fix = in_code_page ? "save it in the code page, as ANSI; it then reads"
                            : "save it as UTF-8 without a byte-order mark (the code page cannot "
                              "spell every letter of it); it then reads";
+  // What no file the launcher reads can hold is said, not dropped unseen.
+  NoCharacter lost = FirstNoCharacter(check.Settings(), detected);
+  if (lost.line != 0) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string unit;
+    for (int shift = lost.unit > 0xFFFF ? 28 : 12; shift >= 0; shift -= 4) {
+      unit += kDigits[(lost.unit >> shift) & 0xF];
+    }
+    wide->message += "; line " + std::to_string(lost.line) + " holds " + unit +
+                     ", which is no character (" +
+                     (lost.unit >= 0xD800 && lost.unit <= 0xDFFF
+                          ? "half of a UTF-16 pair, without the other"
+                          : "no character has that number") +
+                     "): saved, it becomes U+FFFD, a question mark in a box";
+  }
   if (check.trying) return;
   FolderCheck saved_check{check.folder, check.app_folder, check.launcher, FileRead(),
                           true,         FoundName(),      &saved,         true,

@@ -148,6 +148,9 @@ FolderRun UndoInFolder(std::string folder, const std::string& launcher_name, uns
 }
 
 std::vector<std::string> FixesInWords(const FolderRun& run) {
+  // Stopped before anything was written (no folder there, say): the stop
+  // says why, once.
+  if (run.stopped.failed() && run.changes.empty() && run.fix_failure.empty()) return {};
   std::vector<std::string> lines = run.changes;
   if (lines.empty() && run.fix_failure.empty()) lines.push_back("nothing to fix, nothing written");
   // What is left needs the author: where it is, for the report below to tell.

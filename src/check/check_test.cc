@@ -351,6 +351,28 @@ TEST_F(CheckFolderTest, ANoteIsNoWarning) {
   EXPECT_NE(ReportJson("disc", report).find("\"severity\": \"note\""), std::string::npos);
 }
 
+// A UTF-16 file whose saving loses a unit that is no character says so,
+// and where.
+TEST_F(CheckFolderTest, ACharacterUtf16CannotCarryIsSaid) {
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("setup.exe", "a program\r\n");
+  std::string bytes = Utf16("[autorun]\r\nlabel=X", false);
+  bytes += std::string("\x00\xDC", 2);  // DC00, alone
+  bytes += Utf16("\r\nopen=setup.exe\r\n", false).substr(2);
+  folder_.Write("autorun.inf", bytes);
+  CheckReport report = Check();
+  ASSERT_FALSE(report.warnings.empty());
+  const CheckWarning& wide = report.warnings.front();
+  EXPECT_EQ(InfoOf(wide.kind).name, std::string("utf-16-file"));
+  EXPECT_NE(wide.message.find("line 2 holds DC00, which is no character (half of a UTF-16 pair"),
+            std::string::npos)
+      << wide.message;
+  EXPECT_TRUE(wide.fix_line.Writes());
+  // Without one, nothing of it is said.
+  folder_.Write("autorun.inf", Utf16("[autorun]\r\nopen=setup.exe\r\n", false));
+  EXPECT_EQ(Check().warnings.front().message.find("no character"), std::string::npos);
+}
+
 // What the author meant is told only where it is not what is launched.
 TEST_F(CheckFolderTest, TheFileMeantIsToldOnlyWhereItDiffers) {
   folder_.Write("launch.exe", LauncherBytes());

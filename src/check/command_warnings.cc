@@ -199,12 +199,32 @@ std::string WithinOwnFolder(const std::string& folder, const std::string& file) 
   return "";
 }
 
+// The command's file without the quotation mark that may begin it.
+std::string Unquoted(const std::string& command) {
+  return !command.empty() && command[0] == '"' ? command.substr(1) : command;
+}
+
+// True when the command's file climbs above the launcher's folder ("..").
+bool ClimbsAboveFolder(const CheckedFolder& folder, const EntryCommand& entry) {
+  std::vector<WideName> parts;
+  return !NamesADrive(Unquoted(entry.file)) &&
+         !NormalParts(WideOf(folder.codepage, entry.file), parts);
+}
+
+void WarnPathAboveFolder(ReportLine line, CheckReport& report) {
+  Warn(report, line, WarningKind::kPathAboveFolder,
+       "the command climbs above the launcher's folder: where the launcher stands at the "
+       "root of a drive, \"..\" stays at the root, but from any folder deeper on a disc or "
+       "a stick it reaches outside the folder, to whatever that machine holds there (a "
+       "program of Windows, even)",
+       "put the file in the launcher's folder (or one under it), and name it from there");
+}
+
 // Returns true when it explains why the file is not found.
 bool WarnPathLeavesFolder(CheckedFolder& folder, const EntryCommand& entry, CheckReport& report) {
   ReportLine line = entry.line;
   const std::string& command = entry.file;
-  std::vector<WideName> parts;
-  std::string unquoted = !command.empty() && command[0] == '"' ? command.substr(1) : command;
+  std::string unquoted = Unquoted(command);
   if (NamesADrive(unquoted)) {
     MeantCommand meant = entry.meant;
     // A path from the drive's root that passes through the launcher's own
@@ -235,13 +255,8 @@ bool WarnPathLeavesFolder(CheckedFolder& folder, const EntryCommand& entry, Chec
         "name the file relative to the launcher's folder, without a drive letter");
     return true;
   }
-  if (!NormalParts(WideOf(folder.codepage, command), parts)) {
-    Warn(report, line, WarningKind::kPathAboveFolder,
-         "the command climbs above the launcher's folder: where the launcher stands at the "
-         "root of a drive, \"..\" stays at the root, but from any folder deeper on a disc or "
-         "a stick it reaches outside the folder, to whatever that machine holds there (a "
-         "program of Windows, even)",
-         "put the file in the launcher's folder (or one under it), and name it from there");
+  if (ClimbsAboveFolder(folder, entry)) {
+    WarnPathAboveFolder(line, report);
     return true;
   }
   return false;
@@ -356,6 +371,9 @@ bool WarnAboutCommand(CheckedFolder& folder, const EntryCommand& command, CheckR
   explained = WarnWindowsProgram(folder, command, report) || explained;
   explained = WarnSpaceInName(folder, command, report) || explained;
   explained = WarnTabInCommand(folder, command, report) || explained;
-  if (!explained) explained = WarnPathLeavesFolder(folder, command, report);
+  if (!explained) return WarnPathLeavesFolder(folder, command, report);
+  // A path that climbs out is warned of whatever else it names: from a
+  // folder deeper on a disc it reaches the machine's own (cmd.exe, even).
+  if (ClimbsAboveFolder(folder, command)) WarnPathAboveFolder(command.line, report);
   return explained;
 }

@@ -67,18 +67,71 @@ std::string Utf8OfUnits(const std::basic_string<WCHAR>& wide) {
 
 }  // namespace
 
-std::string Utf8FromWide(const std::string& bytes, const DetectedEncoding& detected) {
-  bool utf32 = detected.encoding == WideEncoding::kUtf32LittleEndian ||
-               detected.encoding == WideEncoding::kUtf32BigEndian;
-  bool big = detected.encoding == WideEncoding::kUtf16BigEndian ||
-             detected.encoding == WideEncoding::kUtf32BigEndian;
-  size_t unit = utf32 ? 4 : 2;
-  std::basic_string<WCHAR> wide;
-  for (size_t at = detected.byte_order_mark ? unit : 0; at + unit <= bytes.size(); at += unit) {
-    uint32_t code = 0;
-    for (size_t i = 0; i < unit; ++i) {
-      code = code << 8 | static_cast<unsigned char>(bytes[at + (big ? i : unit - 1 - i)]);
+namespace {
+
+// The units of `bytes`, saved in `detected`, one after the other.
+class WideUnits {
+ public:
+  WideUnits(const std::string& bytes, const DetectedEncoding& detected)
+      : bytes_(bytes),
+        utf32_(detected.encoding == WideEncoding::kUtf32LittleEndian ||
+               detected.encoding == WideEncoding::kUtf32BigEndian),
+        big_(detected.encoding == WideEncoding::kUtf16BigEndian ||
+             detected.encoding == WideEncoding::kUtf32BigEndian),
+        size_(utf32_ ? 4 : 2),
+        at_(detected.byte_order_mark ? size_ : 0) {}
+
+  bool Utf32() const { return utf32_; }
+  bool Next(uint32_t& code) {
+    if (at_ + size_ > bytes_.size()) return false;
+    code = 0;
+    for (size_t i = 0; i < size_; ++i) {
+      code = code << 8 | static_cast<unsigned char>(bytes_[at_ + (big_ ? i : size_ - 1 - i)]);
     }
+    at_ += size_;
+    return true;
+  }
+
+ private:
+  const std::string& bytes_;
+  bool utf32_, big_;
+  size_t size_, at_;
+};
+
+}  // namespace
+
+NoCharacter FirstNoCharacter(const std::string& bytes, const DetectedEncoding& detected) {
+  WideUnits units(bytes, detected);
+  NoCharacter found;
+  size_t line = 1;
+  uint32_t code = 0, high = 0;
+  while (units.Next(code)) {
+    bool no_character = false;
+    if (units.Utf32()) {
+      no_character = code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF);
+    } else if (high != 0) {
+      no_character = code < 0xDC00 || code > 0xDFFF;
+    } else {
+      no_character = code >= 0xDC00 && code <= 0xDFFF;
+    }
+    if (no_character) {
+      found.line = line;
+      found.unit = high != 0 ? high : code;
+      return found;
+    }
+    high = !units.Utf32() && code >= 0xD800 && code <= 0xDBFF ? code : 0;
+    if (code == '\n') ++line;
+  }
+  if (high != 0) found = {line, high};
+  return found;
+}
+
+std::string Utf8FromWide(const std::string& bytes, const DetectedEncoding& detected) {
+  WideUnits units(bytes, detected);
+  bool utf32 = units.Utf32();
+  std::basic_string<WCHAR> wide;
+  uint32_t code = 0;
+  while (units.Next(code)) {
     if (utf32 && (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) code = 0xFFFD;
     if (code >= 0x10000) {
       wide += static_cast<WCHAR>(0xD800 + ((code - 0x10000) >> 10));

@@ -2,6 +2,8 @@
 // is all the launcher reads; and bytes of a code page read as text.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 enum class WideEncoding {
@@ -26,6 +28,17 @@ DetectedEncoding DetectWideEncoding(const std::string& head);
 /// mark left out, what is no character U+FFFD, a unit cut off at the end
 /// dropped.
 std::string Utf8FromWide(const std::string& bytes, const DetectedEncoding& detected);
+
+/// A unit of a file in UTF-16 or UTF-32 that is no character: half of a
+/// UTF-16 pair without the other, or a UTF-32 number that names none.
+struct NoCharacter {
+  size_t line = 0;  // from 1; 0: every unit is a character
+  uint32_t unit = 0;
+};
+
+/// The first unit of `bytes` (saved in `detected`) that is no character,
+/// which Utf8FromWide writes as U+FFFD.
+NoCharacter FirstNoCharacter(const std::string& bytes, const DetectedEncoding& detected);
 
 /// A file saved in `detected` (UTF-16 or UTF-32) as the launcher can read
 /// it: its text in the ANSI code page `codepage` where that spells every

@@ -112,3 +112,34 @@ TEST(EncodingTest, ReadsWideTextAsWhatItIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each unit that is no character is found, on its line; a pair, whole, is one.
+TEST(EncodingTest, FindsTheFirstUnitThatIsNoCharacter) {
+  DetectedEncoding utf16{WideEncoding::kUtf16LittleEndian, false};
+  DetectedEncoding utf32{WideEncoding::kUtf32LittleEndian, false};
+  const struct {
+    const char* name;
+    std::string bytes;
+    DetectedEncoding detected;
+    size_t line;
+    uint32_t unit;
+  } kCases[] = {
+      {"a pair", Units({{'a', 1}, {0xD83D, 1}, {0xDE00, 1}}, 2), utf16, 0, 0},
+      {"a low half alone", Units({{'a', 1}, {'\n', 1}, {0xDC00, 1}, {'b', 1}}, 2), utf16, 2,
+       0xDC00},
+      {"a high half before a letter", Units({{0xD800, 1}, {'b', 1}}, 2), utf16, 1, 0xD800},
+      {"a high half at the end", Units({{'\n', 2}, {0xDBFF, 1}}, 2), utf16, 3, 0xDBFF},
+      {"a number past the last", Units({{'a', 1}, {0x110000, 1}}, 4), utf32, 1, 0x110000},
+      {"a half in UTF-32", Units({{0xD800, 1}}, 4), utf32, 1, 0xD800},
+      {"letters alone", Widened(kText, 2, false), utf16, 0, 0},
+  };
+  for (const auto& c : kCases) {
+    NoCharacter found = FirstNoCharacter(c.bytes, c.detected);
+    EXPECT_EQ(found.line, c.line) << c.name;
+    EXPECT_EQ(found.unit, c.unit) << c.name;
+  }
+}
+
+}  // namespace

@@ -480,6 +480,19 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    "",
                    "rename \"sub\\my setup.exe\" as sub\\my_setup.exe"},
+        // A program of Windows reached by climbing out of the folder: the
+        // climb is warned of too, since from a folder deeper on a disc it
+        // reaches that machine's own programs.
+        AdviceCase{"AWindowsProgramAboveTheFolder",
+                   "[autorun]\r\nopen=..\\..\\windows\\system32\\cmd.exe /c start.htm\r\n",
+                   {},
+                   {"windows-program", "path-above-folder"},
+                   "",
+                   false,
+                   "is a program of Windows",
+                   "",
+                   "path-above-folder",
+                   ""},
         // OPEN lines that compete, none under [autorun]: no fix makes either
         // the entry, and the report names both.
         AdviceCase{"OpensThatCompete",

@@ -57,6 +57,17 @@ TEST(KitWordsTest, FixAllAsksWhatNoFixLineSays) {
   EXPECT_FALSE(HasFixToWrite(run));
 }
 
+// A folder gone before Fix all: the stop says so, once; no word of fixes.
+TEST(KitWordsTest, AFolderGoneIsSaidOnce) {
+  FolderRun run = RunOnFolder("/nonexistent/launch-kit-test", "launch.exe", 1252, true, true);
+  EXPECT_EQ(run.stopped.code, 4);
+  EXPECT_TRUE(FixesInWords(run).empty());
+  EXPECT_TRUE(AfterFixInWords(run).empty());
+  std::string shown = ShownText("/nonexistent/launch-kit-test", run, "Fix all", FixesInWords(run));
+  EXPECT_EQ(shown.find("nothing to fix"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("there is no folder"), std::string::npos) << shown;
+}
+
 TEST(KitWordsTest, AFolderThatAZipProgramMadeIsToldApart) {
   const std::string temp = "C:\\Users\\Ann\\AppData\\Local\\Temp";
   struct Case {
