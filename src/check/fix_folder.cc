@@ -125,7 +125,9 @@ bool WritePlan(FolderChange& change, CheckedFolder& folder, const std::string& s
   std::vector<DiskRename> renames;
   std::string missing;
   if (!RenamesOnDisk(folder, plan, renames, missing)) {
-    fixed.failure = Quoted(missing) + " is gone since the folder was checked";
+    fixed.failure = Quoted(missing) +
+                    " is gone since the folder was checked (renamed or removed by another "
+                    "program meanwhile)";
     return false;
   }
   for (const DiskRename& rename : renames) {

@@ -6,7 +6,10 @@ the span of a run, saves a new autorun.inf the way editors do (a new file
 put in its place, or the same file written over). After the run, the saved
 text stands in autorun.inf (as saved, or fixed in turn), or, where the race
 was lost at the last instant, in a copy kept beside it, and then --fix said
-so. Nothing of the tool's own is left in the folder."""
+so; but for the one window no check can close, which README tells: an
+editor that opened the file before the swap and writes into it after
+--fix's last look, whose text the copy holds unsaid. Nothing of the tool's
+own is left in the folder."""
 import argparse
 import os
 import random
@@ -88,8 +91,14 @@ def one_run(tool, folder, number, delay, in_place):
         if now == fixed and not any(contents[c] == text for c in copies):
             problems.append("the saved text was fixed, and is kept nowhere as it was saved")
     elif any(contents[c] == text for c in copies):
+        told = "written to as it was replaced" in said or "saved again" in said
         ending = "saved text kept as the copy"
-        if "written to as it was replaced" not in said and "saved again" not in said:
+        # An editor that had the file open before the swap may write into it
+        # after --fix's last look: the copy holds it, and nothing can tell.
+        # A file saved anew in its place is always seen.
+        if not told and in_place:
+            ending = "saved in place after the last look, kept as the copy"
+        elif not told:
             problems.append(f"the saved text is only in a copy, and --fix did not say so: {said!r}")
     else:
         ending = "lost"
@@ -118,6 +127,11 @@ def two_at_once(tool, folder):
     if sorted(codes) not in ([0, 0], [0, 7]) and not (
             sorted(codes) == [0, 1] and any("nothing to fix, nothing written" in s for s in said)):
         problems.append(f"exit codes {codes}: {said!r}")
+    # The one behind names the file it lost, or says the file changed.
+    for code, words in zip(codes, said):
+        if code == 7 and ('""' in words or not ('"my setup.exe"' in words or "changed" in words
+                                                or "saved again" in words)):
+            problems.append(f"the fix behind says {words!r}")
     return problems
 
 
