@@ -204,8 +204,11 @@ FixTried TryFix(FolderCheck& check, const CheckReport& report, const CheckWarnin
   bool anew = fix.where == FixLine::kWholeFile;
   // Where nothing was launched, a file written anew loses no launch, though
   // it may need fixes of its own before it launches.
+  // Nor does a launcher copied in, where none launched before: what the
+  // launcher would show in the folder, it shows once it is there.
   bool kept = KeepsTheLaunch(check, report, meant, tried, after) ||
-              (anew && report.outcome != CheckReport::kLaunches);
+              ((anew || fix.where == FixLine::kCopiesLauncher) &&
+               report.outcome != CheckReport::kLaunches);
   FixTried result = !kept ? FixTried::kChangesTheLaunch
                     : !anew && !BringsNoTrap(report, warning, origins, after)
                         ? FixTried::kBringsATrap

@@ -373,6 +373,22 @@ TEST_F(CheckFolderTest, ACharacterUtf16CannotCarryIsSaid) {
   EXPECT_EQ(Check().warnings.front().message.find("no character"), std::string::npos);
 }
 
+// With no autorun.inf and no launcher, the kit's launcher copied in loses
+// no launch: the launcher shows its error there either way.
+TEST_F(CheckFolderTest, ALauncherCopiedInWhereNothingLaunchesHolds) {
+  SetHostKitLauncher(LAUNCH_TEST_DATA "/launch.exe");
+  folder_.Write("setup.exe", "a program\r\n");
+  folder_.Write("install.exe", "another program\r\n");
+  CheckReport report = Check();
+  bool copies = false;
+  for (const CheckWarning& warning : report.warnings) {
+    EXPECT_EQ(warning.fix.find("would change what the launcher opens"), std::string::npos)
+        << warning.fix;
+    copies = copies || warning.fix_line.where == FixLine::kCopiesLauncher;
+  }
+  EXPECT_TRUE(copies) << KindsOf(report).size();
+}
+
 // What the author meant is told only where it is not what is launched.
 TEST_F(CheckFolderTest, TheFileMeantIsToldOnlyWhereItDiffers) {
   folder_.Write("launch.exe", LauncherBytes());

@@ -123,6 +123,19 @@ bool WarnSpaceInName(CheckedFolder& folder, const EntryCommand& entry, CheckRepo
     }
     if (found.kind != NameKind::kNone) {
       RecordMeant(folder, longer, report);
+      // The space in a folder on the way: no fix renames a folder.
+      size_t last = longer.find_last_of("\\/");
+      if (last != std::string::npos && longer.rfind(' ', last) != std::string::npos) {
+        size_t start = longer.find_last_of("\\/", longer.rfind(' ', last));
+        start = start == std::string::npos ? 0 : start + 1;
+        std::string spaced = longer.substr(start, longer.find_first_of("\\/", start) - start);
+        Warn(report, line, WarningKind::kNameWithSpace,
+             Named(report, longer) + " has a space: the launcher opens " + Named(report, command) +
+                 " and passes the rest as parameters",
+             "rename the folder " + Named(report, spaced) +
+                 " without spaces, and write OPEN so (no fix renames a folder)");
+        return true;
+      }
       MeantCommand meant{longer, end == std::string::npos ? "" : Trim(shown.substr(end))};
       FixLine fix = OpenLine(folder, meant, line);
       WarnWithFixLine(report, line, WarningKind::kNameWithSpace,
@@ -283,7 +296,9 @@ bool IsWindowsProgram(const std::string& file) {
 // explains why the file is not found.
 bool WarnWindowsProgram(CheckedFolder& folder, const EntryCommand& command, CheckReport& report) {
   ReportLine line = command.line;
-  if (!IsWindowsProgram(command.file) || command.target.kind != NameKind::kNone) {
+  // A program of the author's own, found under the name meant, is none of Windows'.
+  if (!IsWindowsProgram(command.file) || command.target.kind != NameKind::kNone ||
+      report.meant_file_exists) {
     return false;
   }
   // The document the program was to open: the first parameter that is no

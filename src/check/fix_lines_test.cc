@@ -493,6 +493,25 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    "path-above-folder",
                    ""},
+        // A program of the author's own of a Windows program's name, found
+        // under the name meant: its name's bytes are the trap, not Windows.
+        AdviceCase{"TheAuthorsOwnProgramOfAWindowsName",
+                   "[autorun]\r\nopen=T\xC3\xB6\xC3\xB6ls\\notepad.exe readme.txt\r\n",
+                   {"T\xC3\xB6\xC3\xB6ls/notepad.exe", "readme.txt"},
+                   {"bytes-outside-ascii"},
+                   "",
+                   false,
+                   "not this machine's code page"},
+        // A space in a folder on the way: no fix renames a folder, and none
+        // offers a line that names nothing there.
+        AdviceCase{"ASpaceInAFolder",
+                   "[autorun]\r\nopen=my data\\setup.exe\r\n",
+                   {"my data/setup.exe"},
+                   {"name-with-space"},
+                   "",
+                   false,
+                   "\"my data\\setup.exe\" has a space",
+                   "rename the folder \"my data\" without spaces"},
         // OPEN lines that compete, none under [autorun]: no fix makes either
         // the entry, and the report names both.
         AdviceCase{"OpensThatCompete",
