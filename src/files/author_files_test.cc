@@ -494,6 +494,14 @@ TEST_F(ReplaceOnFatTest, ReplacesByMovingTheFileAside) {
   EXPECT_EQ(folder_.Read("autorun.inf.bak"), "read");
 }
 
+TEST_F(ReplaceOnFatTest, AFileChangedSinceItWasReadIsNotReplaced) {
+  folder_.Write("autorun.inf", "edited");
+  EXPECT_FALSE(ReplaceWhole(held_, "autorun.inf", read_, "new", done_, error_));
+  EXPECT_EQ(error_.kind, FileError::kChanged) << error_.words;
+  EXPECT_EQ(folder_.Read("autorun.inf"), "edited");
+  EXPECT_EQ(Names(), std::vector<std::string>{"autorun.inf"});
+}
+
 TEST_F(ReplaceOnFatTest, ANameTakenMeanwhileStands) {
   BeforeFileCall(FileCall::kRenameToNew, "autorun.inf",
                  [this] { folder_.Write("autorun.inf", "saved meanwhile"); });

@@ -157,6 +157,71 @@ TEST_F(ChangeTest, AChangeNotCommittedPutsEveryStepBack) {
   EXPECT_EQ(Undo().refused, "there is nothing to undo in this folder");
 }
 
+// What a change did and someone changed since is not put back over: it
+// stays, and the words say so.
+TEST_F(ChangeTest, ARollbackLeavesWhatChangedSince) {
+  FolderChange change(Whole(), "the fixes were written");
+  FileError error;
+  ASSERT_TRUE(change.Make("new.exe", "made\r\n", error)) << error.words;
+  folder_.Write("new.exe", "saved by the author since\r\n");
+  std::vector<std::string> failed = change.Rollback();
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_NE(failed[0].find("\"new.exe\" was changed since"), std::string::npos) << failed[0];
+  EXPECT_EQ(folder_.Read("new.exe"), "saved by the author since\r\n");
+}
+
+// A file is removed only while it is the one read, and only with a copy
+// kept for Undo: else it stays, and nothing is kept.
+TEST_F(ChangeTest, AFileIsRemovedOnlyAsReadAndKept) {
+  folder_.Write("old.exe", "an old launcher\r\n");
+  FileRead read = ReadNow("old.exe");
+  std::string copy = JournalName(Whole()).substr(0, 32) + "-1.kept";
+  const struct {
+    const char* name;
+    std::function<void()> before;
+    FileError::Kind kind;
+  } kCases[] = {
+      {"changed since it was read", [this] { folder_.Write("old.exe", "a new launcher\r\n"); },
+       FileError::kChanged},
+      {"no copy can be kept", [copy] { FailFileCall(FileCall::kCreate, copy, ENOSPC); },
+       FileError::kSystem},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    folder_.Write("old.exe", "an old launcher\r\n");
+    read = ReadNow("old.exe");
+    c.before();
+    std::string there = folder_.Read("old.exe");
+    FolderChange change(Whole(), "the fixes were written");
+    FileError error;
+    EXPECT_FALSE(change.Remove("old.exe", read, error));
+    EXPECT_EQ(error.kind, c.kind) << error.words;
+    EXPECT_FALSE(change.HasSteps());
+    EXPECT_EQ(folder_.Read("old.exe"), there);
+    EXPECT_FALSE(std::filesystem::exists(state_.Path() + "/launch/" + copy));
+    ResetFileCalls();
+  }
+}
+
+// A launcher replaced whose copy cannot be kept: the change stands, says it
+// cannot be undone, and leaves no journal that would undo half of it.
+TEST_F(ChangeTest, AChangeThatCannotBeUndoneSaysSo) {
+  folder_.Write("Start.exe", LauncherBytes());
+  std::string copy = JournalName(Whole()).substr(0, 32) + "-1.kept";
+  FailFileCall(FileCall::kCreate, copy, ENOSPC);
+  {
+    FolderChange change(Whole(), "the launcher was made");
+    FileError error;
+    Replaced done;
+    ASSERT_TRUE(change.Replace("Start.exe", ReadNow("Start.exe"), LauncherBytes() + "stamped",
+                               FolderChange::Keep::kForUndo, done, error))
+        << error.words;
+    EXPECT_NE(change.Commit().find("cannot keep a copy for undo"), std::string::npos);
+  }
+  EXPECT_EQ(folder_.Read("Start.exe"), LauncherBytes() + "stamped");
+  EXPECT_EQ(Undo().refused, "there is nothing to undo in this folder");
+}
+
 TEST_F(ChangeTest, AChangeCommittedIsUndoneAsAWhole) {
   std::filesystem::remove(folder_.Path() + "/launch.exe");
   folder_.Write("setup.exe", "a program\r\n");
@@ -570,6 +635,35 @@ TEST_F(ChangeTest, AFixThatCannotBeWrittenPutsBackWhatItDid) {
     EXPECT_FALSE(fixed.undoable);
     EXPECT_EQ(Contents(folder_), before);
   }
+}
+
+// Keep X whose fixes cannot be written: the launchers removed are back,
+// and the words say nothing of their going.
+TEST_F(ChangeTest, KeepXThatCannotBeWrittenPutsTheLaunchersBack) {
+  folder_.Write("Start.exe", LauncherBytes() + "another build");
+  folder_.Write("autorun.inf", "[autorun]\r\nopen=my setup.exe\r\n");
+  folder_.Write("my setup.exe", "a program\r\n");
+  auto before = Contents(folder_);
+  FailFileCall(FileCall::kExchange, "autorun.inf", EIO);
+  FolderRun run = RunFixKeeping(folder_.Path(), "launch.exe", Others("launch.exe"), 1252);
+  EXPECT_NE(run.fix_failure.find("nothing is changed"), std::string::npos) << run.fix_failure;
+  for (const std::string& line : run.changes) {
+    EXPECT_EQ(line.find("removed"), std::string::npos) << line;
+  }
+  EXPECT_EQ(Contents(folder_), before);
+}
+
+// Where a step cannot be put back, the words say which, not that nothing
+// is changed.
+TEST_F(ChangeTest, AStepThatCannotBePutBackIsSaid) {
+  folder_.Write("autorun.inf", "[autorun]\r\nopen=my setup.exe\r\n");
+  folder_.Write("my setup.exe", "a program\r\n");
+  FailFileCall(FileCall::kExchange, "autorun.inf", EIO);
+  FailFileCall(FileCall::kRenameToNew, "my setup.exe", EIO);
+  FolderFixed fixed = Fix();
+  EXPECT_NE(fixed.failure.find("put back, but for this"), std::string::npos) << fixed.failure;
+  EXPECT_NE(fixed.failure.find("\"my_setup.exe\""), std::string::npos) << fixed.failure;
+  EXPECT_EQ(fixed.failure.find("nothing is changed"), std::string::npos) << fixed.failure;
 }
 
 // A launcher's name with a path: nothing is copied outside the folder, and
