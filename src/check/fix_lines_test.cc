@@ -512,6 +512,66 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    "\"my data\\setup.exe\" has a space",
                    "rename the folder \"my data\" without spaces"},
+        // A header's name is read as an author reads it: without its
+        // blanks, tabs, "-" and "_", whatever their letter case.
+        AdviceCase{"AHeaderWithATab", "[auto\trun]\r\nicon=disc.ico\r\n", {},
+                   {"look-alike-header"}, ""},
+        AdviceCase{"AHeaderWithAnUnderscore", "[Auto_Run]\r\nicon=disc.ico\r\n", {},
+                   {"look-alike-header"}, ""},
+        // Two letters changed are two slips, not one: another section.
+        AdviceCase{"NoSlipButTwoChanges", "[autouxx]\r\nopen=setup.exe\r\n", {"setup.exe"},
+                   {"open-in-other-section"}, ""},
+        // A header with more after its "]" is told by what follows it.
+        AdviceCase{"AHeaderWithMoreAfterIt", "[autorun] ; main\r\nopen=setup.exe\r\n",
+                   {"setup.exe"}, {"look-alike-header", "open-in-look-alike-section"},
+                   "[autorun]", false, "(nothing may follow the \"]\")"},
+        // An OPEN under a section after the look-alike's is in that section.
+        AdviceCase{"AnOpenAfterTheLookAlikesSection",
+                   "[autorun ]\r\nicon=disc.ico\r\n[other]\r\nopen=setup.exe\r\n", {"setup.exe"},
+                   {"look-alike-header", "open-in-other-section"}, ""},
+        // Lines passed by: comments of other readers, lines without "=",
+        // counted and told as they are.
+        AdviceCase{"ACommentOfSlashes", "[autorun]\r\nopen=setup.exe\r\n// the installer\r\n",
+                   {"setup.exe"}, {"passed-by"}, "", true,
+                   "1 line, from this one, is passed by: comments of other programs (\"#\", "
+                   "\"//\"), which"},
+        AdviceCase{"CommentsAndLinesWithoutEquals",
+                   "[autorun]\r\nopen=setup.exe\r\n# the installer\r\nthe disc of 2026\r\n",
+                   {"setup.exe"}, {"passed-by"}, "", true,
+                   "2 lines, from this one on, are passed by: comments of other programs (\"#\", "
+                   "\"//\") and lines without \"=\""},
+        // A key without "=" whose value has tabs: written with spaces.
+        AdviceCase{"NoEqualsWithTabs", "[autorun]\r\nopen\tsetup.exe\t/q\r\n", {"setup.exe"},
+                   {"no-equals"}, "open=setup.exe /q"},
+        AdviceCase{"ALabelWithoutEqualsWithTabs",
+                   "[autorun]\r\nopen=setup.exe\r\nlabel\tMy\tDisc\r\n", {"setup.exe"},
+                   {"no-equals"}, "label=My Disc"},
+        // A NUL cuts the text the shell gets: what it gets is named whole.
+        AdviceCase{"ANulAfterTheParameters",
+                   std::string("[autorun]\r\nopen=setup.exe /q\0junk\r\n", 36), {"setup.exe"},
+                   {"nul-in-command"}, "", false,
+                   "it is asked to open \"setup.exe\" with \"/q\", and nothing after the NUL"},
+        // A program of Windows whose document is not in the folder: no
+        // line names it.
+        AdviceCase{"AWindowsProgramWithoutItsDocument",
+                   "[autorun]\r\nopen=notepad.exe readme.txt\r\n", {}, {"windows-program"}, "",
+                   false, "", "put the program to start on the disc and name it in OPEN"},
+        AdviceCase{"AnHtaApplication", "[autorun]\r\nopen=mshta.exe menu.hta\r\n", {"menu.hta"},
+                   {"windows-program"}, "open=menu.hta"},
+        // A folder of the name, written in UTF-8: that is the one meant.
+        AdviceCase{"AFolderNamedInUtf8", "[autorun]\r\nopen=T\xC3\xB6\xC3\xB6ls\r\n",
+                   {"T\xC3\xB6\xC3\xB6ls/readme.txt"}, {"bytes-outside-ascii"}, "", false,
+                   "autorun.inf holds UTF-8"},
+        // The ASCII name a fix gives: Latin letters without their marks,
+        // "-" kept, "start" for a name of no Latin letters, and a number
+        // where the name is taken.
+        AdviceCase{"AnAsciiNameOfNoLatinLetters",
+                   "[autorun]\r\nopen=\xD0\xB4\xD0\xB8\xD1\x81\xD0\xBA.exe\r\n",
+                   {"\xD0\xB4\xD0\xB8\xD1\x81\xD0\xBA.exe"}, {"bytes-outside-ascii"},
+                   "open=start.exe"},
+        AdviceCase{"AnAsciiNameThatIsTaken", "[autorun]\r\nopen=my-caf\xC3\xA9.exe\r\n",
+                   {"my-caf\xC3\xA9.exe", "my-cafe.exe"}, {"bytes-outside-ascii"},
+                   "open=my-cafe2.exe"},
         // OPEN lines that compete, none under [autorun]: no fix makes either
         // the entry, and the report names both.
         AdviceCase{"OpensThatCompete",
@@ -547,6 +607,51 @@ INSTANTIATE_TEST_SUITE_P(
                    "spaced-key",
                    "open=b.exe"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Where no fix line is given for what is beside the file (a folder outside
+// ASCII, parameters outside it, an empty entry above another), none is
+// tried: the fix is the words alone, with nothing of one that failed.
+TEST_F(CheckFolderTest, WhereNoLineHoldsTheFixIsTheWordsAlone) {
+  const struct {
+    const char* name;
+    std::string settings;
+    std::vector<std::string> files;
+    const char* kind;
+    const char* fix;
+  } kCases[] = {
+      {"a folder outside ASCII", "[autorun]\r\nopen=T\xC3\xB6\xC3\xB6ls\\setup.exe\r\n",
+       {"T\xC3\xB6\xC3\xB6ls/setup.exe"}, "bytes-outside-ascii",
+       "name the file and its folders in ASCII letters only, and write OPEN so"},
+      {"parameters outside ASCII", "[autorun]\r\nopen=caf\xC3\xA9.exe /\xC3\xA9\r\n",
+       {"caf\xC3\xA9.exe"}, "bytes-outside-ascii",
+       "name the file and its folders in ASCII letters only, and write OPEN so"},
+      {"an empty entry above another", "[autorun]\r\nopen=\r\nopen=setup.exe\r\n",
+       {"setup.exe"}, "hidden-open", "keep one OPEN line in [autorun]"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    folder_.Write("launch.exe", LauncherBytes());
+    folder_.Write("autorun.inf", c.settings);
+    for (const std::string& file : c.files) folder_.Write(file, "a program\r\n");
+    bool found = false;
+    for (const CheckWarning& warning : Check().warnings) {
+      if (InfoOf(warning.kind).name != std::string(c.kind)) continue;
+      found = true;
+      EXPECT_FALSE(warning.fix_line.Writes());
+      EXPECT_EQ(warning.fix, c.fix);
+    }
+    EXPECT_TRUE(found) << c.kind;
+  }
+}
+
+// A ";" that does not follow a blank is part of the name or the
+// parameters, not a comment.
+TEST_F(CheckFolderTest, ASemicolonWithoutABlankBeforeItIsNoComment) {
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("setup.exe", "a program\r\n");
+  folder_.Write("autorun.inf", "[autorun]\r\nopen=setup.exe /lang:en;de\r\n");
+  EXPECT_EQ(KindsOf(Check()), std::vector<std::string>{});
+}
 
 // Fix all, planned as one and judged once: what the launcher opens after
 // it, whatever the order of the fixes, is the OPEN the file plainly means,
