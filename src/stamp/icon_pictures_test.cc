@@ -29,6 +29,22 @@ TEST(FittedSquareTest, KeepsTheProportionsCentredOnTransparency) {
             (std::vector<uint8_t>{10, 20, 30, 255}));
 }
 
+// A tall picture fills the square's height, centred across; one thinner
+// than a pixel of the square keeps one.
+TEST(FittedSquareTest, ATallPictureIsCentredAcross) {
+  Pixels square = FittedSquare(Filled(100, 200, 10, 20, 30, 255), 16);
+  for (uint32_t y : {0u, 15u}) {
+    EXPECT_EQ(At(square, 3, y)[3], 0) << y;
+    EXPECT_EQ(At(square, 4, y)[3], 255) << y;
+    EXPECT_EQ(At(square, 11, y)[3], 255) << y;
+    EXPECT_EQ(At(square, 12, y)[3], 0) << y;
+  }
+  Pixels thin = FittedSquare(Filled(1000, 1, 10, 20, 30, 255), 16);
+  EXPECT_EQ(At(thin, 0, 7)[3], 255);
+  EXPECT_EQ(At(thin, 0, 6)[3], 0);
+  EXPECT_EQ(At(thin, 0, 8)[3], 0);
+}
+
 // Each new pixel is the average of those it covers, weighted by their alpha:
 // a transparent pixel lends no colour, only its transparency.
 TEST(FittedSquareTest, AveragesByAlpha) {
@@ -66,6 +82,8 @@ TEST(BitmapIconImageTest, IsWhatAnIcoHolds) {
   EXPECT_EQ(image.bytes[14], 32);               // bits a pixel
   EXPECT_EQ(image.bytes[40 + 15 * 16 * 4], 9);  // the top row last
   EXPECT_EQ(image.entry.substr(0, 2), std::string("\x10\x10", 2));
+  // The size of the image's bits, the mask's rows of 32 bits each among them.
+  EXPECT_EQ(image.bytes.substr(20, 4), std::string("\x40\x04\0\0", 4));  // 16*16*4 + 16*4
   std::string ico =
       std::string("\0\0\1\0\1\0", 6) + image.entry + std::string("\x16\0\0\0", 4) + image.bytes;
   std::vector<IconImage> read;
@@ -73,6 +91,17 @@ TEST(BitmapIconImageTest, IsWhatAnIcoHolds) {
   ASSERT_TRUE(ParseIconFile(ico, read, why)) << why;
   EXPECT_EQ(read[0].bytes, image.bytes);
   EXPECT_EQ(BitmapIconImage(FittedSquare(square, 256)).entry.substr(0, 2), std::string("\0\0", 2));
+}
+
+// A PNG image of 256 pixels is named 0 by 0 in its entry, as .ico files
+// name that size, with its size in bytes.
+TEST(PngIconImageTest, IsWhatAnIcoHolds) {
+  std::string png = "\x89PNG\r\n\x1a\n" + std::string(300, 'x');
+  IconImage image = PngIconImage(png, 256);
+  EXPECT_EQ(image.entry.substr(0, 4), std::string(4, '\0'));
+  EXPECT_EQ(image.entry.substr(8, 4), std::string("\x34\x01\0\0", 4));  // 308
+  EXPECT_EQ(image.bytes, png);
+  EXPECT_EQ(PngIconImage(png, 48).entry.substr(0, 2), std::string("\x30\x30", 2));
 }
 
 // What a file is, by its first bytes alone.
