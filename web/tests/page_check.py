@@ -220,8 +220,10 @@ def main():
     try:
         page = site.origin + "/index.html"
 
-        # Chosen through the picker: the report is the host's, its verdict plain on top.
-        for case in ("name-with-space", "comment-in-value", "name-in-code-page-1252"):
+        # Chosen through the picker: the report is the host's, its verdict plain on top,
+        # shown as the state it is (all well, warned, nothing launched).
+        for case in ("name-with-space", "comment-in-value", "name-in-code-page-1252",
+                     "letter-case", "empty-open"):
             folder = disc(case, source=case)
             driver.get(page)
             choose(driver, folder)
@@ -230,7 +232,44 @@ def main():
             verdict = [line for line in expected[1].splitlines() if line.startswith("Verdict:")]
             if verdict and text_of(driver, "verdict") != verdict[0]:
                 problems.append(f"the verdict on top is {text_of(driver, 'verdict')!r}")
+            state = {0: "well", 1: "warned"}.get(expected[0], "none")
+            shown_state = driver.find_element(By.ID, "verdict").get_attribute("class")
+            if shown_state != state:
+                problems.append(f"exit code {expected[0]} shown as {shown_state!r}")
             results.record(f"chosen: {case}, as the host reports it", problems)
+
+        # Names from the folder are text on the page, never markup.
+        folder = disc("names-as-text", settings=b"[autorun]\r\nopen=a&b <i>x.exe /q\r\n",
+                      files=("a&b <i>x.exe",))
+        problems, fixes = fixes_of(driver, page, folder)
+        problems += report_problems(text_of(driver, "report"),
+                                    host(options.host_check, folder, ["--codepage=1252"], env))
+        for words in ("Rename \u201ca&b <i>x.exe\u201d as \u201ca&b_<i>x.exe\u201d.",
+                      "In autorun.inf, write line 2 as: open=a&b_<i>x.exe /q."):
+            if words not in fixes:
+                problems.append(f"the fixes do not say {words!r}: {fixes!r}")
+        marked = driver.execute_script("return document.querySelectorAll('i').length")
+        if marked:
+            problems.append(f"{marked} elements <i> made of a name")
+        results.record("names with & and < are text in the report and the steps", problems)
+
+        # Each kind of step, in the author's words.
+        for name, settings, step in (
+                ("step-before", b"open=setup.exe\r\n",
+                 "In autorun.inf, add before line 1: [autorun]."),
+                ("step-after", b"[autorun]\r\nshellexecute=setup.exe\r\n",
+                 "In autorun.inf, add after line 2: open=setup.exe."),
+                ("step-move", b"open=setup.exe\r\n[autorun]\r\nlabel=Disc\r\n",
+                 "In autorun.inf, move line 1 to after line 2: open=setup.exe."),
+                ("step-remove", b"[autorun]\r\nopen=setup.exe\r\nopen=other.exe\r\n",
+                 "In autorun.inf, remove line 3."),
+                ("step-anew", b"\xff\xfe" + "[autorun]\r\nopen=setup.exe\r\n".encode("utf-16-le"),
+                 "Write autorun.inf anew, as the one to download below.")):
+            folder = disc(name, settings=settings, files=("setup.exe", "other.exe"))
+            problems, fixes = fixes_of(driver, page, folder)
+            if step not in fixes:
+                problems.append(f"the fixes do not say {step!r}: {fixes!r}")
+            results.record(f"a step to do: {step}", problems)
 
         # The fixes: a new autorun.inf alone to download; renames as steps, never done.
         folder = disc("fix-lines", source="comment-in-value")
