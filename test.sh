@@ -36,11 +36,14 @@ for preset in host host-asan fuzz win32 web; do
   else
     echo "== $preset: FAILED ($((SECONDS - start)) s; log: $log). Its end:"
     # The tests that failed, and the unit cases among them, by name.
-    sed -n '/The following tests FAILED:/,/^Errors while running/p' "$log" | sed 's/^/   /'
-    grep -E '^([0-9]+: )?\[  FAILED  \] [A-Za-z_]' "$log" | sed -E 's/^([0-9]+: )?/   /' |
-      sort -u | head -n 30
-    grep -E 'FAIL|Failed|\*\*\*|Error|error:' "$log" | tail -n 30 | sed 's/^/   /'
-    tail -n 15 "$log" | sed 's/^/   /'
+    # Each part of the account may find nothing: the next preset runs all the same.
+    {
+      sed -n '/The following tests FAILED:/,/^Errors while running/p' "$log" | sed 's/^/   /'
+      grep -E '^([0-9]+: )?\[  FAILED  \] [A-Za-z_]' "$log" | sed -E 's/^([0-9]+: )?/   /' |
+        sort -u | head -n 30
+      grep -E 'FAIL|Failed|\*\*\*|Error|error:' "$log" | tail -n 30 | sed 's/^/   /'
+      tail -n 15 "$log" | sed 's/^/   /'
+    } || true
     failed=1
   fi
 done

@@ -1,5 +1,7 @@
 #include "test_folder.h"
 
+#include "kit_launcher.h"
+
 #include <stdlib.h>
 
 #include <algorithm>
@@ -55,11 +57,15 @@ std::string TestFolder::Read(const std::string& relative) const {
 
 void HostPlatformTest::SetUp() {
   ResetHostPlatform();
+  ResetHostKitLauncher();
   TrapHostExits(true);
   MapHostDrive('E', folder_.Path());
 }
 
-void HostPlatformTest::TearDown() { ResetHostPlatform(); }
+void HostPlatformTest::TearDown() {
+  ResetHostPlatform();
+  ResetHostKitLauncher();
+}
 
 long ExitCodeOf(const std::function<void()>& body) {
   try {

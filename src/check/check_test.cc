@@ -16,6 +16,7 @@
 #include "check_run.h"
 #include "fix_folder.h"
 #include "check_test_folder.h"
+#include "kit_launcher.h"
 #include "report.h"
 #include "test_folder.h"
 #include "visible_text.h"

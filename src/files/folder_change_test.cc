@@ -20,6 +20,7 @@
 #include "check_run.h"
 #include "check_test_folder.h"
 #include "file_controls.h"
+#include "kit_launcher.h"
 #include "fingerprint.h"
 #include "fix_folder.h"
 

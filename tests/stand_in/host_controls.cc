@@ -76,8 +76,6 @@ struct HostState {
   std::vector<std::string> call_log;
   std::vector<DWORD> dll_directory_flags;
   std::vector<DWORD> com_init_flags;
-  bool kit_launcher_set = false;
-  std::string kit_launcher;
 };
 
 HostState& State() {
@@ -241,19 +239,6 @@ void FailHostComInit(HRESULT result) { State().com_init_result = result; }
 const std::vector<std::string>& HostCallLog() { return State().call_log; }
 const std::vector<DWORD>& HostDllDirectoryFlags() { return State().dll_directory_flags; }
 const std::vector<DWORD>& HostComInitFlags() { return State().com_init_flags; }
-void SetHostKitLauncher(const std::string& path) {
-  State().kit_launcher_set = true;
-  State().kit_launcher = path;
-}
-
-// KitLauncher (check_platform.h), which is C++: wrapped by its mangled
-// name. Where no test set it, the host's own, which looks beside the test
-// program.
-extern "C" std::string __real__Z11KitLauncherB5cxx11v();
-extern "C" std::string __wrap__Z11KitLauncherB5cxx11v() {
-  return State().kit_launcher_set ? State().kit_launcher : __real__Z11KitLauncherB5cxx11v();
-}
-
 void FailHostAllocations(long successful_allocations) {
   State().allocations_before_failure = successful_allocations;
 }

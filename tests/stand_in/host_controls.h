@@ -100,9 +100,6 @@ void FailHostClose(DWORD error);
 /// Makes the next CreateFileA or CreateFileW fail with `error`, as a file
 /// whose permissions refuse the reader does.
 void FailHostOpen(DWORD error);
-/// Makes KitLauncher give `path` (empty: none), as though the kit's own
-/// launcher stood there beside the program.
-void SetHostKitLauncher(const std::string& path);
 /// Lets `successful_allocations` more heap allocations succeed, then fails every one.
 void FailHostAllocations(long successful_allocations);
 
