@@ -114,13 +114,26 @@ std::string WhyNotRenamed(const CheckedFolder& folder, const DiskRename& rename,
   return "cannot rename " + Quoted(rename.from) + ": " + error.words;
 }
 
+// The fixes found, as they are to be written: the folder as they leave it,
+// the steps in words, and autorun.inf (its name in the folder) as it was
+// read, or to be made where there was none.
+struct FixPlan {
+  PlannedFolder folder;
+  std::vector<std::string> steps;
+  std::string settings;
+  FileRead read;
+  bool settings_new = false;
+};
+
 // Writes the plan into the folder as steps of `change`: the renames, the
-// files copied in, then autorun.inf (`settings`, relative to the folder)
-// replaced, the file as it was (`read`) kept beside it, or made where there
-// was none; `steps` tell them, and go into `fixed.changes` once done.
-bool WritePlan(FolderChange& change, CheckedFolder& folder, const std::string& settings,
-               const FileRead& read, bool settings_new, const PlannedFolder& plan,
-               const std::vector<std::string>& steps, FolderFixed& fixed) {
+// files copied in, then autorun.inf replaced, the file as it was kept beside
+// it, or made where there was none; the plan's steps go into
+// `fixed.changes` once done.
+bool WritePlan(FolderChange& change, CheckedFolder& folder, const FixPlan& fixes,
+               FolderFixed& fixed) {
+  const PlannedFolder& plan = fixes.folder;
+  const std::string& settings = fixes.settings;
+  const std::vector<std::string>& steps = fixes.steps;
   FileError error;
   std::vector<DiskRename> renames;
   std::string missing;
@@ -150,7 +163,7 @@ bool WritePlan(FolderChange& change, CheckedFolder& folder, const std::string& s
       return false;
     }
   }
-  if (settings_new) {
+  if (fixes.settings_new) {
     if (!change.Make(settings, plan.settings, error)) {
       fixed.failure = error.kind == FileError::kTaken
                           ? settings + " was made meanwhile: nothing is written over it"
@@ -161,7 +174,7 @@ bool WritePlan(FolderChange& change, CheckedFolder& folder, const std::string& s
     return true;
   }
   Replaced replaced;
-  if (!change.Replace(settings, read, plan.settings, FolderChange::Keep::kBeside, replaced,
+  if (!change.Replace(settings, fixes.read, plan.settings, FolderChange::Keep::kBeside, replaced,
                       error)) {
     fixed.failure =
         settings + (error.kind == FileError::kChanged ? " " : " cannot be written: ") + error.words;
@@ -205,6 +218,52 @@ ReportLine LineAfterFix(const std::string& settings, const FixLine& fix, ReportL
   return 0;
 }
 
+// The fixes for `folder`, found one at a time, each in a check of the folder
+// as the ones before would leave it, all in memory.
+FixPlan PlanFixes(CheckedFolder& folder, const std::string& launcher_name, bool launcher_given,
+                  ReportLine meant_open) {
+  FixPlan fixes;
+  PlannedFolder& plan = fixes.folder;
+  plan.listed = &folder.names;
+  plan.meant_open = meant_open;
+  std::string settings_path = SettingsFileIn(folder);
+  fixes.settings = LastPartOf(settings_path);
+  FileError error;
+  // A folder without autorun.inf may get one.
+  bool missing = KindOfPath(settings_path) == PathKind::kNone && !NameIsTaken(settings_path);
+  bool readable = ReadWhole(settings_path, kLongestFixed, fixes.read, error);
+  if (!readable && !missing) return fixes;
+  plan.settings = fixes.read.bytes;
+  plan.settings_planned = readable;
+  for (int round = 0; round < kMostFixes; ++round) {
+    CheckReport report =
+        CheckFolder(folder.root, launcher_name, folder.codepage, launcher_given, &plan);
+    const CheckWarning* warning = FirstFix(report);
+    if (warning == nullptr) break;
+    const FixLine& fix = warning->fix_line;
+    std::string settings = plan.settings_planned ? WithFix(plan.settings, fix) : plan.settings;
+    if (fix.where == FixLine::kWholeFile) settings = fix.text;
+    // A fix that changes nothing did not take, and no other will.
+    if (settings == plan.settings && fix.rename_from.empty() && fix.copy_from.empty() &&
+        (plan.settings_planned || fix.where != FixLine::kWholeFile)) {
+      break;
+    }
+    if (!fix.rename_from.empty()) {
+      plan.renames.push_back({fix.rename_from, fix.rename_to});
+      fixes.steps.push_back("renamed " + Quoted(fix.rename_from) + " as " + fix.rename_to);
+    }
+    if (fix.where == FixLine::kCopiesLauncher) plan.copies.push_back({fix.copy_from, fix.copy_to});
+    if (fix.where == FixLine::kWholeFile) plan.settings_planned = true;
+    if (plan.settings_planned && fix.where != FixLine::kWholeFile) {
+      plan.meant_open = LineAfterFix(plan.settings, fix, plan.meant_open);
+    }
+    plan.settings = std::move(settings);
+    fixes.steps.push_back(WrittenInWords(report, fix));
+  }
+  fixes.settings_new = missing && plan.settings_planned;
+  return fixes;
+}
+
 }  // namespace
 
 bool WriteFixes(const std::string& folder_name, const std::string& launcher_name,
@@ -213,51 +272,8 @@ bool WriteFixes(const std::string& folder_name, const std::string& launcher_name
   // The folder is listed once for all that follows until it is written:
   // the plan's checks and the renames it makes.
   CheckedFolder folder{folder_name, codepage, FolderNames(folder_name)};
-  std::string settings_path = SettingsFileIn(folder);
-  // The fixes are found one at a time, each in a check of the folder as the
-  // ones before would leave it, all in memory; then written at once.
-  FileRead read;
-  FileError error;
-  PlannedFolder plan;
-  plan.listed = &folder.names;
-  plan.meant_open = meant_open;
-  std::vector<std::string> steps;
-  // A folder without autorun.inf may get one.
-  bool settings_new = KindOfPath(settings_path) == PathKind::kNone && !NameIsTaken(settings_path);
-  bool readable = ReadWhole(settings_path, kLongestFixed, read, error);
-  if (readable || settings_new) {
-    plan.settings = read.bytes;
-    plan.settings_planned = readable;
-    for (int round = 0; round < kMostFixes; ++round) {
-      CheckReport report =
-          CheckFolder(folder_name, launcher_name, codepage, launcher_given, &plan);
-      const CheckWarning* warning = FirstFix(report);
-      if (warning == nullptr) break;
-      const FixLine& fix = warning->fix_line;
-      std::string settings = plan.settings_planned ? WithFix(plan.settings, fix) : plan.settings;
-      if (fix.where == FixLine::kWholeFile) settings = fix.text;
-      // A fix that changes nothing did not take, and no other will.
-      if (settings == plan.settings && fix.rename_from.empty() && fix.copy_from.empty() &&
-          (plan.settings_planned || fix.where != FixLine::kWholeFile)) {
-        break;
-      }
-      if (!fix.rename_from.empty()) {
-        plan.renames.push_back({fix.rename_from, fix.rename_to});
-        steps.push_back("renamed " + Quoted(fix.rename_from) + " as " + fix.rename_to);
-      }
-      if (fix.where == FixLine::kCopiesLauncher) plan.copies.push_back({fix.copy_from, fix.copy_to});
-      if (fix.where == FixLine::kWholeFile) plan.settings_planned = true;
-      if (plan.settings_planned && fix.where != FixLine::kWholeFile) {
-        plan.meant_open = LineAfterFix(plan.settings, fix, plan.meant_open);
-      }
-      plan.settings = std::move(settings);
-      steps.push_back(WrittenInWords(report, fix));
-    }
-  }
-  settings_new = settings_new && plan.settings_planned;
-  if (steps.empty()) return true;
-  return WritePlan(change, folder, LastPartOf(settings_path), read, settings_new, plan, steps,
-                   fixed);
+  FixPlan fixes = PlanFixes(folder, launcher_name, launcher_given, meant_open);
+  return fixes.steps.empty() || WritePlan(change, folder, fixes, fixed);
 }
 
 FolderFixed FixFolder(const std::string& folder_name, const std::string& launcher_name,

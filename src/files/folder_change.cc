@@ -51,22 +51,11 @@ bool CopyHolds(const HeldFolder* state, const ChangeStep& step, FileRead& kept, 
   return true;
 }
 
-// Why the folder is not as `step` left it, or a copy it kept is not as it
-// was kept; empty when the step can be taken back.
-std::string ChangedSince(const HeldFolder& root, const HeldFolder* state, const ChangeStep& step) {
-  HeldFolder in;
-  std::string name;
-  FileError error;
-  if (!HoldFolderIn(root, step.path, in, name, error)) {
-    return "the folder of " + Quoted(step.path) + " cannot be reached: " + error.words;
-  }
-  FileRead kept;
-  std::string why;
-  if (step.kind == ChangeStep::kRemoved) {
-    if (NameIsTakenIn(in, name)) return Quoted(name) + " is there again";
-    return CopyHolds(state, step, kept, why) ? "" : why;
-  }
+// Why the file `name` in `in` is not what `step` left there (the file it
+// made, replaced or renamed, as it was then); empty when it is.
+std::string NowChanged(const HeldFolder& in, const std::string& name, const ChangeStep& step) {
   FileState now;
+  FileError error;
   if (!StateIn(in, name, now, error)) {
     return Quoted(name) + (error.kind == FileError::kLink ? " is a link now" : " is gone");
   }
@@ -76,28 +65,60 @@ std::string ChangedSince(const HeldFolder& root, const HeldFolder* state, const 
   if (now.size != step.now.size || now.written != step.now.written) {
     return Quoted(name) + " was changed since";
   }
-  if (step.kind == ChangeStep::kRenamed) {
-    std::string old = LastPartOf(step.kept_as);
-    return NameIsTakenIn(in, old) ? Quoted(old) + " is there again" : "";
-  }
+  if (step.kind == ChangeStep::kRenamed) return "";
   FileRead read;
   if (!ReadWholeIn(in, name, kLongestKept, read, error) ||
       FingerprintOf(read.bytes) != step.now_fingerprint) {
     return Quoted(name) + " was changed since";
   }
-  if (step.kind != ChangeStep::kReplaced) return "";
-  if (step.in_state_folder) return CopyHolds(state, step, kept, why) ? "" : why;
-  // Kept beside it: the file itself, as it was, and not a link.
+  return "";
+}
+
+// Why the copy of `name` kept beside it is not the file as it was, and not
+// a link; empty when it is.
+std::string CopyBesideChanged(const HeldFolder& in, const std::string& name,
+                              const ChangeStep& step) {
   std::string copy = "the copy of " + Quoted(name) + " as it was, " + step.kept_as;
   FileState there;
+  FileError error;
   if (!StateIn(in, step.kept_as, there, error)) {
     return copy + (error.kind == FileError::kLink ? ", is a link now" : ", is gone");
   }
+  FileRead kept;
   if (!there.regular || there.volume != step.was.volume || there.index != step.was.index ||
       there.size != step.was.size || there.written != step.was.written ||
       !ReadWholeIn(in, step.kept_as, kLongestKept, kept, error) ||
       FingerprintOf(kept.bytes) != step.was_fingerprint) {
     return copy + ", was changed since";
+  }
+  return "";
+}
+
+// Why the folder is not as `step` left it, or a copy it kept is not as it
+// was kept; empty when the step can be taken back.
+std::string ChangedSince(const HeldFolder& root, const HeldFolder* state, const ChangeStep& step) {
+  HeldFolder in;
+  std::string name, why;
+  FileError error;
+  if (!HoldFolderIn(root, step.path, in, name, error)) {
+    return "the folder of " + Quoted(step.path) + " cannot be reached: " + error.words;
+  }
+  FileRead kept;
+  switch (step.kind) {
+    case ChangeStep::kRemoved:
+      if (NameIsTakenIn(in, name)) return Quoted(name) + " is there again";
+      return CopyHolds(state, step, kept, why) ? "" : why;
+    case ChangeStep::kMade:
+      return NowChanged(in, name, step);
+    case ChangeStep::kRenamed: {
+      std::string old = LastPartOf(step.kept_as);
+      if (std::string changed = NowChanged(in, name, step); !changed.empty()) return changed;
+      return NameIsTakenIn(in, old) ? Quoted(old) + " is there again" : "";
+    }
+    case ChangeStep::kReplaced:
+      if (std::string changed = NowChanged(in, name, step); !changed.empty()) return changed;
+      if (!step.in_state_folder) return CopyBesideChanged(in, name, step);
+      return CopyHolds(state, step, kept, why) ? "" : why;
   }
   return "";
 }
@@ -240,42 +261,58 @@ bool FolderChange::Replace(const std::string& path, const FileRead& read, const 
   step.now_fingerprint = FingerprintOf(bytes);
   step.was = read.state;
   step.was_fingerprint = FingerprintOf(read.bytes);
+  bool replaced = keep == Keep::kBeside ? ReplaceKeepingBeside(in, name, read, bytes, done, step, error)
+                                        : ReplaceKeepingForUndo(in, name, read, bytes, step, error);
+  if (!replaced) return false;
   FileError ignored;
-  if (keep == Keep::kBeside) {
-    if (!ReplaceWhole(in, name, read, bytes, done, error)) return false;
-    step.kept_as = done.kept_as;
-    // What is kept is the file itself, as it is now: saved again as it was
-    // replaced, it holds what was saved.
-    FileRead kept;
-    if (done.written_meanwhile && ReadWholeIn(in, done.kept_as, kLongestKept, kept, ignored)) {
-      step.was = kept.state;
-      step.was_fingerprint = FingerprintOf(kept.bytes);
-    } else if (!StateIn(in, done.kept_as, step.was, ignored)) {
-      cannot_undo_ = done.kept_as + " cannot be found again";
-    }
-  } else {
-    std::string why;
-    if (HoldState(ignored)) step.kept_as = KeepCopy(state_, folder_, read.bytes, ignored);
-    if (step.kept_as.empty()) {
-      why = no_state_.empty() ? "cannot keep a copy for undo: " + ignored.words : no_state_;
-    }
-    std::string made;
-    for (unsigned attempt = 0; attempt < kMostNamesTried && made.empty(); ++attempt) {
-      made = TemporaryName(name + ".launch", attempt);
-      if (WriteNewFile(in, made, bytes, &read.state, error)) break;
-      made.clear();
-      if (error.kind != FileError::kTaken) break;
-    }
-    if (made.empty() || !PutInPlace(in, made, name, &read, false, error)) {
-      if (!made.empty()) RemoveFile(in, made, ignored);
-      if (!step.kept_as.empty()) RemoveFile(state_, step.kept_as, ignored);
-      return false;
-    }
-    step.in_state_folder = true;
-    if (step.kept_as.empty()) cannot_undo_ = why;
-  }
   if (!StateIn(in, name, step.now, ignored)) cannot_undo_ = Quoted(name) + " cannot be found again";
   Record(step);
+  return true;
+}
+
+bool FolderChange::ReplaceKeepingBeside(const HeldFolder& in, const std::string& name,
+                                        const FileRead& read, const std::string& bytes,
+                                        Replaced& done, ChangeStep& step, FileError& error) {
+  if (!ReplaceWhole(in, name, read, bytes, done, error)) return false;
+  step.kept_as = done.kept_as;
+  // What is kept is the file itself, as it is now: saved again as it was
+  // replaced, it holds what was saved.
+  FileRead kept;
+  FileError ignored;
+  if (done.written_meanwhile && ReadWholeIn(in, done.kept_as, kLongestKept, kept, ignored)) {
+    step.was = kept.state;
+    step.was_fingerprint = FingerprintOf(kept.bytes);
+  } else if (!StateIn(in, done.kept_as, step.was, ignored)) {
+    cannot_undo_ = done.kept_as + " cannot be found again";
+  }
+  return true;
+}
+
+bool FolderChange::ReplaceKeepingForUndo(const HeldFolder& in, const std::string& name,
+                                         const FileRead& read, const std::string& bytes,
+                                         ChangeStep& step, FileError& error) {
+  // The copy first, in the state folder: where none can be kept, the file is
+  // replaced all the same, and the change cannot be undone.
+  FileError ignored;
+  if (HoldState(ignored)) step.kept_as = KeepCopy(state_, folder_, read.bytes, ignored);
+  std::string why;
+  if (step.kept_as.empty()) {
+    why = no_state_.empty() ? "cannot keep a copy for undo: " + ignored.words : no_state_;
+  }
+  std::string made;
+  for (unsigned attempt = 0; attempt < kMostNamesTried && made.empty(); ++attempt) {
+    made = TemporaryName(name + ".launch", attempt);
+    if (WriteNewFile(in, made, bytes, &read.state, error)) break;
+    made.clear();
+    if (error.kind != FileError::kTaken) break;
+  }
+  if (made.empty() || !PutInPlace(in, made, name, &read, false, error)) {
+    if (!made.empty()) RemoveFile(in, made, ignored);
+    if (!step.kept_as.empty()) RemoveFile(state_, step.kept_as, ignored);
+    return false;
+  }
+  step.in_state_folder = true;
+  if (step.kept_as.empty()) cannot_undo_ = why;
   return true;
 }
 

@@ -62,6 +62,13 @@ class FolderChange {
   // Holds the folder of `path` under the root; its last part in `name`.
   bool HoldFolderOf(const std::string& path, HeldFolder& in, std::string& name, FileError& error);
   void Record(ChangeStep step);
+  // Replace's two ways: the file replaced kept beside it, or in the state
+  // folder; `step` gets what is kept.
+  bool ReplaceKeepingBeside(const HeldFolder& in, const std::string& name, const FileRead& read,
+                            const std::string& bytes, Replaced& done, ChangeStep& step,
+                            FileError& error);
+  bool ReplaceKeepingForUndo(const HeldFolder& in, const std::string& name, const FileRead& read,
+                             const std::string& bytes, ChangeStep& step, FileError& error);
 
   std::string folder_, action_;
   HeldFolder root_, state_;
