@@ -1,13 +1,13 @@
 #include "test_folder.h"
 
-#include "kit_launcher.h"
-
 #include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "kit_launcher.h"
 
 TestFolder::TestFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "launch-test-XXXXXX").string();

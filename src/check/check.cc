@@ -14,9 +14,9 @@
 #include "encoding.h"
 #include "fix_apply.h"
 #include "fix_lines.h"
-#include "listed.h"
 #include "folder_judged.h"
 #include "line_warnings.h"
+#include "listed.h"
 #include "plan.h"
 #include "shell_limits.h"
 #include "target_warnings.h"
@@ -70,16 +70,17 @@ CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report);
 // the launcher would then make of it is told at once, each trap with its
 // fix in words, for the fix that comes after this one.
 void OfferSavingForTheLauncher(FolderCheck& check, CheckReport& report) {
-  auto wide = std::find_if(report.warnings.begin(), report.warnings.end(),
-                           [](const CheckWarning& warning) {
-                             return !warning.note && (warning.kind == WarningKind::kUtf16File ||
-                                                      warning.kind == WarningKind::kUtf32File);
-                           });
+  auto wide =
+      std::find_if(report.warnings.begin(), report.warnings.end(), [](const CheckWarning& warning) {
+        return !warning.note &&
+               (warning.kind == WarningKind::kUtf16File || warning.kind == WarningKind::kUtf32File);
+      });
   if (wide == report.warnings.end()) return;
-  DetectedEncoding detected = DetectWideEncoding(check.Settings().substr(0, SettingsLines::kHeadKept));
+  DetectedEncoding detected =
+      DetectWideEncoding(check.Settings().substr(0, SettingsLines::kHeadKept));
   bool in_code_page = false;
-  std::string saved = SavedForTheLauncher(check.folder.codepage, check.Settings(), detected,
-                                          in_code_page);
+  std::string saved =
+      SavedForTheLauncher(check.folder.codepage, check.Settings(), detected, in_code_page);
   FixLine fix;
   fix.where = FixLine::kWholeFile;
   fix.text = saved;
@@ -95,17 +96,15 @@ void OfferSavingForTheLauncher(FolderCheck& check, CheckReport& report) {
     for (int shift = lost.unit > 0xFFFF ? 28 : 12; shift >= 0; shift -= 4) {
       unit += kDigits[(lost.unit >> shift) & 0xF];
     }
-    wide->message += "; line " + std::to_string(lost.line) + " holds " + unit +
-                     ", which is no character (" +
-                     (lost.unit >= 0xD800 && lost.unit <= 0xDFFF
-                          ? "half of a UTF-16 pair, without the other"
-                          : "no character has that number") +
-                     "): saved, it becomes U+FFFD, a question mark in a box";
+    wide->message +=
+        "; line " + std::to_string(lost.line) + " holds " + unit + ", which is no character (" +
+        (lost.unit >= 0xD800 && lost.unit <= 0xDFFF ? "half of a UTF-16 pair, without the other"
+                                                    : "no character has that number") +
+        "): saved, it becomes U+FFFD, a question mark in a box";
   }
   if (check.trying) return;
-  FolderCheck saved_check{check.folder, check.app_folder, check.launcher, FileRead(),
-                          true,         FoundName(),      &saved,         true,
-                          0,            {}};
+  FolderCheck saved_check{check.folder, check.app_folder, check.launcher, FileRead(), true,
+                          FoundName(),  &saved,           true,           0,          {}};
   CheckReport before_saved;
   before_saved.folder = report.folder;
   CheckReport after = CheckFolderUnsorted(saved_check, std::move(before_saved));
@@ -193,9 +192,16 @@ FixTried TryFix(FolderCheck& check, const CheckReport& report, const CheckWarnin
     names.TakeBackRenames(renames);
     return FixTried::kChangesTheLaunch;
   }
-  FolderCheck tried{check.folder, check.app_folder, check.launcher, FileRead(),
-                    true,         FoundName(),      as_if,          true,
-                    0,            {}};
+  FolderCheck tried{check.folder,
+                    check.app_folder,
+                    check.launcher,
+                    FileRead(),
+                    true,
+                    FoundName(),
+                    as_if,
+                    true,
+                    0,
+                    {}};
   CheckReport before_tried;
   before_tried.folder = report.folder;
   CheckReport after = CheckFolderUnsorted(tried, std::move(before_tried));
@@ -206,9 +212,9 @@ FixTried TryFix(FolderCheck& check, const CheckReport& report, const CheckWarnin
   // it may need fixes of its own before it launches.
   // Nor does a launcher copied in, where none launched before: what the
   // launcher would show in the folder, it shows once it is there.
-  bool kept = KeepsTheLaunch(check, report, meant, tried, after) ||
-              ((anew || fix.where == FixLine::kCopiesLauncher) &&
-               report.outcome != CheckReport::kLaunches);
+  bool kept =
+      KeepsTheLaunch(check, report, meant, tried, after) ||
+      ((anew || fix.where == FixLine::kCopiesLauncher) && report.outcome != CheckReport::kLaunches);
   FixTried result = !kept ? FixTried::kChangesTheLaunch
                     : !anew && !BringsNoTrap(report, warning, origins, after)
                         ? FixTried::kBringsATrap
@@ -297,14 +303,13 @@ void JudgeCompetingOpens(const FolderCheck& check, CheckReport& report,
     if (each.opens.line == meant) continue;
     CheckWarning& warning = *each.warning;
     std::string line = std::to_string(each.opens.line);
-    warning.fix = meant != 0 ? FixInWords(report, warning.fix_line) +
-                                   " would make the launcher open line " + line +
-                                   "'s OPEN, not line " + std::to_string(meant) +
-                                   "'s under [autorun]; " + warning.fix_without_line +
-                                   " only if that is what you mean"
-                             : warning.fix_without_line + ", if line " + line +
-                                   "'s is the OPEN you mean (lines " + Listed(lines) +
-                                   " compete)";
+    warning.fix = meant != 0
+                      ? FixInWords(report, warning.fix_line) +
+                            " would make the launcher open line " + line + "'s OPEN, not line " +
+                            std::to_string(meant) + "'s under [autorun]; " +
+                            warning.fix_without_line + " only if that is what you mean"
+                      : warning.fix_without_line + ", if line " + line +
+                            "'s is the OPEN you mean (lines " + Listed(lines) + " compete)";
     warning.fix_line = FixLine();
   }
   if (meant != 0) return;
@@ -469,9 +474,8 @@ CheckReport CheckFolder(const std::string& folder_name, const std::string& launc
                        listed != nullptr ? std::move(*listed) : FolderNames(folder_name),
                        app_folder.at_root};
   size_t renames = folder.names.RenamesTaken();
-  FolderCheck check{folder, app_folder,  launcher_name, FileRead(),
-                    false,  FoundName(), nullptr,       false,
-                    0,      {}};
+  FolderCheck check{folder,      app_folder, launcher_name, FileRead(), false,
+                    FoundName(), nullptr,    false,         0,          {}};
   if (planned != nullptr) {
     // The folder as the plan leaves it: its renames laid over the listing,
     // autorun.inf read from the plan.

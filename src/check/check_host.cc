@@ -29,8 +29,8 @@ std::string KitLauncher() {
   char path[4096];
   ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return "";
-  std::string launcher = JoinPath(FolderPartOf(std::string(path, static_cast<size_t>(length))),
-                                  "launch.exe");
+  std::string launcher =
+      JoinPath(FolderPartOf(std::string(path, static_cast<size_t>(length))), "launch.exe");
   return IsLauncherAt(launcher) ? launcher : "";
 }
 

@@ -10,7 +10,6 @@
 #include "runtime_error.h"
 #include "windows_calls.h"
 
-
 /// How the launcher would name its folder to Windows, as this machine tells.
 enum class FolderRoute {
   kAsSpelt,    // in the ANSI code page, as it is spelt

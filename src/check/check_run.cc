@@ -6,9 +6,9 @@
 #include "check_platform.h"
 #include "exit_codes.h"
 #include "fix_folder.h"
+#include "folder_change.h"
 #include "launcher_program.h"
 #include "listed.h"
-#include "folder_change.h"
 
 namespace {
 
@@ -99,8 +99,7 @@ FolderRun RunFixKeeping(std::string folder, const std::string& keep,
       if (!failure.empty()) break;
       said.push_back("removed " + other.name + ": one launcher stays on the disc, " + keep);
     }
-    if (failure.empty() &&
-        !WriteFixes(folder, keep, codepage, true, change, fixed, meant_open)) {
+    if (failure.empty() && !WriteFixes(folder, keep, codepage, true, change, fixed, meant_open)) {
       failure = fixed.failure;
     }
     if (failure.empty()) {
@@ -138,8 +137,8 @@ FolderRun UndoInFolder(std::string folder, const std::string& launcher_name, uns
     return run;
   }
   if (!done.failure.empty()) {
-    run.stopped = {kExitFixFailed, done.failure + (run.changes.empty()
-                                                       ? "; nothing is undone"
+    run.stopped = {kExitFixFailed,
+                   done.failure + (run.changes.empty() ? "; nothing is undone"
                                                        : "; what is said above is undone")};
     return run;
   }

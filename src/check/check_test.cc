@@ -14,8 +14,8 @@
 
 #include "check_progress.h"
 #include "check_run.h"
-#include "fix_folder.h"
 #include "check_test_folder.h"
+#include "fix_folder.h"
 #include "kit_launcher.h"
 #include "report.h"
 #include "test_folder.h"
@@ -146,7 +146,9 @@ TEST_F(CheckFolderTest, AFloodOfOneWarningLeavesRoomForTheOthers) {
   for (const CheckWarning& warning : report.warnings) {
     if (warning.kind != WarningKind::kMoreWarnings) continue;
     EXPECT_EQ(warning.line, 3 + kMostWarningsOfAKind);
-    EXPECT_NE(warning.message.find("980 more warnings of one kind (a later OPEN in [autorun], hidden by the first)"), std::string::npos);
+    EXPECT_NE(warning.message.find(
+                  "980 more warnings of one kind (a later OPEN in [autorun], hidden by the first)"),
+              std::string::npos);
   }
 }
 
@@ -467,8 +469,9 @@ TEST_F(CheckFolderTest, TheBytesOfANameAreToldAsWholeCharacters) {
   ASSERT_FALSE(report.warnings.empty());
   EXPECT_NE(report.warnings.front().details.find("0xE9 0xE9 and 1 more"), std::string::npos)
       << report.warnings.front().details;
-  EXPECT_NE(ReportText(folder_.Path(), report).find("\nDetails: names read in code page 1252; line "
-                                                    "2: the bytes outside ASCII: 0xE9"),
+  EXPECT_NE(ReportText(folder_.Path(), report)
+                .find("\nDetails: names read in code page 1252; line "
+                      "2: the bytes outside ASCII: 0xE9"),
             std::string::npos);
 }
 

@@ -1,10 +1,10 @@
 #include "fix_folder.h"
 
 #include "author_files.h"
+#include "check_platform.h"
 #include "check_strings.h"
 #include "fix_apply.h"
 #include "fix_lines.h"
-#include "check_platform.h"
 #include "folder_names.h"
 #include "launcher_program.h"
 #include "settings_file.h"
@@ -187,8 +187,10 @@ bool WritePlan(FolderChange& change, CheckedFolder& folder, const FixPlan& fixes
   fixed.kept_as = replaced.kept_as;
   fixed.changes.insert(fixed.changes.end(), steps.begin(), steps.end());
   if (replaced.written_meanwhile) {
-    fixed.changes.push_back(settings + " was written to as it was replaced: what it held then "
-                            "is kept as " + replaced.kept_as + ", not the file as it was read");
+    fixed.changes.push_back(settings +
+                            " was written to as it was replaced: what it held then "
+                            "is kept as " +
+                            replaced.kept_as + ", not the file as it was read");
   }
   return true;
 }
@@ -266,8 +268,8 @@ FixPlan PlanFixes(CheckedFolder& folder, const std::string& launcher_name, bool 
 
 }  // namespace
 
-bool WriteFixes(const std::string& folder_name, const std::string& launcher_name,
-                unsigned codepage, bool launcher_given, FolderChange& change, FolderFixed& fixed,
+bool WriteFixes(const std::string& folder_name, const std::string& launcher_name, unsigned codepage,
+                bool launcher_given, FolderChange& change, FolderFixed& fixed,
                 ReportLine meant_open) {
   // The folder is listed once for all that follows until it is written:
   // the plan's checks and the renames it makes.

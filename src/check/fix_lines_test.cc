@@ -73,8 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"drive-in-path"},
                    "open=setup.exe"},
         AdviceCase{"ADeviceWithAColon", "[autorun]\r\nopen=con:\r\n", {}, {"device-name"}, ""},
-        AdviceCase{"AColonAfterAName", "[autorun]\r\nopen=setup:exe\r\n", {}, {"missing-file"},
-                   ""},
+        AdviceCase{"AColonAfterAName", "[autorun]\r\nopen=setup:exe\r\n", {}, {"missing-file"}, ""},
         // Where the launcher opens itself (and so nothing), a fix that makes
         // it open what the file meant holds.
         AdviceCase{"AFixWhereTheLauncherOpensItself",
@@ -114,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"setup.exe"},
                    {"comment-in-value", "tab-in-command"},
                    "open=setup.exe"},
-        AdviceCase{"ASemicolonWithNothingBefore", "[autorun]\r\nopen=; x\r\n", {},
-                   {"missing-file"}, ""},
+        AdviceCase{
+            "ASemicolonWithNothingBefore", "[autorun]\r\nopen=; x\r\n", {}, {"missing-file"}, ""},
         // Programs of Windows, named as Windows' own AutoRun finds them.
         // The document is the first word that is none of the program's
         // options, wherever the folder holds others.
@@ -248,13 +247,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {"bytes-outside-ascii"},
                    "open=Cafe.exe"},
         AdviceCase{"AnUnderscoreKeptInTheAsciiName",
-                   "[autorun]\r\nopen=\xC3\x9C" "ber_blick.exe\r\n",
-                   {"\xC3\x9C" "ber_blick.exe"},
+                   "[autorun]\r\nopen=\xC3\x9C"
+                   "ber_blick.exe\r\n",
+                   {"\xC3\x9C"
+                    "ber_blick.exe"},
                    {"bytes-outside-ascii"},
                    "open=Uber_blick.exe"},
         AdviceCase{"ParametersOutsideAscii",
-                   "[autorun]\r\nopen=\xC3\x9C" "ber.exe \xC3\xA9\r\n",
-                   {"\xC3\x9C" "ber.exe"},
+                   "[autorun]\r\nopen=\xC3\x9C"
+                   "ber.exe \xC3\xA9\r\n",
+                   {"\xC3\x9C"
+                    "ber.exe"},
                    {"bytes-outside-ascii"},
                    ""},
         // Only the first OPEN above the header is the one meant.
@@ -320,14 +323,13 @@ INSTANTIATE_TEST_SUITE_P(
         AdviceCase{
             "PlainMissing", "[autorun]\r\nopen=setup.exe\r\n", {}, {"missing-file"}, "", false},
         // Sixteen of the bytes outside ASCII are shown, and the rest counted.
-        AdviceCase{
-            "ManyBytesOutsideAscii",
-            "[autorun]\r\nopen=" + std::string(17, '\xE9') + ".exe\r\n",
-            {},
-            {"bytes-outside-ascii", "missing-file"},
-            "",
-            false,
-            "the command holds letters outside ASCII"},
+        AdviceCase{"ManyBytesOutsideAscii",
+                   "[autorun]\r\nopen=" + std::string(17, '\xE9') + ".exe\r\n",
+                   {},
+                   {"bytes-outside-ascii", "missing-file"},
+                   "",
+                   false,
+                   "the command holds letters outside ASCII"},
         // A byte-order mark hides only a header: before another line it is
         // part of that line.
         AdviceCase{"MarkBeforeALineThatIsNoHeader",
@@ -514,63 +516,105 @@ INSTANTIATE_TEST_SUITE_P(
                    "rename the folder \"my data\" without spaces"},
         // A header's name is read as an author reads it: without its
         // blanks, tabs, "-" and "_", whatever their letter case.
-        AdviceCase{"AHeaderWithATab", "[auto\trun]\r\nicon=disc.ico\r\n", {},
-                   {"look-alike-header"}, ""},
-        AdviceCase{"AHeaderWithAnUnderscore", "[Auto_Run]\r\nicon=disc.ico\r\n", {},
-                   {"look-alike-header"}, ""},
+        AdviceCase{
+            "AHeaderWithATab", "[auto\trun]\r\nicon=disc.ico\r\n", {}, {"look-alike-header"}, ""},
+        AdviceCase{"AHeaderWithAnUnderscore",
+                   "[Auto_Run]\r\nicon=disc.ico\r\n",
+                   {},
+                   {"look-alike-header"},
+                   ""},
         // Two letters changed are two slips, not one: another section.
-        AdviceCase{"NoSlipButTwoChanges", "[autouxx]\r\nopen=setup.exe\r\n", {"setup.exe"},
-                   {"open-in-other-section"}, ""},
+        AdviceCase{"NoSlipButTwoChanges",
+                   "[autouxx]\r\nopen=setup.exe\r\n",
+                   {"setup.exe"},
+                   {"open-in-other-section"},
+                   ""},
         // A header with more after its "]" is told by what follows it.
-        AdviceCase{"AHeaderWithMoreAfterIt", "[autorun] ; main\r\nopen=setup.exe\r\n",
-                   {"setup.exe"}, {"look-alike-header", "open-in-look-alike-section"},
-                   "[autorun]", false, "(nothing may follow the \"]\")"},
+        AdviceCase{"AHeaderWithMoreAfterIt",
+                   "[autorun] ; main\r\nopen=setup.exe\r\n",
+                   {"setup.exe"},
+                   {"look-alike-header", "open-in-look-alike-section"},
+                   "[autorun]",
+                   false,
+                   "(nothing may follow the \"]\")"},
         // An OPEN under a section after the look-alike's is in that section.
         AdviceCase{"AnOpenAfterTheLookAlikesSection",
-                   "[autorun ]\r\nicon=disc.ico\r\n[other]\r\nopen=setup.exe\r\n", {"setup.exe"},
-                   {"look-alike-header", "open-in-other-section"}, ""},
+                   "[autorun ]\r\nicon=disc.ico\r\n[other]\r\nopen=setup.exe\r\n",
+                   {"setup.exe"},
+                   {"look-alike-header", "open-in-other-section"},
+                   ""},
         // Lines passed by: comments of other readers, lines without "=",
         // counted and told as they are.
-        AdviceCase{"ACommentOfSlashes", "[autorun]\r\nopen=setup.exe\r\n// the installer\r\n",
-                   {"setup.exe"}, {"passed-by"}, "", true,
+        AdviceCase{"ACommentOfSlashes",
+                   "[autorun]\r\nopen=setup.exe\r\n// the installer\r\n",
+                   {"setup.exe"},
+                   {"passed-by"},
+                   "",
+                   true,
                    "1 line, from this one, is passed by: comments of other programs (\"#\", "
                    "\"//\"), which"},
         AdviceCase{"CommentsAndLinesWithoutEquals",
                    "[autorun]\r\nopen=setup.exe\r\n# the installer\r\nthe disc of 2026\r\n",
-                   {"setup.exe"}, {"passed-by"}, "", true,
+                   {"setup.exe"},
+                   {"passed-by"},
+                   "",
+                   true,
                    "2 lines, from this one on, are passed by: comments of other programs (\"#\", "
                    "\"//\") and lines without \"=\""},
         // A key without "=" whose value has tabs: written with spaces.
-        AdviceCase{"NoEqualsWithTabs", "[autorun]\r\nopen\tsetup.exe\t/q\r\n", {"setup.exe"},
-                   {"no-equals"}, "open=setup.exe /q"},
+        AdviceCase{"NoEqualsWithTabs",
+                   "[autorun]\r\nopen\tsetup.exe\t/q\r\n",
+                   {"setup.exe"},
+                   {"no-equals"},
+                   "open=setup.exe /q"},
         AdviceCase{"ALabelWithoutEqualsWithTabs",
-                   "[autorun]\r\nopen=setup.exe\r\nlabel\tMy\tDisc\r\n", {"setup.exe"},
-                   {"no-equals"}, "label=My Disc"},
+                   "[autorun]\r\nopen=setup.exe\r\nlabel\tMy\tDisc\r\n",
+                   {"setup.exe"},
+                   {"no-equals"},
+                   "label=My Disc"},
         // A NUL cuts the text the shell gets: what it gets is named whole.
         AdviceCase{"ANulAfterTheParameters",
-                   std::string("[autorun]\r\nopen=setup.exe /q\0junk\r\n", 36), {"setup.exe"},
-                   {"nul-in-command"}, "", false,
+                   std::string("[autorun]\r\nopen=setup.exe /q\0junk\r\n", 36),
+                   {"setup.exe"},
+                   {"nul-in-command"},
+                   "",
+                   false,
                    "it is asked to open \"setup.exe\" with \"/q\", and nothing after the NUL"},
         // A program of Windows whose document is not in the folder: no
         // line names it.
         AdviceCase{"AWindowsProgramWithoutItsDocument",
-                   "[autorun]\r\nopen=notepad.exe readme.txt\r\n", {}, {"windows-program"}, "",
-                   false, "", "put the program to start on the disc and name it in OPEN"},
-        AdviceCase{"AnHtaApplication", "[autorun]\r\nopen=mshta.exe menu.hta\r\n", {"menu.hta"},
-                   {"windows-program"}, "open=menu.hta"},
+                   "[autorun]\r\nopen=notepad.exe readme.txt\r\n",
+                   {},
+                   {"windows-program"},
+                   "",
+                   false,
+                   "",
+                   "put the program to start on the disc and name it in OPEN"},
+        AdviceCase{"AnHtaApplication",
+                   "[autorun]\r\nopen=mshta.exe menu.hta\r\n",
+                   {"menu.hta"},
+                   {"windows-program"},
+                   "open=menu.hta"},
         // A folder of the name, written in UTF-8: that is the one meant.
-        AdviceCase{"AFolderNamedInUtf8", "[autorun]\r\nopen=T\xC3\xB6\xC3\xB6ls\r\n",
-                   {"T\xC3\xB6\xC3\xB6ls/readme.txt"}, {"bytes-outside-ascii"}, "", false,
+        AdviceCase{"AFolderNamedInUtf8",
+                   "[autorun]\r\nopen=T\xC3\xB6\xC3\xB6ls\r\n",
+                   {"T\xC3\xB6\xC3\xB6ls/readme.txt"},
+                   {"bytes-outside-ascii"},
+                   "",
+                   false,
                    "autorun.inf holds UTF-8"},
         // The ASCII name a fix gives: Latin letters without their marks,
         // "-" kept, "start" for a name of no Latin letters, and a number
         // where the name is taken.
         AdviceCase{"AnAsciiNameOfNoLatinLetters",
                    "[autorun]\r\nopen=\xD0\xB4\xD0\xB8\xD1\x81\xD0\xBA.exe\r\n",
-                   {"\xD0\xB4\xD0\xB8\xD1\x81\xD0\xBA.exe"}, {"bytes-outside-ascii"},
+                   {"\xD0\xB4\xD0\xB8\xD1\x81\xD0\xBA.exe"},
+                   {"bytes-outside-ascii"},
                    "open=start.exe"},
-        AdviceCase{"AnAsciiNameThatIsTaken", "[autorun]\r\nopen=my-caf\xC3\xA9.exe\r\n",
-                   {"my-caf\xC3\xA9.exe", "my-cafe.exe"}, {"bytes-outside-ascii"},
+        AdviceCase{"AnAsciiNameThatIsTaken",
+                   "[autorun]\r\nopen=my-caf\xC3\xA9.exe\r\n",
+                   {"my-caf\xC3\xA9.exe", "my-cafe.exe"},
+                   {"bytes-outside-ascii"},
                    "open=my-cafe2.exe"},
         // OPEN lines that compete, none under [autorun]: no fix makes either
         // the entry, and the report names both.
@@ -619,14 +663,21 @@ TEST_F(CheckFolderTest, WhereNoLineHoldsTheFixIsTheWordsAlone) {
     const char* kind;
     const char* fix;
   } kCases[] = {
-      {"a folder outside ASCII", "[autorun]\r\nopen=T\xC3\xB6\xC3\xB6ls\\setup.exe\r\n",
-       {"T\xC3\xB6\xC3\xB6ls/setup.exe"}, "bytes-outside-ascii",
+      {"a folder outside ASCII",
+       "[autorun]\r\nopen=T\xC3\xB6\xC3\xB6ls\\setup.exe\r\n",
+       {"T\xC3\xB6\xC3\xB6ls/setup.exe"},
+       "bytes-outside-ascii",
        "name the file and its folders in ASCII letters only, and write OPEN so"},
-      {"parameters outside ASCII", "[autorun]\r\nopen=caf\xC3\xA9.exe /\xC3\xA9\r\n",
-       {"caf\xC3\xA9.exe"}, "bytes-outside-ascii",
+      {"parameters outside ASCII",
+       "[autorun]\r\nopen=caf\xC3\xA9.exe /\xC3\xA9\r\n",
+       {"caf\xC3\xA9.exe"},
+       "bytes-outside-ascii",
        "name the file and its folders in ASCII letters only, and write OPEN so"},
-      {"an empty entry above another", "[autorun]\r\nopen=\r\nopen=setup.exe\r\n",
-       {"setup.exe"}, "hidden-open", "keep one OPEN line in [autorun]"},
+      {"an empty entry above another",
+       "[autorun]\r\nopen=\r\nopen=setup.exe\r\n",
+       {"setup.exe"},
+       "hidden-open",
+       "keep one OPEN line in [autorun]"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -665,13 +716,12 @@ TEST_F(CheckFolderTest, FixAllWritesTheOpenPlainlyMeant) {
   } kCases[] = {
       {"two that compete", "open=old.exe\r\n[autorun ]\r\nopen=setup.exe\r\n", 0,
        "open=old.exe\r\n[autorun ]\r\nopen=setup.exe\r\n"},
-      {"two that compete, the second chosen", "open=old.exe\r\n[autorun ]\r\nopen=setup.exe\r\n",
-       3, "open=old.exe\r\n[autorun]\r\nopen=setup.exe\r\n"},
-      {"two that compete, the first chosen", "open=old.exe\r\n[autorun ]\r\nopen=setup.exe\r\n",
-       1, "[autorun]\r\nopen=old.exe\r\n[autorun]\r\n"},
-      {"the one under the header",
-       "[autorun ]\r\nopen=old.exe\r\n[autorun]\r\nopen =setup.exe\r\n", 0,
-       "[autorun ]\r\nopen=old.exe\r\n[autorun]\r\nopen=setup.exe\r\n"},
+      {"two that compete, the second chosen", "open=old.exe\r\n[autorun ]\r\nopen=setup.exe\r\n", 3,
+       "open=old.exe\r\n[autorun]\r\nopen=setup.exe\r\n"},
+      {"two that compete, the first chosen", "open=old.exe\r\n[autorun ]\r\nopen=setup.exe\r\n", 1,
+       "[autorun]\r\nopen=old.exe\r\n[autorun]\r\n"},
+      {"the one under the header", "[autorun ]\r\nopen=old.exe\r\n[autorun]\r\nopen =setup.exe\r\n",
+       0, "[autorun ]\r\nopen=old.exe\r\n[autorun]\r\nopen=setup.exe\r\n"},
       {"only the first above the headers moves",
        "open=setup.exe\r\nopen=old.exe\r\n[autorun]\r\nlabel=Disc\r\n", 0,
        "open=old.exe\r\n[autorun]\r\nopen=setup.exe\r\nlabel=Disc\r\n"},
@@ -686,7 +736,8 @@ TEST_F(CheckFolderTest, FixAllWritesTheOpenPlainlyMeant) {
     EXPECT_EQ(fixed.failure, "");
     EXPECT_EQ(folder_.Read("autorun.inf"), c.fixed);
     for (const std::string& name : folder_.Names()) {
-      if (name.rfind("autorun.inf.bak", 0) == 0) std::filesystem::remove(folder_.Path() + "/" + name);
+      if (name.rfind("autorun.inf.bak", 0) == 0)
+        std::filesystem::remove(folder_.Path() + "/" + name);
     }
   }
 }
@@ -834,8 +885,7 @@ TEST_F(CheckFolderTest, FixesAreTriedOnAFileOfUpTo1MiB) {
     folder_.Write("autorun.inf", settings);
     CheckReport report = Check();
     ASSERT_EQ(KindsOf(report), std::vector<std::string>{"comment-in-value"}) << size;
-    EXPECT_EQ(report.warnings[0].fix_line.text, size <= (1u << 20) ? "open=setup.exe" : "")
-        << size;
+    EXPECT_EQ(report.warnings[0].fix_line.text, size <= (1u << 20) ? "open=setup.exe" : "") << size;
   }
 }
 

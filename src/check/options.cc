@@ -30,10 +30,9 @@ const char kUsageOptions[] =
 enum OptionId { kLauncher, kCodepage, kJson, kFix, kUndo, kHelp, kVersion };
 
 const std::vector<OptionRule> kOptions = {
-    {"launcher", 0, true, kLauncher}, {"codepage", 0, true, kCodepage},
-    {"json", 0, false, kJson},        {"fix", 0, false, kFix},
-    {"undo", 0, false, kUndo},
-    {"help", 'h', false, kHelp},      {"version", 0, false, kVersion},
+    {"launcher", 0, true, kLauncher}, {"codepage", 0, true, kCodepage}, {"json", 0, false, kJson},
+    {"fix", 0, false, kFix},          {"undo", 0, false, kUndo},        {"help", 'h', false, kHelp},
+    {"version", 0, false, kVersion},
 };
 
 CheckOptions UsageError(std::string error) {
@@ -81,8 +80,10 @@ CheckOptions ParseCheckOptions(const std::vector<std::string>& arguments) {
         if (given.value.empty()) return UsageError("--launcher needs a name");
         // The launcher stands in FOLDER: a path would name another folder's.
         if (given.value.find_first_of("\\/:") != std::string::npos) {
-          return UsageError("--launcher wants the launcher's file name in FOLDER, as Start.exe, "
-                            "not the path '" + given.value + "'");
+          return UsageError(
+              "--launcher wants the launcher's file name in FOLDER, as Start.exe, "
+              "not the path '" +
+              given.value + "'");
         }
         options.launcher = given.value;
         options.launcher_given = true;

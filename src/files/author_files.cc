@@ -196,8 +196,10 @@ PlatformStep ReplaceBySwap(const HeldFolder& in, const std::string& name, const 
       return PlatformStep::kFailed;
     }
     done.kept_as = kept;
-    error = Changed("was saved again as it was being replaced: that one stands, and the one read "
-                    "is kept as " + kept);
+    error = Changed(
+        "was saved again as it was being replaced: that one stands, and the one read "
+        "is kept as " +
+        kept);
     return PlatformStep::kFailed;
   }
   RemoveFile(in, made, ignored);  // the file read keeps the name of its copy
@@ -219,16 +221,20 @@ bool ReplaceByMove(const HeldFolder& in, const std::string& name, const FileRead
       error = Changed("changed after it was read (saved by another program meanwhile?)");
     } else {
       done.kept_as = kept;
-      error = Changed("changed after it was read, and was saved again meanwhile: the one that "
-                      "changed first is kept as " + kept);
+      error = Changed(
+          "changed after it was read, and was saved again meanwhile: the one that "
+          "changed first is kept as " +
+          kept);
     }
     return false;
   }
   if (!RenameToNew(in, made, name, error)) {
     if (error.kind == FileError::kTaken) {
       done.kept_as = kept;
-      error = Changed("was saved again as it was being replaced: that one stands, and the one "
-                      "read is kept as " + kept);
+      error = Changed(
+          "was saved again as it was being replaced: that one stands, and the one "
+          "read is kept as " +
+          kept);
     } else {
       RenameToNew(in, kept, name, ignored);
     }
@@ -249,9 +255,9 @@ bool ReplaceWhole(const HeldFolder& in, const std::string& name, const FileRead&
   std::string made;
   if (!WriteBeside(in, name + ".launch", bytes, &read.state, made, error)) return false;
   PlatformStep swapped = ReplaceBySwap(in, name, read, made, done, error);
-  bool replaced = swapped == PlatformStep::kDone ||
-                  (swapped == PlatformStep::kNotHere &&
-                   ReplaceByMove(in, name, read, made, done, error));
+  bool replaced =
+      swapped == PlatformStep::kDone ||
+      (swapped == PlatformStep::kNotHere && ReplaceByMove(in, name, read, made, done, error));
   FileError ignored;
   if (!replaced) {
     RemoveFile(in, made, ignored);
@@ -301,8 +307,7 @@ bool PutInPlace(const HeldFolder& in, const std::string& made, const std::string
   return true;
 }
 
-bool HeldFolder::HoldUnder(const HeldFolder& root, const std::string& relative,
-                           FileError& error) {
+bool HeldFolder::HoldUnder(const HeldFolder& root, const std::string& relative, FileError& error) {
   std::vector<std::string> names;
   for (size_t at = 0; at <= relative.size() && !relative.empty();) {
     size_t end = relative.find(kPathSeparator, at);

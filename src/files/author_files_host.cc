@@ -50,8 +50,7 @@ FileState StateOf(const struct stat& info) {
 // opened to read, and what it is; -1 for anything else, and for a link
 // where `follow` is false. Never waits: a FIFO without a writer, or a
 // device, opens at once, and is refused.
-int OpenRegular(int at, const std::string& name, bool follow, struct stat& info,
-                FileError& error) {
+int OpenRegular(int at, const std::string& name, bool follow, struct stat& info, FileError& error) {
   int fd = openat(at, name.c_str(),
                   O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
   if (fd < 0) {
@@ -228,8 +227,7 @@ void HeldFolder::Release() {
 
 bool HeldFolder::Hold(const std::string& path, FileError& error) {
   Release();
-  int fd = openat(AT_FDCWD, path.empty() ? "." : path.c_str(),
-                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = openat(AT_FDCWD, path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     error = errno == ENOTDIR ? ErrorOf(FileError::kNotAFile, "it is a file, not a folder")
                              : SystemError(errno);
@@ -305,8 +303,8 @@ bool OnlyThisUserWrites(const HeldFolder& in, const std::string& name, FileError
     return false;
   }
   if (info.st_uid != geteuid()) {
-    error = ErrorOf(FileError::kNotOwn, "it is another user's (user " +
-                                            std::to_string(info.st_uid) + "), not yours");
+    error = ErrorOf(FileError::kNotOwn,
+                    "it is another user's (user " + std::to_string(info.st_uid) + "), not yours");
     return false;
   }
   if ((info.st_mode & 022) != 0) {
@@ -363,8 +361,8 @@ bool RenameOverAnything(const HeldFolder& in, const std::string& from, const std
 bool WriteNewFile(const HeldFolder& in, const std::string& name, const std::string& bytes,
                   const FileState* like, FileError& error) {
   mode_t mode = like != nullptr ? static_cast<mode_t>(like->mode & 0777) : 0666;
-  int fd = openat(FolderOf(in), name.c_str(),
-                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  int fd = openat(FolderOf(in), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  mode);
   if (fd < 0) {
     error = SystemError(errno);
     return false;

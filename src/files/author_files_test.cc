@@ -196,14 +196,12 @@ TEST_P(ReplaceModeTest, KeepsTheModeOfTheFileAndOfItsCopy) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"autorun.inf", "autorun.inf.bak"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReplaceModeTest,
-                         ::testing::Values(ModeCase{"shared", 0664, 022},
-                                           ModeCase{"private", 0600, 0},
-                                           ModeCase{"read_only", 0444, 022},
-                                           ModeCase{"umask_of_all", 0644, 0777},
-                                           ModeCase{"setgid", 02664, 022},
-                                           ModeCase{"sticky", 01644, 022}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaceModeTest,
+    ::testing::Values(ModeCase{"shared", 0664, 022}, ModeCase{"private", 0600, 0},
+                      ModeCase{"read_only", 0444, 022}, ModeCase{"umask_of_all", 0644, 0777},
+                      ModeCase{"setgid", 02664, 022}, ModeCase{"sticky", 01644, 022}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Names taken by anything send the copy on to the next free name.
 TEST_F(AuthorFilesTest, AKeptCopyTakesNoNameThatIsTaken) {
@@ -514,9 +512,8 @@ TEST_F(ReplaceOnFatTest, ANameTakenMeanwhileStands) {
 }
 
 TEST_F(ReplaceOnFatTest, ARenameRefusedPutsTheFileBack) {
-  BeforeFileCall(FileCall::kRename, "autorun.inf.bak", [] {
-    FailFileCall(FileCall::kRename, "autorun.inf", EIO, 1);
-  });
+  BeforeFileCall(FileCall::kRename, "autorun.inf.bak",
+                 [] { FailFileCall(FileCall::kRename, "autorun.inf", EIO, 1); });
   EXPECT_FALSE(ReplaceWhole(held_, "autorun.inf", read_, "new", done_, error_));
   EXPECT_EQ(error_.kind, FileError::kSystem) << error_.words;
   EXPECT_EQ(error_.number, static_cast<unsigned long>(EIO));

@@ -61,10 +61,10 @@ FileError LinkError() {
 HANDLE OpenRegular(const std::string& path, bool follow, BY_HANDLE_FILE_INFORMATION& information,
                    FileError& error) {
   std::wstring wide = PathOf(path);
-  HANDLE file = CreateFileW(
-      wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT),
-      nullptr);
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN |
+                                (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT),
+                            nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     DWORD number = GetLastError();
     DWORD attributes = GetFileAttributesW(wide.c_str());
@@ -436,8 +436,8 @@ bool WriteNewFile(const HeldFolder& in, const std::string& name, const std::stri
 bool GiveTimeAndAttributes(const HeldFolder& in, const std::string& name, const FileState& like,
                            FileError& error) {
   std::wstring wide = PathOf(PathIn(in, name));
-  HANDLE file = CreateFileW(wide.c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  HANDLE file = CreateFileW(wide.c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     error = LastError();
     return false;
@@ -466,8 +466,7 @@ bool RemoveFile(const HeldFolder& in, const std::string& name, FileError& error)
 
 // Windows' editors hold a file open while they save it, which keeps it from
 // being renamed meanwhile: the file moves aside and back as it is replaced.
-PlatformStep GiveSecondName(const HeldFolder&, const std::string&, const std::string&,
-                            FileError&) {
+PlatformStep GiveSecondName(const HeldFolder&, const std::string&, const std::string&, FileError&) {
   return PlatformStep::kNotHere;
 }
 

@@ -29,7 +29,8 @@ TEST(FingerprintTest, IsTheSha256OfTheBytes) {
   for (int round = 0; round < 3; ++round) {
     for (int byte = 0; byte < 256; ++byte) every += static_cast<char>(byte);
   }
-  EXPECT_EQ(FingerprintOf(every), "f3a25aa93aa2fbba28d79260535bbd6a5eb0fc1c24a8b0f04e12b484c1dfe363");
+  EXPECT_EQ(FingerprintOf(every),
+            "f3a25aa93aa2fbba28d79260535bbd6a5eb0fc1c24a8b0f04e12b484c1dfe363");
 }
 
 }  // namespace

@@ -261,8 +261,9 @@ bool FolderChange::Replace(const std::string& path, const FileRead& read, const 
   step.now_fingerprint = FingerprintOf(bytes);
   step.was = read.state;
   step.was_fingerprint = FingerprintOf(read.bytes);
-  bool replaced = keep == Keep::kBeside ? ReplaceKeepingBeside(in, name, read, bytes, done, step, error)
-                                        : ReplaceKeepingForUndo(in, name, read, bytes, step, error);
+  bool replaced = keep == Keep::kBeside
+                      ? ReplaceKeepingBeside(in, name, read, bytes, done, step, error)
+                      : ReplaceKeepingForUndo(in, name, read, bytes, step, error);
   if (!replaced) return false;
   FileError ignored;
   if (!StateIn(in, name, step.now, ignored)) cannot_undo_ = Quoted(name) + " cannot be found again";
@@ -432,8 +433,8 @@ UndoDone UndoLast(const std::string& folder) {
   for (const ChangeStep& step : journal.steps) {
     std::string changed = ChangedSince(root, &state, step);
     if (!changed.empty()) {
-      done.refused = "the folder changed since " + journal.action + ": " + changed +
-                     "; nothing is undone";
+      done.refused =
+          "the folder changed since " + journal.action + ": " + changed + "; nothing is undone";
       return done;
     }
   }

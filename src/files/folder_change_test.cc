@@ -3,8 +3,8 @@
 // Each attack on the folder has a small fixture of its own.
 #include "folder_change.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,9 +20,9 @@
 #include "check_run.h"
 #include "check_test_folder.h"
 #include "file_controls.h"
-#include "kit_launcher.h"
 #include "fingerprint.h"
 #include "fix_folder.h"
+#include "kit_launcher.h"
 
 namespace {
 
@@ -44,10 +44,9 @@ std::map<std::string, std::string> Contents(const TestFolder& folder) {
     contents[name] = FingerprintOf(bytes).substr(0, 12) + ", mode " +
                      std::to_string(info.st_mode & 07777) + ", owner " +
                      std::to_string(info.st_uid) + ":" + std::to_string(info.st_gid) +
-                     (S_ISREG(info.st_mode)
-                          ? ", written " + std::to_string(info.st_mtim.tv_sec) + "." +
-                                std::to_string(info.st_mtim.tv_nsec)
-                          : "");
+                     (S_ISREG(info.st_mode) ? ", written " + std::to_string(info.st_mtim.tv_sec) +
+                                                  "." + std::to_string(info.st_mtim.tv_nsec)
+                                            : "");
   }
   return contents;
 }
@@ -98,9 +97,7 @@ class ChangeTest : public CheckFolderTest {
     }
     return others;
   }
-  std::string JournalPath() const {
-    return state_.Path() + "/launch/" + JournalName(Whole());
-  }
+  std::string JournalPath() const { return state_.Path() + "/launch/" + JournalName(Whole()); }
 
   TestFolder state_;
   std::string saved_;
@@ -542,7 +539,10 @@ TEST_F(ChangeTest, AJournalNotToBeTrustedIsNotFollowed) {
     const char* says;
   } kJournals[] = {
       {"a path that climbs out",
-       [&] { TestFolder::WritePath(journal, replaced("step renamed my_setup.exe", "step renamed " + victim)); },
+       [&] {
+         TestFolder::WritePath(journal,
+                               replaced("step renamed my_setup.exe", "step renamed " + victim));
+       },
        "damaged"},
       {"a path from the root",
        [&] {
@@ -600,8 +600,8 @@ TEST_F(ChangeTest, AStepNotUndoneStaysToBeUndone) {
   EXPECT_TRUE(UndoPossible(Whole()));
   UndoDone second = Undo();
   EXPECT_EQ(second.failure + second.refused, "");
-  EXPECT_EQ(second.said, std::vector<std::string>{
-                             "renamed \"my_setup.exe\" back as \"my setup.exe\""});
+  EXPECT_EQ(second.said,
+            std::vector<std::string>{"renamed \"my_setup.exe\" back as \"my setup.exe\""});
   EXPECT_EQ(Contents(folder_), before);
 }
 
@@ -616,10 +616,14 @@ TEST_F(ChangeTest, AFixThatCannotBeWrittenPutsBackWhatItDid) {
     const char* on;
     std::vector<std::pair<std::string, std::string>> files;
   } kFailures[] = {
-      {"the launcher not copied in", FileCall::kCreate, "launch.exe",
+      {"the launcher not copied in",
+       FileCall::kCreate,
+       "launch.exe",
        {{"autorun.inf", "[autorun]\r\nopen=my setup.exe\r\n"}, {"my setup.exe", "a program"}}},
       {"autorun.inf not made", FileCall::kCreate, "autorun.inf", {{"setup.exe", "a program"}}},
-      {"autorun.inf not replaced", FileCall::kExchange, "autorun.inf",
+      {"autorun.inf not replaced",
+       FileCall::kExchange,
+       "autorun.inf",
        {{"autorun.inf", "[autorun]\r\nopen=my setup.exe\r\n"}, {"my setup.exe", "a program"}}},
   };
   SetHostKitLauncher(LAUNCH_TEST_DATA "/launch.exe");

@@ -125,8 +125,8 @@ std::string StemOf(const std::string& folder) {
 // True when `name` is a copy kept in the state folder for `folder`.
 bool IsKeptCopyName(const std::string& name, const std::string& folder) {
   std::string stem = StemOf(folder) + "-";
-  return IsPlainName(name) && name.size() > stem.size() + 5 && name.compare(0, stem.size(), stem) == 0 &&
-         name.compare(name.size() - 5, 5, ".kept") == 0;
+  return IsPlainName(name) && name.size() > stem.size() + 5 &&
+         name.compare(0, stem.size(), stem) == 0 && name.compare(name.size() - 5, 5, ".kept") == 0;
 }
 
 // True when the step's fields are of its kind, and lead nowhere outside.
@@ -207,8 +207,7 @@ bool HoldStateFolder(HeldFolder& state, std::string& why) {
   }
   FileError error;
   if (!state.Hold(path, error) || !OnlyThisUserWrites(state, "", error)) {
-    why = "the folder for what is kept to undo, " + path + ", is not to be trusted: " +
-          error.words;
+    why = "the folder for what is kept to undo, " + path + ", is not to be trusted: " + error.words;
     return false;
   }
   return true;

@@ -187,8 +187,8 @@ std::vector<HICON> IconsOfFile(const std::string& path, const std::vector<int>& 
     if (id < 1 || static_cast<size_t>(id) > images.size()) continue;
     std::string& bytes = images[static_cast<size_t>(id - 1)].bytes;
     HICON icon = CreateIconFromResourceEx(reinterpret_cast<PBYTE>(bytes.data()),
-                                          static_cast<DWORD>(bytes.size()), TRUE, 0x00030000,
-                                          size, size, LR_DEFAULTCOLOR);
+                                          static_cast<DWORD>(bytes.size()), TRUE, 0x00030000, size,
+                                          size, LR_DEFAULTCOLOR);
     if (icon != nullptr) icons.push_back(icon);
   }
   if (icons.size() != sizes.size()) {

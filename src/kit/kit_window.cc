@@ -10,12 +10,12 @@
 #include "check_progress.h"
 #include "check_run.h"
 #include "console.h"
+#include "folder_change.h"
 #include "kit_platform.h"
 #include "kit_resources.h"
 #include "kit_words.h"
 #include "launcher_program.h"
 #include "stamp_dialog.h"
-#include "folder_change.h"
 #include "utf8.h"
 
 namespace {
@@ -197,8 +197,8 @@ DWORD WINAPI RunJob(void* parameter) {
       case Job::kFix:
         job.run = job.remove.empty() ? RunOnFolder(job.folder, job.launcher, codepage,
                                                    job.launcher_given, true, job.meant_open)
-                                     : RunFixKeeping(job.folder, job.launcher, job.remove,
-                                                     codepage, job.meant_open);
+                                     : RunFixKeeping(job.folder, job.launcher, job.remove, codepage,
+                                                     job.meant_open);
         for (const std::string& line : FixesInWords(job.run)) job.done.push_back(line);
         for (const std::string& line : AfterFixInWords(job.run)) job.done.push_back(line);
         break;
@@ -283,8 +283,9 @@ void JobDone(KitWindow& kit, Job* job) {
 // How far the job is, shown at the top.
 void ShowProgress(KitWindow& kit) {
   if (kit.job == nullptr) return;
-  SetControlText(kit.window, IDC_VERDICT,
-                 ProgressInWords(kit.progress.read, kit.progress.total, kit.job->kind == Job::kCheck));
+  SetControlText(
+      kit.window, IDC_VERDICT,
+      ProgressInWords(kit.progress.read, kit.progress.total, kit.job->kind == Job::kCheck));
 }
 
 // Waits for the job that runs, a check cancelled first: a write of the

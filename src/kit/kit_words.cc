@@ -161,8 +161,7 @@ std::string SeveralLaunchersInWords(const CheckReport& report) {
   const std::vector<std::string>& launchers = report.folder.launchers;
   std::vector<std::string> shown;
   for (const std::string& launcher : launchers) shown.push_back(VisibleText(launcher));
-  return "The folder holds " + std::to_string(launchers.size()) + " launchers: " +
-         Listed(shown) +
+  return "The folder holds " + std::to_string(launchers.size()) + " launchers: " + Listed(shown) +
          ". Each reads autorun.inf, and a person does not know which to start. Fix all keeps "
          "the one you choose and removes the others (Undo puts them back).";
 }

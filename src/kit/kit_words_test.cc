@@ -19,7 +19,8 @@ TEST(KitWordsTest, ProgressIsToldInMebibytesOfALargeFile) {
   EXPECT_EQ(ProgressInWords(0, 1000, true), "Checking\u2026 Cancel stops it.");
   EXPECT_EQ(ProgressInWords(1ull << 30, 4ull << 30, true),
             "Checking\u2026 1,024 of 4,096 MiB of autorun.inf read. Cancel stops it.");
-  EXPECT_EQ(ProgressInWords(0, 4ull << 30, false), "Checking\u2026 0 of 4,096 MiB of autorun.inf read.");
+  EXPECT_EQ(ProgressInWords(0, 4ull << 30, false),
+            "Checking\u2026 0 of 4,096 MiB of autorun.inf read.");
 }
 
 TEST(KitWordsTest, AfterFixAllTheWindowSaysWhereTheOldFileIsAndHowToUndo) {
@@ -45,7 +46,8 @@ TEST(KitWordsTest, FixAllAsksWhatNoFixLineSays) {
   EXPECT_FALSE(HasFixToWrite(run));
   run.report.folder.launchers = {"Start.exe", "launch.exe"};
   EXPECT_TRUE(HasFixToWrite(run));
-  EXPECT_EQ(KeepChoices(run.report), (std::vector<std::string>{"Keep Start.exe", "Keep launch.exe"}));
+  EXPECT_EQ(KeepChoices(run.report),
+            (std::vector<std::string>{"Keep Start.exe", "Keep launch.exe"}));
   run.report.folder.launchers = {"launch.exe"};
   EXPECT_FALSE(HasFixToWrite(run));
   run.report.competing_opens = {{1, "old.exe /q"}, {3, "set\x1bup.exe"}};

@@ -11,6 +11,7 @@
 #include "author_files.h"
 #include "check_platform.h"
 #include "console.h"
+#include "folder_change.h"
 #include "kit_platform.h"
 #include "kit_resources.h"
 #include "kit_words.h"
@@ -18,7 +19,6 @@
 #include "stamp_file.h"
 #include "stamp_resources.h"
 #include "stamp_run.h"
-#include "folder_change.h"
 #include "utf8.h"
 
 namespace {
@@ -226,9 +226,9 @@ bool SameName(const std::string& a, const std::string& b) {
 // What came of it, in words.
 std::string RemoveTheOldLauncher(HWND window, const std::string& folder, const std::string& name,
                                  const std::string& current, FolderChange& change) {
-  std::wstring question = Utf16OfUtf8<std::wstring>(
-      name + " is written. Remove the old " + current +
-      " from the folder? A disc should hold one launcher.");
+  std::wstring question =
+      Utf16OfUtf8<std::wstring>(name + " is written. Remove the old " + current +
+                                " from the folder? A disc should hold one launcher.");
   if (MessageBoxW(window, question.c_str(), L"Make the launcher",
                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) != IDYES) {
     return "kept " + current + " beside it: keep one launcher";

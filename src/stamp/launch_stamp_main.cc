@@ -44,8 +44,8 @@ int Undo(const StampOptions& options) {
     return kNothingUndone;
   }
   if (!done.failure.empty()) {
-    Complain(kName, done.failure +
-                        (done.said.empty() ? "; nothing is undone" : "; what is said above is undone"));
+    Complain(kName, done.failure + (done.said.empty() ? "; nothing is undone"
+                                                      : "; what is said above is undone"));
     return kFailed;
   }
   return kStamped;

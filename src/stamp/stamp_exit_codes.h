@@ -7,8 +7,8 @@
 #include "console.h"
 
 constexpr int kStamped = 0;
-constexpr int kRefused = 1;  // the input, the icon or OUTPUT is not what it must be
-constexpr int kFailed = 2;   // a Windows call or a file failed
+constexpr int kRefused = 1;        // the input, the icon or OUTPUT is not what it must be
+constexpr int kFailed = 2;         // a Windows call or a file failed
 constexpr int kNothingUndone = 8;  // --undo: nothing to undo, or the folder changed since
 constexpr int kUsageError = kToolUsageError;
 

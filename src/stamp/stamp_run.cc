@@ -352,16 +352,17 @@ StampDone StampLauncher(const StampOptions& given, FolderChange& change) {
   }
   std::string name = LastPartOf(options.output);
   Replaced done_replaced;
-  bool placed = replaced != nullptr ? change.Replace(name, *replaced, copy,
-                                                     FolderChange::Keep::kForUndo, done_replaced,
-                                                     error)
-                                    : change.Make(name, copy, error);
+  bool placed = replaced != nullptr
+                    ? change.Replace(name, *replaced, copy, FolderChange::Keep::kForUndo,
+                                     done_replaced, error)
+                    : change.Make(name, copy, error);
   if (!placed) {
-    return Refused({kFailed, error.kind == FileError::kChanged
-                                 ? options.output + " " + error.words + ": nothing is written over it"
-                             : error.kind == FileError::kTaken
-                                 ? options.output + " was made meanwhile: nothing is written over it"
-                                 : "cannot write " + options.output + ": " + error.words});
+    return Refused(
+        {kFailed, error.kind == FileError::kChanged
+                      ? options.output + " " + error.words + ": nothing is written over it"
+                  : error.kind == FileError::kTaken
+                      ? options.output + " was made meanwhile: nothing is written over it"
+                      : "cannot write " + options.output + ": " + error.words});
   }
   StampDone done{Failure(), WhatWasWritten(options, icons, emptied, product_numbers), {}};
   if (!EndsWithExe(FileNameOf(options.output))) {

@@ -15,13 +15,13 @@ enum class FileCall {
   kCreate,       // a file opened to be made (O_CREAT)
   kRename,       // a rename, over whatever has the new name
   kRenameToNew,  // a rename that replaces nothing (RENAME_NOREPLACE)
-  kExchange,  // two names swapped
-  kLink,      // a second name given
-  kUnlink,    // a name removed
-  kSync,      // a file or a folder flushed to the disk
-  kOwner,     // a file given an owner
-  kMode,      // a file given a mode
-  kTime,      // a file given a time
+  kExchange,     // two names swapped
+  kLink,         // a second name given
+  kUnlink,       // a name removed
+  kSync,         // a file or a folder flushed to the disk
+  kOwner,        // a file given an owner
+  kMode,         // a file given a mode
+  kTime,         // a file given a time
 };
 
 /// Makes the next `times` calls of `call` on `name` fail with the error

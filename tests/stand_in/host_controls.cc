@@ -3,8 +3,6 @@
 // as __real_X), and the desktop's calls, which are the stand-in's alone.
 #include "host_controls.h"
 
-#include "file_controls.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -15,6 +13,7 @@
 #include <memory>
 #include <set>
 
+#include "file_controls.h"
 #include "host_code_pages.h"
 #include "host_paths.h"
 
