@@ -126,7 +126,12 @@ void OfferSavingForTheLauncher(FolderCheck& check, CheckReport& report) {
 bool KeepsTheLaunch(const FolderCheck& check, const CheckReport& report, const FoundName& meant,
                     const FolderCheck& tried, const CheckReport& after) {
   if (after.outcome != CheckReport::kLaunches) return false;
-  if (tried.target.kind != NameKind::kFile && tried.target.kind != NameKind::kFolder) return false;
+  // No file but the folder itself, which the shell opens.
+  bool folder_itself = after.file.empty();
+  if (tried.target.kind != NameKind::kFile && tried.target.kind != NameKind::kFolder &&
+      !folder_itself) {
+    return false;
+  }
   // The file the author evidently meant, where the report names one: that one.
   if (MeantAnotherFile(report)) {
     return meant.kind != NameKind::kNone && tried.target.path == meant.path;
@@ -432,7 +437,10 @@ CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report) {
         report.entry_line == 0
             ? "autorun.inf has no OPEN entry in an [autorun] section"
             : "the OPEN entry on line " + std::to_string(report.entry_line) + " is empty";
-    if (report.entry_line != 0) WarnEmptyOpen(folder, report.entry_line, first_hidden, report);
+    if (report.entry_line != 0) {
+      WarnEmptyOpen(folder, report.entry_line, first_hidden, line_warnings.DriveMenuCommand(),
+                    report);
+    }
     KeepFixesThatHold(check, report);
     return report;
   }

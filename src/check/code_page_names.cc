@@ -12,6 +12,7 @@
 #include "ascii.h"
 #include "check_strings.h"
 #include "encoding.h"
+#include "fix_lines.h"
 #include "settings_file.h"
 #include "utf8.h"
 
@@ -120,6 +121,16 @@ std::string AsciiNameFor(CheckedFolder& folder, const std::string& name) {
 
 bool WarnBytesOutsideAscii(CheckedFolder& folder, const EntryCommand& entry, CheckReport& report) {
   ReportLine line = entry.line;
+  // Typographic quotation marks around a name of ASCII: the marks are the
+  // trap, and the quoted name's warning tells.
+  auto ascii = [](const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  if (QuotationMarksBefore(entry.file, folder.codepage) != 0 && ascii(entry.meant.file) &&
+      ascii(entry.meant.parameters)) {
+    return false;
+  }
   const FoundName& target = entry.target;
   std::string command = entry.file + (entry.parameters.empty() ? "" : " " + entry.parameters);
   // The bytes in the order they stand, as a hex editor shows them: whole
@@ -157,8 +168,8 @@ bool WarnBytesOutsideAscii(CheckedFolder& folder, const EntryCommand& entry, Che
              "differ from one machine to another (" +
                  reads + ")",
              "name the file and its folders in ASCII letters only");
-    if (warning != nullptr) warning->details = details + ", read in code page " +
-                                               std::to_string(folder.codepage);
+    if (warning != nullptr)
+      warning->details = details + ", read in code page " + std::to_string(folder.codepage);
     return false;
   }
   // The file meant is the one the other code page names.
@@ -166,11 +177,11 @@ bool WarnBytesOutsideAscii(CheckedFolder& folder, const EntryCommand& entry, Che
   report.meant_file = meant;
   report.meant_file_exists = true;
   std::string written =
-      other == 65001
-          ? "autorun.inf holds UTF-8 (as Notepad saves it), not this machine's code page"
-          : "the names of autorun.inf are written as " + MachinesInWords(other) +
-                " writes them (" + Quoted(meant) + ", which is in the folder), not as this "
-                "machine does";
+      other == 65001 ? "autorun.inf holds UTF-8 (as Notepad saves it), not this machine's code page"
+                     : "the names of autorun.inf are written as " + MachinesInWords(other) +
+                           " writes them (" + Quoted(meant) +
+                           ", which is in the folder), not as this "
+                           "machine does";
   std::string message =
       written + ": the launcher passes them to the shell as the bytes they are, and " + reads;
   details += ", written in code page " + std::to_string(other) + ", read in code page " +

@@ -15,6 +15,9 @@
 
 namespace {
 
+bool IsWindowsProgram(const std::string& file);
+MeantCommand DocumentOf(CheckedFolder& folder, const EntryCommand& command);
+
 // The author's meant file, and whether it is there.
 void RecordMeant(CheckedFolder& folder, const std::string& file, CheckReport& report) {
   report.meant_file = Utf8FromCodePage(folder.codepage, file);
@@ -83,20 +86,40 @@ void WarnCommentInValue(CheckedFolder& folder, const EntryCommand& command, Chec
 bool WarnSpaceInName(CheckedFolder& folder, const EntryCommand& entry, CheckReport& report) {
   ReportLine line = entry.line;
   const std::string& command = entry.file;
-  if (!command.empty() && command[0] == '"') {
+  if (QuotationMarksBefore(command, folder.codepage) != 0) {
     const MeantCommand& meant = entry.meant;
     RecordMeant(folder, meant.file, report);
     std::string there = report.meant_file_exists
                             ? Named(report, meant.file) + " is there"
                             : Named(report, meant.file) + " is not in the folder either";
     FixLine fix = OpenLine(folder, meant, line);
+    std::string drop = "drop the quotation marks: ";
+    // A whole command in the marks: a program of Windows, and what it opens.
+    size_t space = meant.file.find(' ');
+    if (!report.meant_file_exists && space != std::string::npos &&
+        IsWindowsProgram(meant.file.substr(0, space))) {
+      EntryCommand inner = entry;
+      inner.file = meant.file.substr(0, space);
+      inner.parameters = Trim(meant.file.substr(space + 1)) +
+                         (meant.parameters.empty() ? "" : " " + meant.parameters);
+      inner.target = ShellFinds(folder, inner.file);
+      MeantCommand document = DocumentOf(folder, inner);
+      if (inner.target.kind == NameKind::kNone && !document.file.empty()) {
+        RecordMeant(folder, document.file, report);
+        fix = OpenLine(folder, document, line);
+        drop =
+            "drop the quotation marks and the program, and name the document alone, which "
+            "the shell opens with its program: ";
+        there = Named(report, inner.file) + " is a program of Windows, and " +
+                Named(report, document.file) + ", which it opens, is there";
+      }
+    }
     WarnWithFixLine(report, line, WarningKind::kQuotedName,
                     "quotation marks mean nothing here: the command is split at its first "
                     "space, quotation marks and all; " +
                         there,
-                    fix.rename_from.empty()
-                        ? "drop the quotation marks: write line " + std::to_string(line) + " as"
-                        : RenameWords(fix),
+                    fix.rename_from.empty() ? drop + "write line " + std::to_string(line) + " as"
+                                            : RenameWords(fix),
                     fix,
                     "drop the quotation marks, and name a file of the folder whose name has no "
                     "spaces");
@@ -212,15 +235,15 @@ std::string WithinOwnFolder(const std::string& folder, const std::string& file) 
   return "";
 }
 
-// The command's file without the quotation mark that may begin it.
-std::string Unquoted(const std::string& command) {
-  return !command.empty() && command[0] == '"' ? command.substr(1) : command;
+// The command's file without the quotation marks that may begin it.
+std::string Unquoted(const CheckedFolder& folder, const std::string& command) {
+  return command.substr(QuotationMarksBefore(command, folder.codepage));
 }
 
 // True when the command's file climbs above the launcher's folder ("..").
 bool ClimbsAboveFolder(const CheckedFolder& folder, const EntryCommand& entry) {
   std::vector<WideName> parts;
-  return !NamesADrive(Unquoted(entry.file)) &&
+  return !NamesADrive(Unquoted(folder, entry.file)) &&
          !NormalParts(WideOf(folder.codepage, entry.file), parts);
 }
 
@@ -237,7 +260,7 @@ void WarnPathAboveFolder(ReportLine line, CheckReport& report) {
 bool WarnPathLeavesFolder(CheckedFolder& folder, const EntryCommand& entry, CheckReport& report) {
   ReportLine line = entry.line;
   const std::string& command = entry.file;
-  std::string unquoted = Unquoted(command);
+  std::string unquoted = Unquoted(folder, command);
   if (NamesADrive(unquoted)) {
     MeantCommand meant = entry.meant;
     // A path from the drive's root that passes through the launcher's own
@@ -277,19 +300,114 @@ bool WarnPathLeavesFolder(CheckedFolder& folder, const EntryCommand& entry, Chec
 
 // The programs that come with Windows, which authors name in OPEN as
 // Windows' own AutoRun finds them, on PATH: the launcher does not.
-bool IsWindowsProgram(const std::string& file) {
-  static const char* const kPrograms[] = {
-      "NOTEPAD", "WRITE",    "WORDPAD",  "RUNDLL32", "WSCRIPT", "CSCRIPT", "CMD",     "COMMAND",
-      "START",   "EXPLORER", "IEXPLORE", "MSHTA",    "MSIEXEC", "CONTROL", "REGEDIT", "HH"};
+const char* const kWindowsPrograms[] = {"NOTEPAD",  "WRITE",      "WORDPAD", "RUNDLL32", "WSCRIPT",
+                                        "CSCRIPT",  "CMD",        "COMMAND", "START",    "EXPLORER",
+                                        "IEXPLORE", "MSHTA",      "MSIEXEC", "CONTROL",  "REGEDIT",
+                                        "HH",       "POWERSHELL", "PWSH"};
+
+// The name of the program `file` names, in capitals, without its folders and
+// its .exe or .com.
+std::string ProgramNameOf(const std::string& file) {
   std::string name = AsciiStrToUpper(file.substr(file.find_last_of("\\/") + 1));
   for (const char* ending : {".EXE", ".COM"}) {
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ending) == 0)
       name.resize(name.size() - 4);
   }
-  for (const char* program : kPrograms) {
+  return name;
+}
+
+bool IsWindowsProgram(const std::string& file) {
+  std::string name = ProgramNameOf(file);
+  for (const char* program : kWindowsPrograms) {
     if (name == program) return true;
   }
   return false;
+}
+
+// The words of a program's parameters, as it reads them: a word in
+// quotation marks of any kind is one, its marks and all.
+std::vector<std::string> ParameterWords(const std::string& parameters, unsigned codepage) {
+  std::vector<std::string> words;
+  for (size_t at = 0; at < parameters.size();) {
+    if (parameters[at] == ' ') {
+      ++at;
+      continue;
+    }
+    size_t end = parameters.find(' ', at);
+    if (QuotationMarksBefore(parameters.substr(at), codepage) != 0) {
+      std::string rest = parameters.substr(at);
+      MeantCommand quoted = MeantOf(rest, codepage);
+      end = rest.size() - quoted.parameters.size();
+      while (end > 0 && rest[end - 1] == ' ') --end;
+      end = at + end;
+    }
+    if (end == std::string::npos) end = parameters.size();
+    words.push_back(parameters.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+// The extensions whose program, as Windows opens them, is given the
+// parameters after the file: scripts, and programs themselves.
+bool PassesParametersOn(const std::string& file) {
+  std::string name = AsciiStrToUpper(file);
+  for (const char* ending :
+       {".JS", ".JSE", ".VBS", ".VBE", ".WSF", ".WSH", ".HTA", ".BAT", ".CMD", ".EXE", ".COM"}) {
+    std::string tail = ending;
+    if (name.size() > tail.size() &&
+        name.compare(name.size() - tail.size(), tail.size(), tail) == 0)
+      return true;
+  }
+  return false;
+}
+
+// What a program of Windows was to open, when it is in the folder, as the
+// shell would open it alone: the document, and the parameters the
+// document's own program is given; empty when it is none of the folder's,
+// or the program does more than open it.
+MeantCommand DocumentOf(CheckedFolder& folder, const EntryCommand& command) {
+  std::string program = ProgramNameOf(command.file);
+  // A script of PowerShell the shell opens in Notepad: no document of it.
+  if (program == "POWERSHELL" || program == "PWSH") return {};
+  std::vector<std::string> words = ParameterWords(command.parameters, folder.codepage);
+  size_t at = 0;
+  if (program == "RUNDLL32") {
+    // A DLL's entry first: only those that open a document, then the document.
+    static const char* const kOpening[] = {"URL.DLL,FILEPROTOCOLHANDLER", "URL.DLL,OPENURL",
+                                           "SHELL32.DLL,SHELLEXEC_RUNDLL", "SHDOCVW.DLL,OPENURL"};
+    std::string entry = words.empty() ? "" : AsciiStrToUpper(words[0]);
+    bool opening = false;
+    for (const char* each : kOpening) opening = opening || entry == each;
+    if (!opening) return {};
+    at = 1;
+  }
+  // START's first words in quotation marks are its window's title.
+  if (program == "START" && words.size() > 1 && QuotationMarksBefore(words[0], folder.codepage)) {
+    at = 1;
+  }
+  for (; at < words.size(); ++at) {
+    const std::string& word = words[at];
+    if (word[0] == '/' || word[0] == '-') continue;  // the program's own options
+    MeantCommand meant = MeantOf(word, folder.codepage);
+    NameKind kind = ShellFinds(folder, meant.file).kind;
+    // The folder itself ("\\", ".") opened by Explorer: OPEN names it so.
+    if (meant.file.empty() || meant.file == "." || meant.file == ".\\") {
+      if (program != "EXPLORER") return {};
+      meant.file = "\\";
+      return meant;
+    }
+    if (kind == NameKind::kNone) return {};
+    if (PassesParametersOn(meant.file)) {
+      for (size_t rest = at + 1; rest < words.size(); ++rest) {
+        // A script host's own options (//B, //nologo) are not the script's.
+        if (words[rest].compare(0, 2, "//") == 0) continue;
+        meant.parameters += (meant.parameters.empty() ? "" : " ") + words[rest];
+      }
+    }
+    return meant;
+  }
+  return {};
 }
 
 // A program of Windows named, and not in the folder. Returns true when it
@@ -301,28 +419,17 @@ bool WarnWindowsProgram(CheckedFolder& folder, const EntryCommand& command, Chec
       report.meant_file_exists) {
     return false;
   }
-  // The document the program was to open: the first parameter that is no
-  // option, when it is in the folder.
-  std::string document;
-  const std::string& parameters = command.parameters;
-  for (size_t at = 0; at < parameters.size();) {
-    size_t end = parameters.find(' ', at);
-    std::string word = parameters.substr(at, end == std::string::npos ? end : end - at);
-    at = end == std::string::npos ? parameters.size() : end + 1;
-    if (word.empty() || word[0] == '/' || word[0] == '-') continue;
-    if (ShellFinds(folder, MeantOf(word).file).kind != NameKind::kNone) document = word;
-    break;
-  }
   std::string message = Named(report, command.file) +
                         " is a program of Windows: the launcher names files from its own "
                         "folder, and does not look for them on PATH or in Windows' folders as "
                         "Windows' own AutoRun does";
+  MeantCommand document = DocumentOf(folder, command);
   FixLine fix;
-  if (!document.empty()) fix = OpenLine(folder, MeantOf(document), line);
+  if (!document.file.empty()) fix = OpenLine(folder, document, line);
   WarnWithFixLine(report, line, WarningKind::kWindowsProgram, message,
-                  "name the document alone, and the shell opens it with its program: write "
-                  "line " +
-                      std::to_string(line) + " as",
+                  "name the document alone, and the shell opens it with its program: " +
+                      (fix.rename_from.empty() ? "write line " + std::to_string(line) + " as"
+                                               : RenameWords(fix)),
                   fix,
                   "put the program to start on the disc and name it in OPEN, or name a "
                   "document there, which the shell opens with its program");
@@ -358,12 +465,15 @@ std::string ObviousFileToOpen(CheckedFolder& folder) {
 }
 
 void WarnEmptyOpen(CheckedFolder& folder, ReportLine line, const std::string& hidden,
-                   CheckReport& report) {
+                   const std::string& verb_command, CheckReport& report) {
   FixLine fix;
-  std::string obvious = hidden.empty() ? ObviousFileToOpen(folder) : "";
+  std::string obvious = hidden.empty() && verb_command.empty() ? ObviousFileToOpen(folder) : "";
   if (!hidden.empty()) {
     fix.text = hidden;
     fix.line = line;
+  } else if (!verb_command.empty()) {
+    // The drive menu's default verb says what the disc starts.
+    fix = OpenLineFor(folder, verb_command, line);
   } else if (!obvious.empty()) {
     fix.text = AsciiStrToLower(kOpenKey) + "=" + obvious;
     fix.line = line;

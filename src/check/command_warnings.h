@@ -21,7 +21,8 @@ bool WarnAboutCommand(CheckedFolder& folder, const EntryCommand& command, CheckR
 std::string ObviousFileToOpen(CheckedFolder& folder);
 
 /// Warns of the empty OPEN on `line`, with the line to write: the first OPEN
-/// line after it (`hidden`, its text), or, when there is none, the one
-/// program to start that the folder holds, when it holds no other.
+/// line after it (`hidden`, its text), or, when there is none, the command
+/// of the drive menu's default verb (`verb_command`), or the one program to
+/// start that the folder holds, when it holds no other.
 void WarnEmptyOpen(CheckedFolder& folder, ReportLine line, const std::string& hidden,
-                   CheckReport& report);
+                   const std::string& verb_command, CheckReport& report);

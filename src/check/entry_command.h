@@ -14,7 +14,7 @@ struct EntryCommand {
   ReportLine line = 0;
   std::string value;             // as OPEN holds it: its bytes, a NUL among them too
   std::string file, parameters;  // what the shell receives (as C strings), relative to the folder
-  MeantCommand meant;            // MeantOf(value)
+  MeantCommand meant;            // MeantOf(value, the folder's code page)
   FoundName target;              // what the shell finds for `file`
 };
 
@@ -22,5 +22,6 @@ struct EntryCommand {
 /// shell receives as `file` and `parameters`.
 inline EntryCommand CommandOfEntry(CheckedFolder& folder, ReportLine line, const std::string& value,
                                    const std::string& file, const std::string& parameters) {
-  return EntryCommand{line, value, file, parameters, MeantOf(value), ShellFinds(folder, file)};
+  return EntryCommand{
+      line, value, file, parameters, MeantOf(value, folder.codepage), ShellFinds(folder, file)};
 }

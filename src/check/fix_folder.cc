@@ -47,7 +47,16 @@ std::string WrittenInWords(const CheckReport& report, const FixLine& fix) {
   if (fix.moves_from != 0) {
     where = "moved line " + std::to_string(fix.moves_from) + " to after line " + line;
   }
-  return where + ": " + Decoded(report, fix.text);
+  // A line written as several: each, between commas.
+  std::string text = Decoded(report, fix.text), lines;
+  size_t count = 1;
+  for (char c : text) {
+    if (c == '\r') continue;
+    if (c == '\n') ++count;
+    lines += c == '\n' ? std::string(", ") : std::string(1, c);
+  }
+  if (count > 1) where += " " + std::to_string(count) + " lines";
+  return where + ": " + lines;
 }
 
 // `path` (as the folder's names spell it, under `folder.root`) relative to

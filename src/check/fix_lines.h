@@ -22,8 +22,14 @@ inline bool NamesADrive(const std::string& file) {
   return file.size() >= 2 && file[1] == ':' && IsAsciiLetter(static_cast<unsigned char>(file[0]));
 }
 
-/// The command that `value` (as OPEN holds it) evidently means.
-MeantCommand MeantOf(const std::string& value);
+/// The command that `value` (as OPEN holds it, bytes of `codepage`)
+/// evidently means: a name in quotation marks of any kind (", doubled or
+/// not, and typographic ones, in UTF-8 or in the code page's bytes) is the
+/// name within them.
+MeantCommand MeantOf(const std::string& value, unsigned codepage);
+
+/// How many bytes of quotation marks `command` begins with, of any kind.
+size_t QuotationMarksBefore(const std::string& command, unsigned codepage);
 
 /// The last name of a path relative to the folder, as a fix line names it
 /// (backslashes or slashes between its names).

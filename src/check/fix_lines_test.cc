@@ -616,6 +616,90 @@ INSTANTIATE_TEST_SUITE_P(
                    {"my-caf\xC3\xA9.exe", "my-cafe.exe"},
                    {"bytes-outside-ascii"},
                    "open=my-cafe2.exe"},
+        // Quotation marks of every kind, as UTF-8 writes them or as the
+        // code page's bytes: what is within them is meant.
+        AdviceCase{"SingleTypographicMarksInTheCodePage",
+                   "[autorun]\r\nopen=\x91setup.exe\x92\r\n",
+                   {"setup.exe"},
+                   {"quoted-name"},
+                   "open=setup.exe"},
+        AdviceCase{"GuillemetsInUtf8",
+                   "[autorun]\r\nopen=\xC2\xABsetup.exe\xC2\xBB /q\r\n",
+                   {"setup.exe"},
+                   {"quoted-name"},
+                   "open=setup.exe /q"},
+        // A program of Windows and the document it opens: the rules of each.
+        AdviceCase{"StartWithATitle",
+                   "[autorun]\r\nopen=start \"Photos\" album.htm\r\n",
+                   {"album.htm"},
+                   {"windows-program"},
+                   "open=album.htm"},
+        AdviceCase{"ExplorerOfASubfolder",
+                   "[autorun]\r\nopen=explorer.exe photos\r\n",
+                   {"photos/one.jpg"},
+                   {"windows-program"},
+                   "open=photos"},
+        AdviceCase{"AnHtaWithItsParameters",
+                   "[autorun]\r\nopen=mshta.exe menu.hta /full\r\n",
+                   {"menu.hta"},
+                   {"windows-program"},
+                   "open=menu.hta /full"},
+        AdviceCase{"ABatchFileThroughCmd",
+                   "[autorun]\r\nopen=cmd /c install.bat /quiet\r\n",
+                   {"install.bat"},
+                   {"windows-program"},
+                   "open=install.bat /quiet"},
+        AdviceCase{"ADocumentWhoseProgramTakesNoParameters",
+                   "[autorun]\r\nopen=notepad.exe readme.txt extra\r\n",
+                   {"readme.txt"},
+                   {"windows-program"},
+                   "open=readme.txt"},
+        AdviceCase{"ADocumentInQuotationMarks",
+                   "[autorun]\r\nopen=notepad \"read me.txt\"\r\n",
+                   {"read me.txt"},
+                   {"windows-program"},
+                   "open=read_me.txt",
+                   false,
+                   "",
+                   "rename \"read me.txt\" as read_me.txt"},
+        AdviceCase{"Rundll32OfAnEntryThatOpensNoDocument",
+                   "[autorun]\r\nopen=rundll32 shell32.dll,Control_RunDLL desk.cpl\r\n",
+                   {"desk.cpl"},
+                   {"windows-program"},
+                   ""},
+        // Where no OPEN is, the drive menu's default verb or a key that
+        // plainly means OPEN says what to start; a key naming nothing there
+        // is no such key.
+        AdviceCase{"TheVerbShellNames",
+                   "[autorun]\r\nshell=play\r\nshell\\install\\command=setup.exe\r\n"
+                   "shell\\play\\command=index.html\r\n",
+                   {"setup.exe", "index.html"},
+                   {"shell-verb-without-open"},
+                   "open=index.html"},
+        AdviceCase{
+            "TheOpenVerbBeforeAnother",
+            "[autorun]\r\nshell\\install\\command=setup.exe\r\nshell\\open\\command=play.exe\r\n",
+            {"setup.exe", "play.exe"},
+            {"shell-verb-without-open"},
+            "open=play.exe"},
+        AdviceCase{"AnEmptyOpenBesideAVerb",
+                   "[autorun]\r\nopen=\r\nshell\\open\\command=play.exe /fast\r\n",
+                   {"play.exe"},
+                   {"empty-open"},
+                   "open=play.exe /fast"},
+        AdviceCase{"RunNamingAFileThere",
+                   "[autorun]\r\nrun=setup.exe /s\r\n",
+                   {"setup.exe"},
+                   {"other-key-for-open"},
+                   "open=setup.exe /s"},
+        // A section on one line with a comment after its "]": the header alone.
+        AdviceCase{"AHeaderWithAComment",
+                   "[autorun] ; the disc\r\nopen=setup.exe\r\n",
+                   {"setup.exe"},
+                   {"look-alike-header", "open-in-look-alike-section"},
+                   "[autorun]",
+                   false,
+                   "(nothing may follow the \"]\")"},
         // OPEN lines that compete, none under [autorun]: no fix makes either
         // the entry, and the report names both.
         AdviceCase{"OpensThatCompete",
@@ -693,6 +777,18 @@ TEST_F(CheckFolderTest, WhereNoLineHoldsTheFixIsTheWordsAlone) {
     }
     EXPECT_TRUE(found) << c.kind;
   }
+}
+
+// A key that plainly means OPEN but names nothing in the folder is no sign
+// of what to start; nor is a verb of the drive menu beside an OPEN.
+TEST_F(CheckFolderTest, WhatNamesNothingThereSaysNothing) {
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("setup.exe", "a program\r\n");
+  folder_.Write("autorun.inf", "[autorun]\r\nrun=missing.exe\r\nicon=setup.exe\r\n");
+  EXPECT_EQ(KindsOf(Check()), std::vector<std::string>{});
+  folder_.Write("autorun.inf",
+                "[autorun]\r\nopen=setup.exe\r\nshell\\install\\command=other.exe\r\n");
+  EXPECT_EQ(KindsOf(Check()), std::vector<std::string>{});
 }
 
 // A ";" that does not follow a blank is part of the name or the

@@ -57,7 +57,7 @@ LineView ViewOf(const SettingsLine& line) {
 // What the warnings remember of the lines before: launch-check's own
 // findings, never a second reading of the sections.
 struct LinesSoFar {
-  ReportLine look_alike_line = 0;     // the last line that only looked like [autorun]
+  ReportLine look_alike_line = 0;  // the last line that only looked like [autorun]
   // Whether it is warned of yet; the line, and whether it is a header of
   // another name.
   bool look_alike_told = true;
@@ -86,6 +86,18 @@ struct LinesSoFar {
   // The OPEN lines above the first header, with their text: their fixes
   // depend on what comes after them.
   std::vector<std::pair<ReportLine, std::string>> above_headers;
+  // The drive menu's verbs in [autorun] (shell\VERB\command=), with their
+  // lines and commands, and the default one (shell=VERB).
+  struct Verb {
+    ReportLine line;
+    std::string verb, command;
+  };
+  std::vector<Verb> verbs;
+  std::string default_verb;
+  // The first key of [autorun] that is no key of AutoRun but plainly means
+  // OPEN (autorun=, run=, start=), with its value.
+  ReportLine other_key_line = 0;
+  std::string other_key, other_key_value;
 };
 
 namespace {
@@ -247,15 +259,59 @@ bool NoteOtherMachineSection(const LineView& line, CheckReport& report) {
   return true;
 }
 
+// True when `key` is one that [autorun] holds: a key of AutoRun, or one of
+// the drive menu's (shell, shell\VERB\command).
+bool IsSectionKey(const std::string& key) {
+  return IsAutoRunKey(key) || EqualsIgnoringAsciiCase(key, "useautoplay") ||
+         EqualsIgnoringAsciiCase(key, "shell") ||
+         (key.size() > 6 && EqualsIgnoringAsciiCase(key.substr(0, 6), "shell\\"));
+}
+
+// The entries that follow a header on its own line ("[autorun] open=x.exe
+// icon=x.ico"), each on a line of its own, after the header: the whole
+// section laid out in lines. Empty when what follows is no entry.
+std::string SectionLaidOut(const std::string& trimmed) {
+  size_t close = trimmed.find(']');
+  std::string rest = close == std::string::npos ? "" : Trim(trimmed.substr(close + 1));
+  std::vector<std::string> entries;
+  for (size_t at = 0; at < rest.size();) {
+    size_t equals = rest.find('=', at);
+    if (equals == std::string::npos || !IsSectionKey(rest.substr(at, equals - at))) return "";
+    // The value goes on to the next blank that stands before a key and "=".
+    size_t end = std::string::npos;
+    for (size_t blank = rest.find(' ', equals); blank != std::string::npos;
+         blank = rest.find(' ', blank + 1)) {
+      size_t next = rest.find_first_not_of(' ', blank);
+      size_t next_equals = next == std::string::npos ? next : rest.find('=', next);
+      if (next_equals != std::string::npos && IsSectionKey(rest.substr(next, next_equals - next))) {
+        end = blank;
+        break;
+      }
+    }
+    entries.push_back(Trim(rest.substr(at, end == std::string::npos ? end : end - at)));
+    at = end == std::string::npos ? rest.size() : rest.find_first_not_of(' ', end);
+  }
+  if (entries.empty()) return "";
+  std::string laid_out = std::string("[") + kAutorunSection + "]";
+  for (const std::string& entry : entries) laid_out += "\r\n" + entry;
+  return laid_out;
+}
+
 // A line that looks like [autorun] but is not its header: one that names it
-// among other bytes, or has more after its "]".
+// among other bytes, or has more after its "]", which may be the section's
+// entries on the same line.
 void WarnLookAlikeHeader(ReportLine number, const std::string& trimmed, bool header,
                          CheckReport& report) {
+  FixLine fix = HeaderLine(number);
+  std::string laid_out = header ? "" : SectionLaidOut(trimmed);
+  if (!laid_out.empty()) fix.text = laid_out;
   WarnWithFixLine(report, number, WarningKind::kLookAlikeHeader,
                   Named(report, trimmed) + " is not the [autorun] header" +
-                      (header ? " (the name inside the brackets counts every byte)"
-                              : " (nothing may follow the \"]\")"),
-                  "write line " + std::to_string(number) + " as", HeaderLine(number),
+                      (header             ? " (the name inside the brackets counts every byte)"
+                       : laid_out.empty() ? " (nothing may follow the \"]\")"
+                                          : " (nothing may follow the \"]\": the section's entries "
+                                            "go on lines of their own, under it)"),
+                  "write line " + std::to_string(number) + " as", fix,
                   "keep one [autorun] section, its header alone on its line");
 }
 
@@ -406,8 +462,8 @@ void WarnNoEquals(CheckedFolder& folder, const LineView& line, CheckReport& repo
     WarnWithFixLine(report, line.number(), WarningKind::kNoEquals, message,
                     "remove line " + std::to_string(line.number()) + ": line " +
                         std::to_string(report.entry_line) + " is the OPEN entry",
-                    gone, "remove it: line " + std::to_string(report.entry_line) +
-                              " is the OPEN entry");
+                    gone,
+                    "remove it: line " + std::to_string(report.entry_line) + " is the OPEN entry");
     return;
   }
   FixLine fix;
@@ -420,6 +476,82 @@ void WarnNoEquals(CheckedFolder& folder, const LineView& line, CheckReport& repo
   WarnWithFixLine(report, line.number(), WarningKind::kNoEquals, message,
                   "write line " + std::to_string(line.number()) + " as", fix,
                   "write it as a key, \"=\" and its value");
+}
+
+// The drive menu's verbs in [autorun], and a key that plainly means OPEN,
+// for when there is no OPEN.
+void NoteDriveMenuAndOtherKeys(CheckedFolder& folder, const LineView& line, LinesSoFar& before) {
+  if (line.verdict() != LineVerdict::kOtherKey || !line.key_known || !line.line.Whole()) return;
+  std::string key = Trim(line.key);
+  std::string value = line.trimmed.size() > line.key.size()
+                          ? Trim(line.trimmed.substr(line.key.size() + 1))
+                          : std::string();
+  if (value.empty()) return;
+  std::string lower = AsciiStrToLower(key);
+  if (lower == "shell") {
+    before.default_verb = AsciiStrToLower(value);
+    return;
+  }
+  const std::string prefix = "shell\\", suffix = "\\command";
+  if (lower.size() > prefix.size() + suffix.size() &&
+      lower.compare(0, prefix.size(), prefix) == 0 &&
+      lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    before.verbs.push_back(
+        {line.number(), lower.substr(prefix.size(), lower.size() - prefix.size() - suffix.size()),
+         value});
+    return;
+  }
+  // Keys no reader of autorun.inf knows, but that plainly name what to start,
+  // where what they name is in the folder.
+  static const char* const kMeaningOpen[] = {"autorun", "run",     "start",   "launch",
+                                             "exec",    "execute", "program", "startup"};
+  bool means_open = false;
+  for (const char* each : kMeaningOpen) means_open = means_open || lower == each;
+  if (!means_open || before.other_key_line != 0 ||
+      ShellFinds(folder, MeantOf(value, folder.codepage).file).kind == NameKind::kNone) {
+    return;
+  }
+  before.other_key_line = line.number();
+  before.other_key = key;
+  before.other_key_value = value;
+}
+
+// The drive menu's default verb: the one shell= names, else open, else the
+// first there is. Null for none.
+const LinesSoFar::Verb* DefaultVerb(const LinesSoFar& before) {
+  const LinesSoFar::Verb* chosen = nullptr;
+  for (const std::string& wanted : {before.default_verb, std::string("open")}) {
+    for (const LinesSoFar::Verb& verb : before.verbs) {
+      if (chosen == nullptr && !wanted.empty() && verb.verb == wanted) chosen = &verb;
+    }
+  }
+  return chosen != nullptr || before.verbs.empty() ? chosen : &before.verbs.front();
+}
+
+// No OPEN, where the drive menu's default verb, or a key that plainly means
+// OPEN, says what to start: an open= line says it to the launcher.
+void WarnWhatElseSaysWhatToStart(CheckedFolder& folder, const LinesSoFar& before,
+                                 CheckReport& report) {
+  if (report.entry_line != 0 || before.shellexecute_line != 0) return;
+  if (const LinesSoFar::Verb* verb = DefaultVerb(before)) {
+    FixLine fix = OpenLineFor(folder, verb->command, verb->line);
+    // Kept for the drive menu of Windows' own AutoRun: the line is added.
+    fix.where = FixLine::kAfter;
+    WarnWithFixLine(report, verb->line, WarningKind::kShellVerbWithoutOpen,
+                    "the launcher reads only OPEN, not the drive menu's verbs (shell\\" +
+                        verb->verb + "\\command=)",
+                    "add this line after line " + std::to_string(verb->line), fix,
+                    "add an open= line that names the file to open");
+    return;
+  }
+  if (before.other_key_line == 0) return;
+  FixLine fix = OpenLineFor(folder, before.other_key_value, before.other_key_line);
+  WarnWithFixLine(report, before.other_key_line, WarningKind::kOtherKeyForOpen,
+                  Named(report, before.other_key) +
+                      " is no key of AutoRun: the launcher reads OPEN alone, and does not see "
+                      "what this line names",
+                  "write line " + std::to_string(before.other_key_line) + " as", fix,
+                  "write the key as open, without spaces around \"=\"");
 }
 
 // The first shellexecute= in [autorun], for when there is no OPEN.
@@ -484,12 +616,13 @@ void NotePassedBy(const LinesSoFar& before, CheckReport& report) {
                          ? "comments of other programs (\"#\", \"//\") and lines without \"=\""
                      : before.passed_comments ? "comments of other programs (\"#\", \"//\")"
                                               : "lines without \"=\"";
-  std::string count = before.passed_by == 1 ? "1 line, from this one, is"
-                                            : std::to_string(before.passed_by) +
-                                                  " lines, from this one on, are";
+  std::string count = before.passed_by == 1
+                          ? "1 line, from this one, is"
+                          : std::to_string(before.passed_by) + " lines, from this one on, are";
   Note(report, before.first_passed_by, WarningKind::kPassedBy,
-       count + " passed by: " + what + ", which the launcher reads as nothing and which change "
-               "nothing it does",
+       count + " passed by: " + what +
+           ", which the launcher reads as nothing and which change "
+           "nothing it does",
        "none needed");
 }
 
@@ -553,6 +686,12 @@ void LineWarnings::Look(const SettingsLine& line) {
   }
   WarnNoEquals(folder_, view, report_);
   NoteShellExecute(view, before);
+  NoteDriveMenuAndOtherKeys(folder_, view, before);
+}
+
+std::string LineWarnings::DriveMenuCommand() const {
+  const LinesSoFar::Verb* verb = DefaultVerb(*before_);
+  return verb != nullptr ? verb->command : "";
 }
 
 void LineWarnings::AfterTheLast(SettingsLines& lines) {
@@ -561,6 +700,7 @@ void LineWarnings::AfterTheLast(SettingsLines& lines) {
   WarnOpensElsewhere(*before_, report_);
   NotePassedBy(*before_, report_);
   WarnShellExecuteWithoutOpen(folder_, *before_, report_);
+  WarnWhatElseSaysWhatToStart(folder_, *before_, report_);
   WarnCtrlZEndsText(lines, report_);
 }
 

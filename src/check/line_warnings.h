@@ -37,6 +37,9 @@ class LineWarnings {
   /// The first OPEN line after the entry (its trimmed text; empty when there
   /// is none), which an empty entry evidently meant.
   const std::string& FirstHidden() const { return first_hidden_; }
+  /// The command of the drive menu's default verb in [autorun]
+  /// (shell\VERB\command=), once all is read; empty for none.
+  std::string DriveMenuCommand() const;
 
  private:
   CheckedFolder& folder_;

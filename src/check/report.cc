@@ -86,7 +86,8 @@ std::string RouteInWords(const CheckReport& report) {
 // sentence ends.
 std::string FixLinesShown(const CheckReport& report, const FixLine& fix) {
   constexpr size_t kMostLinesShown = 20;
-  if (fix.where == FixLine::kWholeFile) {
+  // A file written anew, or a line written as several (a section laid out).
+  if (fix.where == FixLine::kWholeFile || fix.text.find('\n') != std::string::npos) {
     std::string text = Decoded(report, fix.text);
     std::vector<std::string> lines;
     for (size_t at = 0; at < text.size();) {
@@ -142,8 +143,8 @@ nlohmann::ordered_json WarningsJson(const CheckReport& report) {
     if (line.Writes()) {
       fix_line = {
           {"text", Decoded(report, line.text)},
-          {"line", line.line == 0 ? nlohmann::ordered_json(nullptr)
-                                  : nlohmann::ordered_json(line.line)},
+          {"line",
+           line.line == 0 ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(line.line)},
           {"replaces", line.where == FixLine::kReplaces},
           {"where", kWhere[line.where]},
           {"moves_from", line.moves_from == 0 ? nlohmann::ordered_json(nullptr)
@@ -151,20 +152,20 @@ nlohmann::ordered_json WarningsJson(const CheckReport& report) {
           {"rename", line.rename_from.empty() ? nlohmann::ordered_json(nullptr)
                                               : nlohmann::ordered_json{{"from", line.rename_from},
                                                                        {"to", line.rename_to}}},
-          {"copy", line.copy_from.empty() ? nlohmann::ordered_json(nullptr)
-                                          : nlohmann::ordered_json{{"from", line.copy_from},
-                                                                   {"to", line.copy_to}}}};
+          {"copy", line.copy_from.empty()
+                       ? nlohmann::ordered_json(nullptr)
+                       : nlohmann::ordered_json{{"from", line.copy_from}, {"to", line.copy_to}}}};
     }
-    warnings.push_back({{"line", warning.line == 0 ? nlohmann::ordered_json(nullptr)
-                                                   : nlohmann::ordered_json(warning.line)},
-                        {"kind", InfoOf(warning.kind).name},
-                        {"severity", warning.note ? "note" : "warning"},
-                        {"message", warning.message},
-                        {"fix", warning.fix},
-                        {"fix_line", fix_line},
-                        {"details", warning.details.empty()
-                                        ? nlohmann::ordered_json(nullptr)
-                                        : nlohmann::ordered_json(warning.details)}});
+    warnings.push_back(
+        {{"line", warning.line == 0 ? nlohmann::ordered_json(nullptr)
+                                    : nlohmann::ordered_json(warning.line)},
+         {"kind", InfoOf(warning.kind).name},
+         {"severity", warning.note ? "note" : "warning"},
+         {"message", warning.message},
+         {"fix", warning.fix},
+         {"fix_line", fix_line},
+         {"details", warning.details.empty() ? nlohmann::ordered_json(nullptr)
+                                             : nlohmann::ordered_json(warning.details)}});
   }
   return warnings;
 }
@@ -193,10 +194,9 @@ std::string ReportText(const std::string& folder, const CheckReport& report) {
   std::string out;
   const std::string& whole = report.folder.path.empty() ? folder : report.folder.path;
   // What is checked, in words: the launcher there, or one that would be.
-  bool there = std::none_of(report.warnings.begin(), report.warnings.end(),
-                            [](const CheckWarning& warning) {
-                              return warning.kind == WarningKind::kNoLauncher;
-                            });
+  bool there = std::none_of(
+      report.warnings.begin(), report.warnings.end(),
+      [](const CheckWarning& warning) { return warning.kind == WarningKind::kNoLauncher; });
   std::string machines = MachinesInWords(report.folder.codepage);
   out += there ? Visible(report.folder.launcher) + " in " + Visible(whole) + ", as " + machines +
                      " runs it:\n"
