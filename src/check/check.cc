@@ -49,8 +49,8 @@ struct FolderCheck {
   /// or as a fix tried would leave it (`trying`).
   const std::string* as_if = nullptr;
   bool trying = false;
-  /// The OPEN line the author chose among several that compete (0: none).
-  ReportLine meant_open = 0;
+  /// What the author chose where the check cannot know.
+  FixChoices chosen;
   /// Each header of the file as read, and whether it is [autorun]'s.
   std::vector<std::pair<ReportLine, bool>> headers;
 
@@ -103,8 +103,8 @@ void OfferSavingForTheLauncher(FolderCheck& check, CheckReport& report) {
         "): saved, it becomes U+FFFD, a question mark in a box";
   }
   if (check.trying) return;
-  FolderCheck saved_check{check.folder, check.app_folder, check.launcher, FileRead(), true,
-                          FoundName(),  &saved,           true,           0,          {}};
+  FolderCheck saved_check{check.folder, check.app_folder, check.launcher, FileRead(),   true,
+                          FoundName(),  &saved,           true,           FixChoices(), {}};
   CheckReport before_saved;
   before_saved.folder = report.folder;
   CheckReport after = CheckFolderUnsorted(saved_check, std::move(before_saved));
@@ -197,16 +197,11 @@ FixTried TryFix(FolderCheck& check, const CheckReport& report, const CheckWarnin
     names.TakeBackRenames(renames);
     return FixTried::kChangesTheLaunch;
   }
-  FolderCheck tried{check.folder,
-                    check.app_folder,
-                    check.launcher,
-                    FileRead(),
-                    true,
-                    FoundName(),
-                    as_if,
-                    true,
-                    0,
-                    {}};
+  FolderCheck tried{check.folder,   check.app_folder,
+                    check.launcher, FileRead(),
+                    true,           FoundName(),
+                    as_if,          true,
+                    FixChoices(),   {}};
   CheckReport before_tried;
   before_tried.folder = report.folder;
   CheckReport after = CheckFolderUnsorted(tried, std::move(before_tried));
@@ -287,7 +282,7 @@ void JudgeCompetingOpens(const FolderCheck& check, CheckReport& report,
             [](const FixOpens& a, const FixOpens& b) { return a.line < b.line; });
   ReportLine meant = 0;
   for (const FixOpens& each : opens) {
-    if (each.line == check.meant_open) meant = each.line;
+    if (each.line == check.chosen.open) meant = each.line;
   }
   if (meant == 0) {
     int under = 0;
@@ -427,7 +422,7 @@ CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report) {
     report.warnings = std::move(of_launcher);
     if (plan.failure.location == kLocationOpen && plan.failure.number == ERROR_FILE_NOT_FOUND) {
       HintNamedAsText(folder, report);
-      if (report.report_hint.empty()) WarnNoAutorunInf(folder, report);
+      if (report.report_hint.empty()) WarnNoAutorunInf(folder, check.chosen.start, report);
     }
     KeepFixesThatHold(check, report);
     return report;
@@ -482,8 +477,8 @@ CheckReport CheckFolder(const std::string& folder_name, const std::string& launc
                        listed != nullptr ? std::move(*listed) : FolderNames(folder_name),
                        app_folder.at_root};
   size_t renames = folder.names.RenamesTaken();
-  FolderCheck check{folder,      app_folder, launcher_name, FileRead(), false,
-                    FoundName(), nullptr,    false,         0,          {}};
+  FolderCheck check{folder,      app_folder, launcher_name, FileRead(),   false,
+                    FoundName(), nullptr,    false,         FixChoices(), {}};
   if (planned != nullptr) {
     // The folder as the plan leaves it: its renames laid over the listing,
     // autorun.inf read from the plan.
@@ -500,7 +495,7 @@ CheckReport CheckFolder(const std::string& folder_name, const std::string& launc
       check.as_if = &planned->settings;
       check.settings_whole = true;
     }
-    check.meant_open = planned->meant_open;
+    check.chosen = planned->chosen;
   }
   if (check.app_folder.failure.Failed()) {
     report.folder.launcher = launcher_name;

@@ -10,6 +10,15 @@
 #include "check_report.h"
 #include "folder_names.h"
 
+/// What the author chose where nothing in the folder says it, for the fixes
+/// to write: where several OPEN lines compete, none of them the entry, the
+/// one meant, as the plan's file numbers its lines (0: none chosen); where a
+/// folder without autorun.inf holds several files to start, the one to start.
+struct FixChoices {
+  ReportLine open = 0;
+  std::string start;
+};
+
 /// The folder as fixes would leave it, before anything is written: all of
 /// autorun.inf as it would stand, the renames that come first, in order
 /// (each as a fix line names it: UTF-8, relative to the folder), and the
@@ -27,9 +36,8 @@ struct PlannedFolder {
     std::string from, to;  // the file copied (a path), and its name in the folder
   };
   std::vector<Copy> copies;
-  /// Where several OPEN lines compete, none of them the entry, the one the
-  /// author chose, as the plan's file numbers its lines (0: none chosen).
-  ReportLine meant_open = 0;
+  /// What the author chose where the check cannot know: see FixChoices.
+  FixChoices chosen;
   /// The folder's names, listed once for every check of the plan (null:
   /// listed anew): nothing is written while a plan is made, so the listing
   /// holds. The plan's renames are laid over it for a check, and taken back.

@@ -115,6 +115,9 @@ struct CheckReport {
     std::string value;
   };
   std::vector<CompetingOpen> competing_opens;
+  /// Where there is no autorun.inf, the files the folder holds to be
+  /// started, where there are several: the author is to choose.
+  std::vector<std::string> start_candidates;
   /// autorun.inf, or a folder, is what this machine does not let
   /// launch-check read or list (its permissions), which says nothing about a
   /// disc; `unreadable_reason` says which, in words.

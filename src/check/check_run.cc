@@ -25,7 +25,7 @@ std::string NotAFolder(const std::string& folder) {
 }  // namespace
 
 FolderRun RunOnFolder(std::string folder, const std::string& launcher_name, unsigned codepage,
-                      bool launcher_given, bool fix, ReportLine meant_open) {
+                      bool launcher_given, bool fix, const FixChoices& chosen) {
   FolderRun run;
   folder = FolderAsMeant(folder);
   if (std::string why = NotAFolder(folder); !why.empty()) {
@@ -33,7 +33,7 @@ FolderRun RunOnFolder(std::string folder, const std::string& launcher_name, unsi
     return run;
   }
   if (fix) {
-    FolderFixed fixed = FixFolder(folder, launcher_name, codepage, launcher_given, meant_open);
+    FolderFixed fixed = FixFolder(folder, launcher_name, codepage, launcher_given, chosen);
     run.changes = std::move(fixed.changes);
     run.fix_failure = std::move(fixed.failure);
     run.undoable = fixed.undoable;
@@ -82,7 +82,7 @@ std::string RemoveLauncher(const std::string& folder, const JudgedLauncher& othe
 
 FolderRun RunFixKeeping(std::string folder, const std::string& keep,
                         const std::vector<JudgedLauncher>& others, unsigned codepage,
-                        ReportLine meant_open) {
+                        const FixChoices& chosen) {
   FolderRun run;
   folder = FolderAsMeant(folder);
   if (std::string why = NotAFolder(folder); !why.empty()) {
@@ -99,7 +99,7 @@ FolderRun RunFixKeeping(std::string folder, const std::string& keep,
       if (!failure.empty()) break;
       said.push_back("removed " + other.name + ": one launcher stays on the disc, " + keep);
     }
-    if (failure.empty() && !WriteFixes(folder, keep, codepage, true, change, fixed, meant_open)) {
+    if (failure.empty() && !WriteFixes(folder, keep, codepage, true, change, fixed, chosen)) {
       failure = fixed.failure;
     }
     if (failure.empty()) {

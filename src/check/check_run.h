@@ -26,9 +26,9 @@ struct FolderRun {
 
 /// Checks `folder` (FOLDER as given, made as it was meant), reading names in
 /// `codepage`; with `fix`, writes the fixes first, as FixFolder does (with
-/// `meant_open`, the OPEN the author chose where several compete).
+/// `chosen`, what the author chose where nothing in the folder says it).
 FolderRun RunOnFolder(std::string folder, const std::string& launcher_name, unsigned codepage,
-                      bool launcher_given, bool fix, ReportLine meant_open = 0);
+                      bool launcher_given, bool fix, const FixChoices& chosen = FixChoices());
 
 /// A launcher of the folder as the check judged it: its name, and the file
 /// it was then.
@@ -45,7 +45,7 @@ struct JudgedLauncher {
 /// whole.
 FolderRun RunFixKeeping(std::string folder, const std::string& keep,
                         const std::vector<JudgedLauncher>& others, unsigned codepage,
-                        ReportLine meant_open = 0);
+                        const FixChoices& chosen = FixChoices());
 
 /// Puts `folder` back as it was before the last change the tools made in it
 /// (UndoLast), then checks it: `changes` says what was put back; what

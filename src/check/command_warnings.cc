@@ -438,9 +438,9 @@ bool WarnWindowsProgram(CheckedFolder& folder, const EntryCommand& command, Chec
 
 }  // namespace
 
-std::string ObviousFileToOpen(CheckedFolder& folder) {
+std::vector<std::string> FilesToStart(CheckedFolder& folder) {
   // The programs that could be meant: no launcher, and nothing else to start;
-  // with none, the one document there is.
+  // with none, the documents there are.
   std::vector<std::string> candidates;
   for (const char* ending : {".EXE", ".COM", ".BAT", ".CMD", ".MSI"}) {
     for (const FoundName& program : folder.names.EndingWith(ending)) {
@@ -456,12 +456,19 @@ std::string ObviousFileToOpen(CheckedFolder& folder) {
     }
   }
   // Only a name in ASCII is written so: it reads the same in every code page.
-  if (candidates.size() != 1 ||
-      !std::all_of(candidates[0].begin(), candidates[0].end(),
-                   [](char c) { return c > ' ' && static_cast<unsigned char>(c) < 0x80; })) {
-    return "";
+  std::vector<std::string> written;
+  for (const std::string& candidate : candidates) {
+    if (std::all_of(candidate.begin(), candidate.end(),
+                    [](char c) { return c > ' ' && static_cast<unsigned char>(c) < 0x80; })) {
+      written.push_back(candidate);
+    }
   }
-  return candidates[0];
+  return candidates.size() == written.size() ? written : std::vector<std::string>();
+}
+
+std::string ObviousFileToOpen(CheckedFolder& folder) {
+  std::vector<std::string> candidates = FilesToStart(folder);
+  return candidates.size() == 1 ? candidates.front() : "";
 }
 
 void WarnEmptyOpen(CheckedFolder& folder, ReportLine line, const std::string& hidden,

@@ -15,9 +15,12 @@
 /// when one of them explains why the file is not found.
 bool WarnAboutCommand(CheckedFolder& folder, const EntryCommand& command, CheckReport& report);
 
-/// The one program the folder holds to be started (no launcher), or, with
-/// none, its one document (HTML or PDF), named in ASCII without spaces; empty
-/// when there is no one obvious file to open.
+/// The programs the folder holds to be started (no launcher), or, with
+/// none, its documents (HTML or PDF), those named in ASCII without spaces,
+/// in order of their names.
+std::vector<std::string> FilesToStart(CheckedFolder& folder);
+
+/// The one of FilesToStart, when there is one alone; empty else.
 std::string ObviousFileToOpen(CheckedFolder& folder);
 
 /// Warns of the empty OPEN on `line`, with the line to write: the first OPEN

@@ -182,6 +182,12 @@ bool WritePlan(FolderChange& change, CheckedFolder& folder, const FixPlan& fixes
     fixed.changes.insert(fixed.changes.end(), steps.begin(), steps.end());
     return true;
   }
+  // autorun.inf as it was (the fixes copied the launcher in, say): it stays,
+  // and no copy of it is kept.
+  if (plan.settings == fixes.read.bytes) {
+    fixed.changes.insert(fixed.changes.end(), steps.begin(), steps.end());
+    return true;
+  }
   Replaced replaced;
   if (!change.Replace(settings, fixes.read, plan.settings, FolderChange::Keep::kBeside, replaced,
                       error)) {
@@ -232,11 +238,11 @@ ReportLine LineAfterFix(const std::string& settings, const FixLine& fix, ReportL
 // The fixes for `folder`, found one at a time, each in a check of the folder
 // as the ones before would leave it, all in memory.
 FixPlan PlanFixes(CheckedFolder& folder, const std::string& launcher_name, bool launcher_given,
-                  ReportLine meant_open) {
+                  const FixChoices& chosen) {
   FixPlan fixes;
   PlannedFolder& plan = fixes.folder;
   plan.listed = &folder.names;
-  plan.meant_open = meant_open;
+  plan.chosen = chosen;
   std::string settings_path = SettingsFileIn(folder);
   fixes.settings = LastPartOf(settings_path);
   FileError error;
@@ -266,7 +272,7 @@ FixPlan PlanFixes(CheckedFolder& folder, const std::string& launcher_name, bool 
     if (fix.where == FixLine::kCopiesLauncher) plan.copies.push_back({fix.copy_from, fix.copy_to});
     if (fix.where == FixLine::kWholeFile) plan.settings_planned = true;
     if (plan.settings_planned && fix.where != FixLine::kWholeFile) {
-      plan.meant_open = LineAfterFix(plan.settings, fix, plan.meant_open);
+      plan.chosen.open = LineAfterFix(plan.settings, fix, plan.chosen.open);
     }
     plan.settings = std::move(settings);
     fixes.steps.push_back(WrittenInWords(report, fix));
@@ -279,21 +285,20 @@ FixPlan PlanFixes(CheckedFolder& folder, const std::string& launcher_name, bool 
 
 bool WriteFixes(const std::string& folder_name, const std::string& launcher_name, unsigned codepage,
                 bool launcher_given, FolderChange& change, FolderFixed& fixed,
-                ReportLine meant_open) {
+                const FixChoices& chosen) {
   // The folder is listed once for all that follows until it is written:
   // the plan's checks and the renames it makes.
   CheckedFolder folder{folder_name, codepage, FolderNames(folder_name)};
-  FixPlan fixes = PlanFixes(folder, launcher_name, launcher_given, meant_open);
+  FixPlan fixes = PlanFixes(folder, launcher_name, launcher_given, chosen);
   return fixes.steps.empty() || WritePlan(change, folder, fixes, fixed);
 }
 
 FolderFixed FixFolder(const std::string& folder_name, const std::string& launcher_name,
-                      unsigned codepage, bool launcher_given, ReportLine meant_open) {
+                      unsigned codepage, bool launcher_given, const FixChoices& chosen) {
   FolderFixed fixed;
   {
     FolderChange change(FolderMadeWhole(folder_name), "the fixes were written");
-    if (WriteFixes(folder_name, launcher_name, codepage, launcher_given, change, fixed,
-                   meant_open)) {
+    if (WriteFixes(folder_name, launcher_name, codepage, launcher_given, change, fixed, chosen)) {
       fixed.no_undo = change.Commit();
     } else {
       fixed.failure += "; " + AfterRollback(change.Rollback());

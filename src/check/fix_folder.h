@@ -28,15 +28,16 @@ struct FolderFixed {
 /// earlier copy's place) or made. False, with why in `fixed.failure`, when a
 /// step fails: the steps done stay in `change`, for its caller to put back.
 /// `fixed.report` is not made.
-/// `meant_open`, where OPEN lines compete: the one the author chose (0: none).
+/// `chosen`: what the author chose where nothing in the folder says it.
 bool WriteFixes(const std::string& folder, const std::string& launcher_name, unsigned codepage,
                 bool launcher_given, FolderChange& change, FolderFixed& fixed,
-                ReportLine meant_open = 0);
+                const FixChoices& chosen = FixChoices());
 
 /// WriteFixes in a change of its own, committed once all is written, and
 /// put back else; then the folder checked as it is now.
 FolderFixed FixFolder(const std::string& folder, const std::string& launcher_name,
-                      unsigned codepage, bool launcher_given, ReportLine meant_open = 0);
+                      unsigned codepage, bool launcher_given,
+                      const FixChoices& chosen = FixChoices());
 
 /// What a change that could not be written left, in words, once put back:
 /// "nothing is changed", or what could not be put back.

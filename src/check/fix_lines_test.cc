@@ -791,6 +791,22 @@ TEST_F(CheckFolderTest, WhatNamesNothingThereSaysNothing) {
   EXPECT_EQ(KindsOf(Check()), std::vector<std::string>{});
 }
 
+// No autorun.inf, and several files to start: none is chosen for the
+// author, who is asked; the one chosen is then written.
+TEST_F(CheckFolderTest, OfSeveralFilesToStartTheOneChosenIsWritten) {
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("setup.exe", "a program\r\n");
+  folder_.Write("install.exe", "another program\r\n");
+  CheckReport report = Check();
+  EXPECT_EQ(report.start_candidates, (std::vector<std::string>{"install.exe", "setup.exe"}));
+  EXPECT_TRUE(FixFolder(folder_.Path(), "launch.exe", 1252, true).changes.empty());
+  FolderFixed fixed =
+      FixFolder(folder_.Path(), "launch.exe", 1252, true, FixChoices{0, "SETUP.EXE"});
+  EXPECT_EQ(fixed.failure, "");
+  EXPECT_EQ(folder_.Read("autorun.inf"), "[autorun]\r\nopen=setup.exe\r\n");
+  EXPECT_TRUE(fixed.report.start_candidates.empty());
+}
+
 // A ";" that does not follow a blank is part of the name or the
 // parameters, not a comment.
 TEST_F(CheckFolderTest, ASemicolonWithoutABlankBeforeItIsNoComment) {
@@ -828,7 +844,8 @@ TEST_F(CheckFolderTest, FixAllWritesTheOpenPlainlyMeant) {
     folder_.Write("old.exe", "a program\r\n");
     folder_.Write("setup.exe", "a program\r\n");
     folder_.Write("autorun.inf", c.settings);
-    FolderFixed fixed = FixFolder(folder_.Path(), "launch.exe", 1252, true, c.chosen);
+    FolderFixed fixed =
+        FixFolder(folder_.Path(), "launch.exe", 1252, true, FixChoices{c.chosen, ""});
     EXPECT_EQ(fixed.failure, "");
     EXPECT_EQ(folder_.Read("autorun.inf"), c.fixed);
     for (const std::string& name : folder_.Names()) {

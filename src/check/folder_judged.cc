@@ -122,8 +122,15 @@ std::string SpecialFileKind(const std::string& path) {
   }
 }
 
-void WarnNoAutorunInf(CheckedFolder& folder, CheckReport& report) {
-  std::string obvious = ObviousFileToOpen(folder);
+void WarnNoAutorunInf(CheckedFolder& folder, const std::string& chosen, CheckReport& report) {
+  std::vector<std::string> candidates = FilesToStart(folder);
+  std::string obvious = candidates.size() == 1 ? candidates.front() : "";
+  if (candidates.size() > 1) {
+    for (const std::string& candidate : candidates) {
+      if (EqualsIgnoringAsciiCase(candidate, chosen)) obvious = candidate;
+    }
+    if (obvious.empty()) report.start_candidates = candidates;
+  }
   FixLine fix;
   if (!obvious.empty()) {
     fix.text = std::string("[") + kAutorunSection + "]\r\n" + AsciiStrToLower(kOpenKey) + "=" +
@@ -134,8 +141,12 @@ void WarnNoAutorunInf(CheckedFolder& folder, CheckReport& report) {
                   "there is no autorun.inf in the folder, so the launcher shows its error message "
                   "and launches nothing",
                   "write autorun.inf, to open " + obvious + ", as", fix,
-                  "write an autorun.inf of the line [autorun], then open= and the file to open "
-                  "(in ASCII, without spaces)");
+                  report.start_candidates.empty()
+                      ? "write an autorun.inf of the line [autorun], then open= and the file to "
+                        "open (in ASCII, without spaces)"
+                      : "write an autorun.inf of the line [autorun], then open= and the one of " +
+                            Listed(report.start_candidates, " or ") +
+                            " the disc is to start (the kit's Fix all asks which)");
 }
 
 // No autorun.inf, but autorun.inf.txt: Notepad adds ".txt" to what it saves,

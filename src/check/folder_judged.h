@@ -30,8 +30,9 @@ CheckReport FatalReport(const CheckedFolder& folder, const RuntimeError& failure
 std::string SpecialFileKind(const std::string& path);
 
 /// No autorun.inf, and nothing of its name: warned, with the file to write
-/// where the folder holds one obvious file to open (ObviousFileToOpen).
-void WarnNoAutorunInf(CheckedFolder& folder, CheckReport& report);
+/// where the folder holds one obvious file to open (ObviousFileToOpen), or
+/// the one the author chose (`chosen`) of several (`start_candidates`).
+void WarnNoAutorunInf(CheckedFolder& folder, const std::string& chosen, CheckReport& report);
 
 /// No autorun.inf, but autorun.inf.txt: Notepad adds ".txt" to what it
 /// saves, and Explorer hides it. Told as the fatal report's hint.

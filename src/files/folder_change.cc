@@ -453,17 +453,27 @@ UndoDone UndoLast(const std::string& folder) {
   return done;
 }
 
-bool UndoPossible(const std::string& folder) {
+UndoState UndoStateOf(const std::string& folder) {
+  UndoState undo;
   HeldFolder state, root;
   ChangeJournal journal;
-  std::string why;
   FileError error;
-  if (!HoldStateFolder(state, why) || !LoadJournal(state, folder, journal, why) ||
-      !root.Hold(folder, error)) {
-    return false;
+  if (!HoldStateFolder(state, undo.why_not)) {
+    undo.why_not.clear();  // nothing was kept to undo
+    return undo;
+  }
+  if (!LoadJournal(state, folder, journal, undo.why_not)) return undo;
+  if (!root.Hold(folder, error)) {
+    undo.why_not = "the folder cannot be reached: " + error.words;
+    return undo;
   }
   for (const ChangeStep& step : journal.steps) {
-    if (!ChangedSince(root, &state, step).empty()) return false;
+    std::string changed = ChangedSince(root, &state, step);
+    if (!changed.empty()) {
+      undo.why_not = "the folder changed since " + journal.action + ": " + changed;
+      return undo;
+    }
   }
-  return true;
+  undo.possible = true;
+  return undo;
 }

@@ -91,6 +91,13 @@ struct UndoDone {
 /// be taken back stays in the journal, with those before it.
 UndoDone UndoLast(const std::string& folder);
 
-/// True when `folder` (made whole) has a last change that can be undone
-/// now: nothing of it changed since.
-bool UndoPossible(const std::string& folder);
+/// Whether `folder` (made whole) has a last change that can be undone now
+/// (nothing of it changed since), and, where it has one that cannot, why.
+struct UndoState {
+  bool possible = false;
+  std::string why_not;  // empty where it is possible, or there is nothing to undo
+};
+UndoState UndoStateOf(const std::string& folder);
+
+/// UndoStateOf(folder).possible.
+inline bool UndoPossible(const std::string& folder) { return UndoStateOf(folder).possible; }

@@ -28,8 +28,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   int count = 0;
   LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::string folder = arguments != nullptr && count > 1 ? Utf8OfUtf16(arguments[1]) : "";
+  std::wstring given = arguments != nullptr && count > 1 ? arguments[1] : L"";
   if (arguments != nullptr) LocalFree(arguments);
+  // A file dropped onto the icon (autorun.inf, say): its folder is checked,
+  // as one dropped onto the window is.
+  DWORD attributes = given.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(given.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    given = given.substr(0, given.find_last_of(L"\\/"));
+    if (given.size() == 2 && given[1] == L':') given += L'\\';
+  }
+  std::string folder = Utf8OfUtf16(given.c_str());
   int code = RunKitWindow(instance, folder);
   if (SUCCEEDED(com)) CoUninitialize();
   return code;

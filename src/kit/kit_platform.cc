@@ -41,6 +41,7 @@ void SetCaptions(HWND window, int dialog) {
                    {IDD_KIT, IDC_UNDO, L"&Undo"},
                    {IDD_KIT, IDC_CHECK, L"&Check again"},
                    {IDD_KIT, IDC_STAMP, L"&Make the launcher\u2026"},
+                   {IDD_KIT, IDC_GUIDE, L"&Help"},
                    {IDD_KIT, IDCANCEL, L"C&lose"},
                    {IDD_STAMP, IDC_ICON_LABEL, L"&Icon:"},
                    {IDD_STAMP, IDC_ICON_BROWSE, L"B&rowse\u2026"},
@@ -221,7 +222,13 @@ bool ChooseOne(HWND owner, const std::string& instruction, const std::string& co
                const std::vector<std::string>& choices, size_t& chosen) {
   constexpr int kFirst = 100;
   std::vector<std::wstring> captions;
-  for (const std::string& choice : choices) captions.push_back(Utf16OfUtf8<std::wstring>(choice));
+  for (const std::string& choice : choices) {
+    // A name's "&" is itself, not the mark of a button's key.
+    std::wstring caption;
+    for (wchar_t c : Utf16OfUtf8<std::wstring>(choice))
+      caption += c == L'&' ? L"&&" : std::wstring(1, c);
+    captions.push_back(caption);
+  }
   std::vector<TASKDIALOG_BUTTON> buttons;
   for (size_t i = 0; i < captions.size(); ++i) {
     buttons.push_back({kFirst + static_cast<int>(i), captions[i].c_str()});

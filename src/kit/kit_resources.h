@@ -16,6 +16,7 @@
 #define IDC_CHECK 1007
 #define IDC_STAMP 1008
 #define IDC_UNDO 1009
+#define IDC_GUIDE 1010
 
 // "Make the launcher": IDOK writes it, IDCANCEL closes.
 #define IDC_ICON_LABEL 1101

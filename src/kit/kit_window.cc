@@ -50,7 +50,7 @@ struct Job {
   std::string folder, launcher;
   bool launcher_given = false;
   std::vector<JudgedLauncher> remove;  // Fix all: the launchers that go (`launcher` stays)
-  ReportLine meant_open = 0;           // Fix all: the OPEN chosen among those that compete
+  FixChoices chosen;                   // Fix all: what the author chose of what it asked
   HWND window = nullptr;
   CheckProgress* progress = nullptr;
   // What came of it.
@@ -58,7 +58,7 @@ struct Job {
   bool cancelled = false;
   std::string failure;  // a failure nothing foresaw, in words
   std::string whole;    // the folder made whole
-  bool undoable = false;
+  UndoState undo;       // whether its last change can be undone, and why not
 };
 
 // Posted by the thread once its job is done.
@@ -111,6 +111,8 @@ void Layout(KitWindow& kit) {
   }
   int close = ButtonWidth(window, IDCANCEL, 50);
   Place(window, IDCANCEL, client.right - margin.left - close, buttons_y, close, row);
+  int guide = ButtonWidth(window, IDC_GUIDE, 50);
+  Place(window, IDC_GUIDE, client.right - margin.left - close - gap - guide, buttons_y, guide, row);
   InvalidateRect(window, nullptr, TRUE);
 }
 
@@ -143,6 +145,7 @@ void EnableButtons(KitWindow& kit) {
   bool idle = kit.job == nullptr;
   bool cancellable = !idle && kit.job->kind == Job::kCheck;
   EnableWindow(GetDlgItem(kit.window, IDC_BROWSE), idle);
+  EnableWindow(GetDlgItem(kit.window, IDC_FOLDER), idle);
   EnableWindow(GetDlgItem(kit.window, IDC_FIX),
                idle && folder && kit.checked && HasFixToWrite(kit.run));
   EnableWindow(GetDlgItem(kit.window, IDC_UNDO), idle && folder && kit.undoable);
@@ -195,10 +198,10 @@ DWORD WINAPI RunJob(void* parameter) {
         job.run = RunOnFolder(job.folder, job.launcher, codepage, job.launcher_given, false);
         break;
       case Job::kFix:
-        job.run = job.remove.empty() ? RunOnFolder(job.folder, job.launcher, codepage,
-                                                   job.launcher_given, true, job.meant_open)
-                                     : RunFixKeeping(job.folder, job.launcher, job.remove, codepage,
-                                                     job.meant_open);
+        job.run = job.remove.empty()
+                      ? RunOnFolder(job.folder, job.launcher, codepage, job.launcher_given, true,
+                                    job.chosen)
+                      : RunFixKeeping(job.folder, job.launcher, job.remove, codepage, job.chosen);
         for (const std::string& line : FixesInWords(job.run)) job.done.push_back(line);
         for (const std::string& line : AfterFixInWords(job.run)) job.done.push_back(line);
         break;
@@ -213,7 +216,7 @@ DWORD WINAPI RunJob(void* parameter) {
         break;
     }
     job.whole = FolderMadeWhole(FolderAsMeant(job.folder));
-    job.undoable = UndoPossible(job.whole);
+    job.undo = UndoStateOf(job.whole);
   } catch (const CheckCancelled&) {
     job.cancelled = true;
   } catch (const std::exception& failure) {
@@ -268,11 +271,21 @@ void JobDone(KitWindow& kit, Job* job) {
   } else {
     kit.run = std::move(job->run);
     kit.checked = true;
-    kit.undoable = job->undoable;
+    kit.undoable = job->undo.possible;
+    // Undo after a Make the launcher puts the folder's own launcher back.
+    if (job->kind == Job::kUndo) {
+      kit.launcher = job->launcher;
+      kit.launcher_given = job->launcher_given;
+    }
     if (job->kind == Job::kFix && !job->remove.empty()) kit.launcher_given = true;
     if (job->kind == Job::kFix && !job->remove.empty()) kit.launcher = job->launcher;
     SetControlText(kit.window, IDC_VERDICT, TopLine(kit.run));
-    SetControlText(kit.window, IDC_REPORT, ShownText(whole, kit.run, job->action, job->done));
+    std::string shown = ShownText(whole, kit.run, job->action, job->done);
+    // Undo greyed, and why, where there is a change it cannot take back.
+    if (!job->undo.why_not.empty()) {
+      shown += "\r\nUndo is not possible: " + job->undo.why_not + ".\r\n";
+    }
+    SetControlText(kit.window, IDC_REPORT, shown);
   }
   SetWindowTextW(kit.window, Utf16OfUtf8<std::wstring>(KitTitle(whole)).c_str());
   SetControlText(kit.window, IDC_FOLDER, FolderShown(whole));
@@ -337,7 +350,15 @@ void FixAll(KitWindow& kit) {
       delete job;
       return;
     }
-    job->meant_open = report.competing_opens[chosen].line;
+    job->chosen.open = report.competing_opens[chosen].line;
+  }
+  if (!report.start_candidates.empty()) {
+    if (!ChooseOne(kit.window, "Which should the disc start?", StartCandidatesInWords(report),
+                   StartChoices(report), chosen)) {
+      delete job;
+      return;
+    }
+    job->chosen.start = report.start_candidates[chosen];
   }
   StartJob(kit, job);
 }
@@ -346,7 +367,22 @@ void UndoLastChange(KitWindow& kit) {
   Job* job = new Job;
   job->kind = Job::kUndo;
   job->action = "Undo";
+  // The launcher judged anew: the one made may be the one undone.
+  job->launcher = "launch.exe";
+  job->launcher_given = false;
   StartJob(kit, job);
+}
+
+// The guide, GUIDE.txt beside the kit, opened as Windows opens a text.
+void OpenTheGuide(KitWindow& kit) {
+  std::wstring guide = Utf16OfUtf8<std::wstring>(KitFolder() + "\\GUIDE.txt");
+  if (GetFileAttributesW(guide.c_str()) == INVALID_FILE_ATTRIBUTES ||
+      reinterpret_cast<INT_PTR>(ShellExecuteW(kit.window, nullptr, guide.c_str(), nullptr, nullptr,
+                                              SW_SHOWNORMAL)) <= 32) {
+    SetControlText(kit.window, IDC_VERDICT,
+                   "The guide, GUIDE.txt, is not beside launch-kit.exe: extract the whole kit, "
+                   "and start launch-kit.exe from it.");
+  }
 }
 
 void ChooseAndCheck(KitWindow& kit, const std::string& folder) {
@@ -410,12 +446,22 @@ INT_PTR OnCommand(KitWindow& kit, int id) {
     case IDC_UNDO:
       if (kit.job == nullptr && kit.undoable) UndoLastChange(kit);
       return TRUE;
-    case IDC_CHECK:
+    case IDC_CHECK: {
       if (kit.job != nullptr) {
         if (kit.job->kind == Job::kCheck) kit.progress.cancelled = true;
+        return TRUE;
+      }
+      // A folder typed or pasted into the field is the one checked.
+      std::string typed = ControlText(kit.window, IDC_FOLDER);
+      if (!typed.empty() && typed != FolderShown(FolderMadeWhole(FolderAsMeant(kit.folder)))) {
+        ChooseAndCheck(kit, typed);
       } else if (!kit.folder.empty()) {
         CheckNow(kit, "", {});
       }
+      return TRUE;
+    }
+    case IDC_GUIDE:
+      OpenTheGuide(kit);
       return TRUE;
     case IDC_STAMP:
       if (kit.job == nullptr && kit.checked) MakeTheLauncher(kit);
@@ -482,6 +528,9 @@ INT_PTR HandleKitMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam
       Layout(*kit);
       return TRUE;
     }
+    case WM_HELP:  // F1
+      if (kit != nullptr) OpenTheGuide(*kit);
+      return TRUE;
     case WM_DROPFILES:
       if (kit != nullptr && kit->job == nullptr) {
         Dropped(*kit, reinterpret_cast<HDROP>(wparam));

@@ -153,6 +153,7 @@ bool HasFixToWrite(const FolderRun& run) {
   if (run.stopped.failed()) return false;
   const CheckReport& report = run.report;
   return report.folder.launchers.size() > 1 || !report.competing_opens.empty() ||
+         !report.start_candidates.empty() ||
          std::any_of(report.warnings.begin(), report.warnings.end(),
                      [](const CheckWarning& warning) { return warning.fix_line.Writes(); });
 }
@@ -183,6 +184,21 @@ std::string CompetingOpensInWords(const CheckReport& report) {
          " of autorun.inf each hold an OPEN that the launcher could be made to read, and it "
          "reads none of them. Fix all makes the one you choose the launcher's OPEN entry, and "
          "the others are left as they are (Undo puts autorun.inf back).";
+}
+
+std::string StartCandidatesInWords(const CheckReport& report) {
+  std::vector<std::string> shown;
+  for (const std::string& file : report.start_candidates) shown.push_back(VisibleText(file));
+  return "The folder has no autorun.inf, and holds " + std::to_string(shown.size()) +
+         " files the disc could start: " + Listed(shown) +
+         ". Fix all writes an autorun.inf that starts the one you choose (Undo removes it).";
+}
+
+std::vector<std::string> StartChoices(const CheckReport& report) {
+  std::vector<std::string> choices;
+  for (const std::string& file : report.start_candidates)
+    choices.push_back("Start " + VisibleText(file));
+  return choices;
 }
 
 std::vector<std::string> OpenChoices(const CheckReport& report) {

@@ -60,3 +60,8 @@ std::vector<std::string> KeepChoices(const CheckReport& report);
 /// ("Open setup.exe (line 3)"), what each opens shown as text.
 std::string CompetingOpensInWords(const CheckReport& report);
 std::vector<std::string> OpenChoices(const CheckReport& report);
+
+/// What Fix all asks where a folder without autorun.inf holds several files
+/// to start: the words, and a button each ("Start setup.exe").
+std::string StartCandidatesInWords(const CheckReport& report);
+std::vector<std::string> StartChoices(const CheckReport& report);

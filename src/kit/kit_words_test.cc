@@ -55,6 +55,11 @@ TEST(KitWordsTest, FixAllAsksWhatNoFixLineSays) {
   EXPECT_EQ(OpenChoices(run.report),
             (std::vector<std::string>{"Open old.exe /q (line 1)", "Open set\\x1Bup.exe (line 3)"}));
   EXPECT_EQ(CompetingOpensInWords(run.report).rfind("Lines 1 and 3 of autorun.inf", 0), 0u);
+  run.report.competing_opens.clear();
+  run.report.start_candidates = {"install.exe", "setup.exe"};
+  EXPECT_TRUE(HasFixToWrite(run));
+  EXPECT_EQ(StartChoices(run.report),
+            (std::vector<std::string>{"Start install.exe", "Start setup.exe"}));
   run.stopped = {4, "there is no folder"};
   EXPECT_FALSE(HasFixToWrite(run));
 }

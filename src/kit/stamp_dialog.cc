@@ -112,6 +112,12 @@ void DrawPreview(const StampDialog& dialog, const DRAWITEMSTRUCT& item) {
   }
 }
 
+// What the status says until something is refused, and again once the
+// icon changes: what a refusal said is of the old one.
+constexpr char kStatusAtStart[] =
+    "It is written into the folder; only a launcher is ever replaced, kept for Undo, which takes "
+    "it all back.";
+
 // The preview of the icon named in its field, or of the launcher's own.
 void UpdatePreview(StampDialog& dialog) {
   std::string path = ControlText(dialog.window, IDC_ICON_FILE);
@@ -155,8 +161,8 @@ void Layout(HWND window) {
   Place(window, IDC_ICON_BROWSE, right - browse, y, browse, row);
   y += row + gap;
   SIZE area = PreviewArea(window);
-  Place(window, IDC_ICON_NOTE, field_x, y, right - field_x, 2 * text_height);
-  y += 2 * text_height + gap;
+  Place(window, IDC_ICON_NOTE, field_x, y, right - field_x, 3 * text_height);
+  y += 3 * text_height + gap;
   Place(window, IDC_ICON_PREVIEW, field_x, y, std::min<int>(area.cx, right - field_x), area.cy);
   y += area.cy + gap;
   const struct {
@@ -171,8 +177,8 @@ void Layout(HWND window) {
     Place(window, each.field, field_x, y, each.half ? (right - field_x) / 2 : right - field_x, row);
     y += row + gap;
   }
-  Place(window, IDC_STAMP_STATUS, margin, y, right - margin, 2 * text_height);
-  y += 2 * text_height + gap;
+  Place(window, IDC_STAMP_STATUS, margin, y, right - margin, 3 * text_height);
+  y += 3 * text_height + gap;
   int cancel =
       std::max<int>(CaptionWidth(window, IDCANCEL) + padding, Units(window, 0, 0, 50, 0).right);
   int write = std::max<int>(CaptionWidth(window, IDOK) + padding, Units(window, 0, 0, 50, 0).right);
@@ -209,9 +215,7 @@ void Start(StampDialog& dialog) {
   SetWindowTextW(
       window,
       Utf16OfUtf8<std::wstring>("Make the launcher \u2014 " + dialog.request->folder).c_str());
-  SetControlText(window, IDC_STAMP_STATUS,
-                 "It is written into the folder, through a temporary file; only a launcher is "
-                 "ever replaced.");
+  SetControlText(window, IDC_STAMP_STATUS, kStatusAtStart);
   UpdatePreview(dialog);
 }
 
@@ -309,6 +313,7 @@ INT_PTR HandleStampMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       if (dialog == nullptr) return FALSE;
       int id = LOWORD(wparam);
       if (id == IDC_ICON_FILE && HIWORD(wparam) == EN_CHANGE) {
+        SetControlText(window, IDC_STAMP_STATUS, kStatusAtStart);
         UpdatePreview(*dialog);
         return TRUE;
       }

@@ -181,9 +181,15 @@ def fix_problems(tool, disc, work, name, args, results, expected=None):
         problems.append(f"lines left to write: {[w['fix_line'] for w in again['warnings']]}")
     wrote = any(w["fix_line"] for w in report["warnings"])
     kept = os.path.join(fixed, "autorun.inf.bak")
-    if wrote and original is not None and \
+    now = open(os.path.join(fixed, "autorun.inf"), "rb").read() \
+        if os.path.isfile(os.path.join(fixed, "autorun.inf")) else None
+    # A copy is kept of autorun.inf changed, and of nothing else: a fix that
+    # only copies the launcher in leaves no copy to burn.
+    if wrote and original is not None and now != original and \
             (not os.path.exists(kept) or open(kept, "rb").read() != original):
         problems.append("the file as it was is not kept beside it")
+    if now == original and os.path.exists(kept):
+        problems.append("a copy is kept of autorun.inf, which the fixes left as it was")
     if not wrote and os.path.exists(kept):
         problems.append("with nothing to fix, something was written")
     if wrote and opened(report) is not None and opened(again) is None:

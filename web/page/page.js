@@ -258,6 +258,27 @@ function showUnseen(json) {
     "does not hold; launch-check on your own machine tells.";
 }
 
+// A name from the folder as text, as launch-check shows it: what a screen
+// would act on (a control, a mark that turns text around) written out.
+function visible(name) {
+  let shown = "";
+  for (const character of name) {
+    const code = character.codePointAt(0);
+    if (code < 0x20 || code === 0x7f) {
+      shown += "\\x" + code.toString(16).toUpperCase().padStart(2, "0");
+    } else if (
+      (code >= 0x80 && code <= 0x9f) || code === 0x061c || code === 0x200e || code === 0x200f ||
+      (code >= 0x202a && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069) ||
+      (code >= 0xd800 && code <= 0xdfff)
+    ) {
+      shown += "\\u{" + code.toString(16).toUpperCase().padStart(4, "0") + "}";
+    } else {
+      shown += character;
+    }
+  }
+  return shown;
+}
+
 // A line --fix says of what it did, as a step for the author to do.
 const STEPS = [
   ["wrote line ", "In autorun.inf, write line "],
@@ -299,14 +320,14 @@ function showFixes(message) {
     steps.appendChild(item);
   };
   for (const rename of changes.renames) {
-    step("Rename \u201c" + rename.from + "\u201d as \u201c" + rename.to + "\u201d.");
+    step("Rename \u201c" + visible(rename.from) + "\u201d as \u201c" + visible(rename.to) + "\u201d.");
   }
-  for (const path of changes.removed) step("Remove \u201c" + path + "\u201d.");
+  for (const path of changes.removed) step("Remove \u201c" + visible(path) + "\u201d.");
   const settings = [...changes.changed, ...changes.made].find(
     (entry) => entry.path.toLowerCase() === "autorun.inf"
   );
   const added = changes.made.filter((entry) => entry !== settings);
-  for (const entry of added) step("Add \u201c" + entry.path + "\u201d, as launch-check --fix would.");
+  for (const entry of added) step("Add \u201c" + visible(entry.path) + "\u201d, as launch-check --fix would.");
   // Renames, removals and files added are the author's to do by hand.
   const needsHands = changes.renames.length + changes.removed.length + added.length > 0;
   for (const line of lines) {

@@ -253,6 +253,14 @@ def main():
             problems.append(f"{marked} elements <i> made of a name")
         results.record("names with & and < are text in the report and the steps", problems)
 
+        # A mark that turns text around, in a name the steps name: written out.
+        folder = disc("names-turned", settings="[autorun]\r\nopen=\u202egnp.exe\r\n".encode(),
+                      files=("\u202egnp.exe",))
+        problems, fixes = fixes_of(driver, page, folder)
+        if "\u202e" in fixes or "\\u{202E}" not in fixes:
+            problems.append(f"the steps name it as {fixes!r}")
+        results.record("a mark that turns text around is written out in the steps", problems)
+
         # Each kind of step, in the author's words.
         for name, settings, step in (
                 ("step-before", b"open=setup.exe\r\n",
