@@ -85,9 +85,19 @@ void OfferSavingForTheLauncher(FolderCheck& check, CheckReport& report) {
   fix.where = FixLine::kWholeFile;
   fix.text = saved;
   wide->fix_line = fix;
-  wide->fix = in_code_page ? "save it in the code page, as ANSI; it then reads"
-                           : "save it as UTF-8 without a byte-order mark (the code page cannot "
-                             "spell every letter of it); it then reads";
+  wide->fix = "save it in the code page, as ANSI; it then reads";
+  if (!in_code_page) {
+    // Said, since Windows' own AutoRun reads the label in the code page too.
+    std::string unspelt =
+        FirstUnspelt(check.folder.codepage, Utf8FromWide(check.Settings(), detected));
+    wide->fix = "save it as UTF-8 without a byte-order mark, since code page " +
+                std::to_string(check.folder.codepage) + " cannot spell " +
+                (unspelt.empty() ? std::string("every letter of it") : Quoted(unspelt)) +
+                ": the launcher reads it so, but Windows' own AutoRun, which reads it in the "
+                "machine's code page, shows its label and names outside ASCII as other letters "
+                "(check it with --codepage= the code page of their language to save it in "
+                "that one); it then reads";
+  }
   // What no file the launcher reads can hold is said, not dropped unseen.
   NoCharacter lost = FirstNoCharacter(check.Settings(), detected);
   if (lost.line != 0) {

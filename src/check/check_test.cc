@@ -376,6 +376,25 @@ TEST_F(CheckFolderTest, ACharacterUtf16CannotCarryIsSaid) {
   EXPECT_EQ(Check().warnings.front().message.find("no character"), std::string::npos);
 }
 
+// A UTF-16 file whose label the code page cannot spell is saved as UTF-8,
+// and said to be, with what Windows' own AutoRun makes of it; one it can
+// spell is saved in it.
+TEST_F(CheckFolderTest, AWideFileIsSavedInTheCodePageWhereItCanBe) {
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("setup.exe", "a program\r\n");
+  // label=Д, U+0414
+  folder_.Write("autorun.inf", Utf16("[autorun]\r\nopen=setup.exe\r\nlabel=", false) +
+                                   std::string("\x14\x04\r\0\n\0", 6));
+  CheckReport western = CheckFolder(folder_.Path(), "launch.exe", 1252);
+  EXPECT_NE(western.warnings.front().fix.find("code page 1252 cannot spell \"\xD0\x94\""),
+            std::string::npos)
+      << western.warnings.front().fix;
+  CheckReport cyrillic = CheckFolder(folder_.Path(), "launch.exe", 1251);
+  EXPECT_EQ(cyrillic.warnings.front().fix.rfind("save it in the code page, as ANSI", 0), 0u)
+      << cyrillic.warnings.front().fix;
+  EXPECT_EQ(cyrillic.warnings.front().fix_line.text, "[autorun]\r\nopen=setup.exe\r\nlabel=\xC4\r\n");
+}
+
 // With no autorun.inf and no launcher, the kit's launcher copied in loses
 // no launch: the launcher shows its error there either way.
 TEST_F(CheckFolderTest, ALauncherCopiedInWhereNothingLaunchesHolds) {

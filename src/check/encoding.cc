@@ -143,6 +143,24 @@ std::string Utf8FromWide(const std::string& bytes, const DetectedEncoding& detec
   return Utf8OfUnits(wide);
 }
 
+std::string FirstUnspelt(unsigned codepage, const std::string& utf8) {
+  for (size_t at = 0; at < utf8.size();) {
+    size_t length = 0;
+    DecodeUtf8At(utf8, at, length);
+    if (length == 0) length = 1;
+    std::string character = utf8.substr(at, length);
+    at += length;
+    if (static_cast<unsigned char>(character[0]) < 0x80) continue;
+    std::basic_string<WCHAR> wide = Utf16OfUtf8<std::basic_string<WCHAR>>(character);
+    BOOL defaulted = 0;
+    int count = static_cast<int>(wide.size());
+    int spelt = WideCharToMultiByte(codepage, WC_NO_BEST_FIT_CHARS, wide.data(), count, nullptr, 0,
+                                    nullptr, &defaulted);
+    if (spelt <= 0 || defaulted) return character;
+  }
+  return "";
+}
+
 std::string DescribeEncoding(const DetectedEncoding& detected) {
   std::string name;
   switch (detected.encoding) {

@@ -46,6 +46,10 @@ NoCharacter FirstNoCharacter(const std::string& bytes, const DetectedEncoding& d
 std::string SavedForTheLauncher(unsigned codepage, const std::string& bytes,
                                 const DetectedEncoding& detected, bool& in_code_page);
 
+/// The first character of `utf8` that the ANSI code page `codepage` cannot
+/// spell, in UTF-8; empty when it spells them all.
+std::string FirstUnspelt(unsigned codepage, const std::string& utf8);
+
 /// "UTF-16 (little-endian, with a byte-order mark)" and the like.
 std::string DescribeEncoding(const DetectedEncoding& detected);
 
