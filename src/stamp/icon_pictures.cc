@@ -39,6 +39,106 @@ using Premultiplied = std::vector<float>;
 
 }  // namespace
 
+namespace {
+
+// A number of `bytes` at `at`, of `size` bytes, in the byte order `big`.
+uint32_t NumberAt(const std::string& bytes, size_t at, int size, bool big) {
+  uint32_t number = 0;
+  for (int i = 0; i < size; ++i) {
+    uint32_t byte = static_cast<unsigned char>(bytes[at + (big ? i : size - 1 - i)]);
+    number = number << 8 | byte;
+  }
+  return number;
+}
+
+// The orientation the TIFF structure `tiff` (EXIF's) holds in its first
+// directory; 1 for none.
+unsigned OrientationInTiff(const std::string& tiff) {
+  if (tiff.size() < 8) return 1;
+  bool big = tiff.compare(0, 4, "MM\0*", 4) == 0;
+  if (!big && tiff.compare(0, 4, "II*\0", 4) != 0) return 1;
+  uint32_t directory = NumberAt(tiff, 4, 4, big);
+  if (directory > tiff.size() || tiff.size() - directory < 2) return 1;
+  uint32_t count = NumberAt(tiff, directory, 2, big);
+  for (uint32_t i = 0; i < count; ++i) {
+    size_t entry = directory + 2 + static_cast<size_t>(i) * 12;
+    if (entry + 12 > tiff.size()) return 1;
+    // Orientation: tag 0x0112, of type SHORT (3), its value in the entry itself.
+    if (NumberAt(tiff, entry, 2, big) != 0x0112) continue;
+    if (NumberAt(tiff, entry + 2, 2, big) != 3) return 1;
+    uint32_t orientation = NumberAt(tiff, entry + 8, 2, big);
+    return orientation >= 1 && orientation <= 8 ? orientation : 1;
+  }
+  return 1;
+}
+
+}  // namespace
+
+Pixels Upright(const Pixels& picture, unsigned orientation) {
+  if (orientation < 2 || orientation > 8) return picture;
+  bool turned = orientation >= 5;  // a quarter turn: width and height swap
+  Pixels upright;
+  upright.width = turned ? picture.height : picture.width;
+  upright.height = turned ? picture.width : picture.height;
+  upright.bgra.resize(picture.bgra.size());
+  uint32_t w = picture.width, h = picture.height;
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      // Where the stored pixel (x, y) stands once upright.
+      uint32_t to_x = x, to_y = y;
+      switch (orientation) {
+        case 2:
+          to_x = w - 1 - x;
+          break;
+        case 3:
+          to_x = w - 1 - x;
+          to_y = h - 1 - y;
+          break;
+        case 4:
+          to_y = h - 1 - y;
+          break;
+        case 5:
+          to_x = y;
+          to_y = x;
+          break;
+        case 6:
+          to_x = h - 1 - y;
+          to_y = x;
+          break;
+        case 7:
+          to_x = h - 1 - y;
+          to_y = w - 1 - x;
+          break;
+        case 8:
+          to_x = y;
+          to_y = w - 1 - x;
+          break;
+      }
+      const uint8_t* from = picture.bgra.data() + (static_cast<size_t>(y) * w + x) * 4;
+      uint8_t* to = upright.bgra.data() + (static_cast<size_t>(to_y) * upright.width + to_x) * 4;
+      std::copy(from, from + 4, to);
+    }
+  }
+  return upright;
+}
+
+unsigned ExifOrientationOf(const std::string& file) {
+  if (file.compare(0, 2, "\xFF\xD8", 2) != 0) return 1;
+  // The segments before the picture's data, each a marker and its length.
+  for (size_t at = 2; at + 4 <= file.size();) {
+    if (static_cast<unsigned char>(file[at]) != 0xFF) return 1;
+    unsigned marker = static_cast<unsigned char>(file[at + 1]);
+    if (marker == 0xDA || marker == 0xD9) return 1;  // the picture's data, or its end
+    size_t length = NumberAt(file, at + 2, 2, true);
+    if (length < 2 || at + 2 + length > file.size()) return 1;
+    if (marker == 0xE1 && length >= 8 && file.compare(at + 4, 6, "Exif\0\0", 6) == 0) {
+      return OrientationInTiff(file.substr(at + 10, length - 8));
+    }
+    at += 2 + length;
+  }
+  return 1;
+}
+
 std::string PictureKindOf(const std::string& file) {
   static const struct {
     const char* start;

@@ -26,9 +26,27 @@ inline constexpr uint32_t kIconSides[] = {16, 20, 24, 32, 40, 48, 64, 256};
 /// are stored as PNG, as Windows Vista and later read them.
 inline constexpr uint32_t kLargestBitmapSide = 64;
 
-/// The largest picture that is made into an icon, in pixels: 16384 x 16384
-/// (1 GiB of pixels). A larger one is refused before it is decoded.
-inline constexpr uint64_t kLargestPicturePixels = 16384ull * 16384ull;
+/// The largest picture that is made into an icon, in pixels: 8192 x 8192,
+/// what Windows' own decoders hold in a 32-bit program's memory. A larger
+/// one is refused before it is decoded.
+inline constexpr uint32_t kLargestPictureSide = 8192;
+inline constexpr uint64_t kLargestPicturePixels =
+    static_cast<uint64_t>(kLargestPictureSide) * kLargestPictureSide;
+
+/// The longest side a picture is read at: more than the largest image of
+/// an icon needs for its average, a picture larger is scaled to it first.
+inline constexpr uint32_t kLongestSideRead = 2048;
+
+/// How a JPEG's EXIF says it is to be shown (its orientation tag, 1 to 8:
+/// 1 as it stands, 6 a quarter turn clockwise, ...); 1 where it says none,
+/// or is no JPEG. Every offset is checked against the bytes there are.
+unsigned ExifOrientationOf(const std::string& file);
+
+/// `picture` turned upright as an EXIF `orientation` (1 to 8) says: 2
+/// mirrored, 3 a half turn, 4 upside down, 5 mirrored and a quarter turn
+/// clockwise, 6 a quarter turn clockwise, 7 mirrored and a quarter turn
+/// anticlockwise, 8 a quarter turn anticlockwise.
+Pixels Upright(const Pixels& picture, unsigned orientation);
 
 /// The kind of picture `file` begins as ("a PNG", "a JPEG", "a BMP", "a
 /// GIF", "a TIFF", "an .ico"), by its first bytes alone; empty for none of

@@ -104,6 +104,53 @@ TEST(PngIconImageTest, IsWhatAnIcoHolds) {
   EXPECT_EQ(PngIconImage(png, 48).entry.substr(0, 2), std::string("\x30\x30", 2));
 }
 
+// A JPEG's EXIF orientation, read within the bytes there are.
+TEST(ExifOrientationTest, IsReadFromTheFirstDirectory) {
+  // A JPEG of one EXIF segment: its TIFF header and one entry, tag 0x0112.
+  auto jpeg = [](bool big, unsigned type, unsigned orientation) {
+    auto two = [big](unsigned n) {
+      return big ? std::string{static_cast<char>(n >> 8), static_cast<char>(n & 0xFF)}
+                 : std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)};
+    };
+    std::string tiff = big ? std::string("MM\0*", 4) : std::string("II*\0", 4);
+    tiff += big ? std::string("\0\0\0\x08", 4) : std::string("\x08\0\0\0", 4);
+    tiff += two(1) + two(0x0112) + two(type) + (big ? std::string("\0\0\0\x01", 4)
+                                                  : std::string("\x01\0\0\0", 4)) +
+            two(orientation) + two(0) + std::string(4, '\0');
+    std::string segment = std::string("Exif\0\0", 6) + tiff;
+    size_t length = segment.size() + 2;
+    return std::string("\xFF\xD8\xFF\xE1", 4) + static_cast<char>(length >> 8) +
+           static_cast<char>(length & 0xFF) + segment + std::string("\xFF\xDA", 2);
+  };
+  EXPECT_EQ(ExifOrientationOf(jpeg(false, 3, 6)), 6u);
+  EXPECT_EQ(ExifOrientationOf(jpeg(true, 3, 8)), 8u);
+  EXPECT_EQ(ExifOrientationOf(jpeg(false, 4, 6)), 1u);  // not a SHORT
+  EXPECT_EQ(ExifOrientationOf(jpeg(false, 3, 9)), 1u);  // no orientation
+  std::string cut = jpeg(false, 3, 6);
+  EXPECT_EQ(ExifOrientationOf(cut.substr(0, cut.size() - 12)), 1u);  // its length past the end
+  EXPECT_EQ(ExifOrientationOf(std::string("\xFF\xD8\xFF\xDA", 4)), 1u);
+  EXPECT_EQ(ExifOrientationOf("BM6"), 1u);
+  EXPECT_EQ(ExifOrientationOf(""), 1u);
+}
+
+// Each orientation turns the stored pixels as the camera meant them seen:
+// here where the stored top left pixel of a picture of 3 by 2 stands.
+TEST(UprightTest, TurnsAsEachOrientationSays) {
+  Pixels stored = Filled(3, 2, 0, 0, 0, 255);
+  stored.bgra[0] = 9;  // the top left pixel's blue
+  const struct {
+    unsigned orientation;
+    uint32_t width, x, y;
+  } kCases[] = {{1, 3, 0, 0}, {2, 3, 2, 0}, {3, 3, 2, 1}, {4, 3, 0, 1},
+                {5, 2, 0, 0}, {6, 2, 1, 0}, {7, 2, 1, 2}, {8, 2, 0, 2}};
+  for (const auto& c : kCases) {
+    Pixels upright = Upright(stored, c.orientation);
+    EXPECT_EQ(upright.width, c.width) << c.orientation;
+    EXPECT_EQ(upright.width * upright.height, 6u) << c.orientation;
+    EXPECT_EQ(At(upright, c.x, c.y)[0], 9) << c.orientation;
+  }
+}
+
 // What a file is, by its first bytes alone.
 TEST(PictureKindTest, TellsTheKindsWindowsReads) {
   EXPECT_EQ(PictureKindOf(std::string("\x89PNG\r\n\x1a\n\0", 9)), "a PNG");

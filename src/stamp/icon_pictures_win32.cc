@@ -5,6 +5,7 @@
 #include <initguid.h>
 #include <wincodec.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -25,6 +26,12 @@ class Com {
   Interface** Out() { return &pointer_; }
   Interface* operator->() const { return pointer_; }
   Interface* get() const { return pointer_; }
+  // The interface handed on, no longer released here.
+  Interface* release() {
+    Interface* pointer = pointer_;
+    pointer_ = nullptr;
+    return pointer;
+  }
 
  private:
   Interface* pointer_ = nullptr;
@@ -90,6 +97,30 @@ uint32_t SideOf(const IconImage& image, int which) {
   return side == 0 ? 256 : side;
 }
 
+// `source` scaled to no more than `longest` pixels a side, where it is
+// larger; `width` and `height` become its own.
+bool NoLargerThan(IWICImagingFactory* factory, IWICBitmapSource* source, UINT longest,
+                  Com<IWICBitmapSource>& read, UINT& width, UINT& height, std::string& why) {
+  if (width <= longest && height <= longest) {
+    source->AddRef();
+    *read.Out() = source;
+    return true;
+  }
+  double scale = static_cast<double>(longest) / (width > height ? width : height);
+  UINT new_width = std::max<UINT>(1, static_cast<UINT>(width * scale + 0.5));
+  UINT new_height = std::max<UINT>(1, static_cast<UINT>(height * scale + 0.5));
+  Com<IWICBitmapScaler> scaler;
+  if (Failed(factory->CreateBitmapScaler(scaler.Out()), why, nullptr) ||
+      Failed(scaler->Initialize(source, new_width, new_height, WICBitmapInterpolationModeFant), why,
+             "scaling it")) {
+    return false;
+  }
+  width = new_width;
+  height = new_height;
+  *read.Out() = scaler.release();
+  return true;
+}
+
 }  // namespace
 
 bool DecodePicture(const std::string& bytes, Pixels& pixels, std::string& why) {
@@ -131,13 +162,19 @@ bool DecodePicture(const std::string& bytes, Pixels& pixels, std::string& why) {
   }
   if (static_cast<uint64_t>(width) * height > kLargestPicturePixels) {
     why = "it is " + std::to_string(width) + "x" + std::to_string(height) +
-          " pixels, more than a picture made into an icon may be (8192x8192)";
+          " pixels, more than a picture made into an icon may be (" +
+          std::to_string(kLargestPictureSide) + "x" + std::to_string(kLargestPictureSide) + ")";
+    return false;
+  }
+  // No larger than it needs to be read.
+  Com<IWICBitmapSource> read;
+  if (!NoLargerThan(factory.get(), frame.get(), kLongestSideRead, read, width, height, why)) {
     return false;
   }
   Com<IWICFormatConverter> converter;
   if (Failed(factory->CreateFormatConverter(converter.Out()), why, nullptr) ||
       Failed(
-          converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
+          converter->Initialize(read.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
                                 nullptr, 0.0, WICBitmapPaletteTypeCustom),
           why, "reading its colours")) {
     return false;
@@ -150,9 +187,14 @@ bool DecodePicture(const std::string& bytes, Pixels& pixels, std::string& why) {
     why = "it is too large to be read here: memory ran out";
     return false;
   }
-  return !Failed(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(pixels.bgra.size()),
-                                       pixels.bgra.data()),
-                 why, "reading its pixels");
+  if (Failed(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(pixels.bgra.size()),
+                                   pixels.bgra.data()),
+             why, "reading its pixels")) {
+    return false;
+  }
+  // Upright, as a camera's EXIF says it is to be shown.
+  pixels = Upright(pixels, ExifOrientationOf(bytes));
+  return true;
 }
 
 bool EncodePng(const Pixels& square, std::string& png, std::string& why) {

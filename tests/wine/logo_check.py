@@ -91,6 +91,13 @@ def main():
                     for size, icon in picture.get("icon", {}).items():
                         if not icon["loaded"] or icon["shown"] <= 0:
                             problems.append(f"Windows shows no icon at {size}: {icon}")
+                    # Upright as it is seen: a tall picture leaves the sides
+                    # transparent, a wide one the top.
+                    alpha = seen.get(output, {}).get("alpha_32")
+                    wanted_alpha = {"tall": {"left": 0, "top": 255},
+                                    "wide": {"left": 255, "top": 0}}.get(picture.get("upright"))
+                    if wanted_alpha and alpha != wanted_alpha:
+                        problems.append(f"the 32-pixel image is not {picture['upright']}: {alpha}")
             else:
                 if picture["code"] != 1 or "makes no icon: " not in picture["said"]:
                     problems.append(f"exit code {picture['code']}, said "

@@ -109,9 +109,9 @@ def main():
             f.write(data)
         made.append({"name": name, "good": good, "what": what})
 
-    def save(name, picture, good, what, **options):
+    def save(name, picture, good, what, upright=None, **options):
         picture.save(os.path.join(folder, name), **options)
-        made.append({"name": name, "good": good, "what": what})
+        made.append({"name": name, "good": good, "what": what, "upright": upright})
 
     # PNGs of every colour type and depth PNG allows, interlaced too.
     for colour, depths in ((0, (1, 2, 4, 8, 16)), (2, (8, 16)), (3, (1, 2, 4, 8)), (4, (8, 16)),
@@ -132,7 +132,13 @@ def main():
     save("logo-4096.png", logo(4096, 4096), True, "a logo of 4096x4096")
     save("logo-tall.png", logo(100, 400), True, "a tall logo")
     # The other kinds Windows reads.
-    save("logo.jpg", logo(300, 200).convert("RGB"), True, "JPEG", quality=90)
+    save("logo.jpg", logo(300, 200).convert("RGB"), True, "JPEG", upright="wide", quality=90)
+    # A photograph taken turned: its EXIF says to show it a quarter turn
+    # clockwise, wide as it is stored, tall as it is seen.
+    exif = Image.Exif()
+    exif[274] = 6
+    save("photo-turned.jpg", Image.new("RGB", (300, 150), (200, 30, 30)), True,
+         "JPEG whose EXIF turns it upright", upright="tall", exif=exif.tobytes())
     save("logo-grey.jpg", logo(300, 200).convert("L"), True, "JPEG of grey")
     save("logo-progressive.jpg", logo(300, 200).convert("RGB"), True, "progressive JPEG",
          progressive=True)
@@ -205,6 +211,12 @@ def main():
     last = entries[-1]
     keep("bad-ico-png.ico", ico[:last[7]] + SIGNATURE + b"\0" * (last[6] - 8), False,
          "an .ico whose PNG image is damaged")
+    # A picture larger than an icon is made of, refused by its header alone.
+    side = 8200
+    packer = zlib.compressobj(9)
+    rows = packer.compress(b"\0" * (side + 1) * side) + packer.flush()
+    keep("png-8200.png", SIGNATURE + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 0, 0, 0, 0))
+         + chunk(b"IDAT", rows) + chunk(b"IEND", b""), False, "a PNG of 8200x8200 pixels")
     keep("not-a-picture.txt", b"This is a text file, not a picture.\r\n", False, "a text file")
     keep("empty.png", b"", False, "an empty file")
     with open(os.path.join(folder, "pictures.json"), "w") as f:

@@ -33,12 +33,26 @@ def read(path):
                     strings[key.decode("utf-8")] = joined(value.decode("utf-8"))
     kinds = pe.DIRECTORY_ENTRY_RESOURCE.entries if hasattr(pe, "DIRECTORY_ENTRY_RESOURCE") else []
     icons = sum(len(kind.directory.entries) for kind in kinds if kind.id == RT_ICON)
+    # The 32-pixel image's alpha at two points, (2, 16) and (16, 2), from the
+    # top left: where a tall picture and a wide one leave it transparent.
+    alpha = None
+    for kind in kinds:
+        if kind.id != RT_ICON:
+            continue
+        for name in kind.directory.entries:
+            for language in name.directory.entries:
+                entry = language.data.struct
+                data = pe.get_data(entry.OffsetToData, entry.Size)
+                if data[:4] == b"\x28\0\0\0" and int.from_bytes(data[4:8], "little") == 32:
+                    at = lambda x, y: data[40 + (31 - y) * 128 + x * 4 + 3]  # noqa: E731
+                    alpha = {"left": at(2, 16), "top": at(16, 2)}
     fixed = pe.VS_FIXEDFILEINFO[0] if getattr(pe, "VS_FIXEDFILEINFO", None) else None
     product = "" if fixed is None else ".".join(
         str(n) for n in (fixed.ProductVersionMS >> 16, fixed.ProductVersionMS & 0xFFFF,
                          fixed.ProductVersionLS >> 16, fixed.ProductVersionLS & 0xFFFF))
     return {"checksum_valid": checksum_valid, "checksum": pe.OPTIONAL_HEADER.CheckSum,
-            "strings": strings, "icon_images": icons, "product_numbers": product}
+            "strings": strings, "icon_images": icons, "product_numbers": product,
+            "alpha_32": alpha}
 
 
 if __name__ == "__main__":
