@@ -73,6 +73,14 @@ def main():
 
     print("\nlaunch.exe is ready to copy onto a disc or a stick, next to your autorun.inf:")
     print(f"  {launcher} ({os.path.getsize(launcher)} bytes)")
+    version = built.get("version", "")
+    print("\nFor the disc's author, the kit that checks, fixes and stamps a disc:")
+    print(f"  {built.get('kit', 'launch-kit.exe')}: a window, on Windows; double-click it, and "
+          "choose the disc's folder")
+    print(f"  the kit's zip, with the guide: cmake --build --preset win32 --target package "
+          f"(build/win32/launch-{version}-win32.zip)")
+    print(f"  the check in a web page, on any system: cmake --workflow --preset web "
+          f"(build/web/site/index.html, or build/web/launch-{version}-web.zip)")
     return 0
 
 

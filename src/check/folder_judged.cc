@@ -68,9 +68,11 @@ std::string JudgeTheLauncher(CheckedFolder& folder, const std::string& launcher_
     } else {
       message += "; the launcher is there as " + Listed(copies);
       fix = copies.size() == 1
-                ? "check the folder under the launcher's name there: --launcher=" + copies.front()
-                : "keep one launcher, and check the folder under its name: --launcher=" +
-                      copies.front();
+                ? "check the folder under the launcher's name there (launch-check --launcher=" +
+                      copies.front() + ")"
+                : "keep one launcher (the kit's Fix all asks which, and removes the others), and "
+                  "check the folder under its name (launch-check --launcher=" +
+                      copies.front() + ")";
     }
     Warn(report, 0, WarningKind::kNoLauncher, message, fix);
   } else if (copies.size() > 1) {

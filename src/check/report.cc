@@ -190,7 +190,7 @@ std::string VerdictLine(const CheckReport& report) {
   return "Verdict: " + need + "; " + what + ".";
 }
 
-std::string ReportText(const std::string& folder, const CheckReport& report) {
+std::string ReportText(const std::string& folder, const CheckReport& report, bool details) {
   std::string out;
   const std::string& whole = report.folder.path.empty() ? folder : report.folder.path;
   // What is checked, in words: the launcher there, or one that would be.
@@ -249,7 +249,7 @@ std::string ReportText(const std::string& folder, const CheckReport& report) {
       out += "    Fix: " + Visible(warning.fix) + FixLinesShown(report, warning.fix_line);
     }
   }
-  out += DetailsLine(report);
+  if (details) out += DetailsLine(report);
   out += VerdictLine(report) + "\n";
   return out;
 }

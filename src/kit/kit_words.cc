@@ -138,13 +138,14 @@ std::string ShownText(const std::string& folder, const FolderRun& run, const std
   std::string text;
   for (const std::string& line : done) text += action + ": " + VisibleText(line) + "\n";
   if (!run.fix_failure.empty()) {
-    text += VisibleText(FixFailure(run)) + "\n\n" + ReportText(folder, run.report);
+    text += VisibleText(FixFailure(run)) + "\n\n" + ReportText(folder, run.report, false);
   } else if (run.stopped.failed()) {
     if (!done.empty()) text += "\n";
     text += VisibleText("Nothing is checked: " + run.stopped.why + ".") + "\n";
   } else {
     if (!done.empty()) text += "\n";
-    text += ReportText(folder, run.report);
+    // What a developer looks for (exit codes, code pages) is launch-check's.
+    text += ReportText(folder, run.report, false);
   }
   return WithCrLf(text);
 }

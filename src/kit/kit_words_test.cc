@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "report.h"
+
 namespace {
 
 TEST(KitWordsTest, TheTitleNamesTheFolderAsAPersonWritesIt) {
@@ -73,6 +75,19 @@ TEST(KitWordsTest, AFolderGoneIsSaidOnce) {
   std::string shown = ShownText("/nonexistent/launch-kit-test", run, "Fix all", FixesInWords(run));
   EXPECT_EQ(shown.find("nothing to fix"), std::string::npos) << shown;
   EXPECT_NE(shown.find("there is no folder"), std::string::npos) << shown;
+}
+
+// The window shows the report for the author: not the line of what a
+// developer looks for (the launcher's exit code, the code page).
+TEST(KitWordsTest, TheWindowLeavesTheDevelopersDetailsOut) {
+  FolderRun run;
+  run.report.outcome = CheckReport::kFatalReport;
+  run.report.report = "Runtime error   2 at 00000001";
+  run.report.launcher_exit_code = 2;
+  EXPECT_NE(ReportText("E:\\", run.report).find("Details:"), std::string::npos);
+  std::string shown = ShownText("E:\\", run, "", {});
+  EXPECT_EQ(shown.find("Details:"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("exit code"), std::string::npos) << shown;
 }
 
 TEST(KitWordsTest, AFolderThatAZipProgramMadeIsToldApart) {
