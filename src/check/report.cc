@@ -114,9 +114,9 @@ std::string FixLinesShown(const CheckReport& report, const FixLine& fix) {
 // The one line of what a developer looks for, where there is something to
 // look for: the launcher's exit code, each finding's own details, and the
 // code page names are read in. Empty when there is nothing.
-std::string DetailsLine(const CheckReport& report) {
+std::string DetailsLine(const CheckReport& report, bool exit_code) {
   std::string details;
-  if (report.outcome == CheckReport::kFatalReport) {
+  if (report.outcome == CheckReport::kFatalReport && exit_code) {
     details += "; the launcher ends with exit code " + std::to_string(report.launcher_exit_code);
   }
   for (const CheckWarning& warning : report.warnings) {
@@ -249,7 +249,7 @@ std::string ReportText(const std::string& folder, const CheckReport& report, boo
       out += "    Fix: " + Visible(warning.fix) + FixLinesShown(report, warning.fix_line);
     }
   }
-  if (details) out += DetailsLine(report);
+  out += DetailsLine(report, details);
   out += VerdictLine(report) + "\n";
   return out;
 }

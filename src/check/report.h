@@ -9,9 +9,8 @@
 
 /// The report as text for people, and as one JSON document; both in UTF-8,
 /// with the text of autorun.inf read in the report's code page. Without
-/// `details`, the line of what a developer looks for (the launcher's exit
-/// code, each finding's bytes, the code page) is left out, as the kit's
-/// window leaves it.
+/// `details`, what only a script looks for (the launcher's exit code) is
+/// left out, as the kit's window leaves it.
 std::string ReportText(const std::string& folder, const CheckReport& report, bool details = true);
 std::string ReportJson(const std::string& folder, const CheckReport& report);
 

@@ -77,16 +77,15 @@ TEST(KitWordsTest, AFolderGoneIsSaidOnce) {
   EXPECT_NE(shown.find("there is no folder"), std::string::npos) << shown;
 }
 
-// The window shows the report for the author: not the line of what a
-// developer looks for (the launcher's exit code, the code page).
-TEST(KitWordsTest, TheWindowLeavesTheDevelopersDetailsOut) {
+// The window shows the report for the author: not what only a script
+// looks for (the launcher's exit code).
+TEST(KitWordsTest, TheWindowLeavesTheExitCodeOut) {
   FolderRun run;
   run.report.outcome = CheckReport::kFatalReport;
   run.report.report = "Runtime error   2 at 00000001";
   run.report.launcher_exit_code = 2;
-  EXPECT_NE(ReportText("E:\\", run.report).find("Details:"), std::string::npos);
+  EXPECT_NE(ReportText("E:\\", run.report).find("exit code 2"), std::string::npos);
   std::string shown = ShownText("E:\\", run, "", {});
-  EXPECT_EQ(shown.find("Details:"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("exit code"), std::string::npos) << shown;
 }
 

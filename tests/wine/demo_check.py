@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The demo, run as ./demo.sh runs it (scripts/demo.py on the build tree),
 and what it tells checked: what the shell was asked to open for the sample
-disc, what welcome.exe received, and where launch.exe is."""
+disc, what welcome.exe received, where launch.exe is, and the kit for the
+disc's author: its window, its zip and the page."""
 import argparse
 import os
 import re
@@ -54,14 +55,22 @@ def main():
     results.record("what welcome.exe received", problems)
 
     problems = []
-    where = re.fullmatch(r"  (.*launch\.exe) \((\d+) bytes\)", lines[-1] if lines else "")
+    found = [re.fullmatch(r"  (.*launch\.exe) \((\d+) bytes\)", line) for line in lines]
+    where = next((each for each in found if each is not None), None)
     if where is None:
-        problems.append(f"the last line does not say where launch.exe is: {lines[-1:]}")
+        problems.append("no line says where launch.exe is")
     elif not os.path.isfile(where.group(1)):
         problems.append(f"{where.group(1)} is not there")
     elif os.path.getsize(where.group(1)) != int(where.group(2)):
         problems.append(f"{where.group(1)} is not {where.group(2)} bytes")
     results.record("where launch.exe is", problems)
+    kit = [line for line in lines if "launch-kit.exe" in line]
+    problems = [] if kit and os.path.isfile(kit[0].split(":")[0].strip()) else [
+        f"the kit's window is not named where it is: {kit}"]
+    for words in ("--target package", "--preset web"):
+        if not any(words in line for line in lines):
+            problems.append(f"nothing says {words!r}")
+    results.record("the kit for the disc's author: its window, its zip, the page", problems)
     if results.failed:
         print("What the demo told:\n" + told)
     return results.finish()
