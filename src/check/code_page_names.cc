@@ -13,6 +13,7 @@
 #include "check_strings.h"
 #include "encoding.h"
 #include "fix_lines.h"
+#include "hex.h"
 #include "settings_file.h"
 #include "utf8.h"
 
@@ -146,10 +147,8 @@ bool WarnBytesOutsideAscii(CheckedFolder& folder, const EntryCommand& entry, Che
     if (outside) {
       count += length;
       for (size_t i = 0; i < length && shown + length <= kBytesShown; ++i) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "%s0x%02X", named.empty() ? "" : " ",
-                      static_cast<unsigned char>(command[at + i]));
-        named += hex;
+        named += (named.empty() ? "0x" : " 0x") +
+                 HexDigits(static_cast<unsigned char>(command[at + i]), 2);
       }
       if (shown + length <= kBytesShown) shown += length;
     }

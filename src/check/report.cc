@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "encoding.h"
+#include "hex.h"
 #include "utf8.h"
 #include "visible_text.h"
 
@@ -42,9 +43,7 @@ std::string EscapedForTerminals(const std::string& json) {
     char32_t character = DecodeUtf8At(json, at, length);
     if (length == 0) length = 1;  // none: the writer replaces what is no UTF-8
     if (character >= 0x7F && character < 0x10000 && IsActedOn(character)) {
-      char escaped[16];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(character));
-      out += escaped;
+      out += "\\u" + HexDigits(static_cast<uint32_t>(character), 4, false);
     } else {
       out.append(json, at, length);
     }

@@ -1,7 +1,6 @@
 #include "visible_text.h"
 
-#include <cstdio>
-
+#include "hex.h"
 #include "utf8.h"
 
 bool IsActedOn(char32_t character) {
@@ -18,14 +17,11 @@ std::string VisibleText(std::string_view utf8) {
   for (size_t at = 0; at < utf8.size();) {
     size_t length = 0;
     char32_t character = DecodeUtf8At(utf8, at, length);
-    char escape[16];
     if (length == 0 || character < 0x20 || character == 0x7F) {
-      std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(utf8[at]));
-      shown += escape;
+      shown += "\\x" + HexDigits(static_cast<unsigned char>(utf8[at]), 2);
       at += 1;
     } else if (IsActedOn(character)) {
-      std::snprintf(escape, sizeof escape, "\\u{%04X}", static_cast<unsigned>(character));
-      shown += escape;
+      shown += "\\u{" + HexDigits(static_cast<uint32_t>(character), 4) + "}";
       at += length;
     } else {
       shown.append(utf8.substr(at, length));

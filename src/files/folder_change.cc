@@ -384,7 +384,9 @@ std::string FolderChange::Commit() {
   if (steps_.empty()) return "";
   std::string why = cannot_undo_;
   FileError error;
-  ChangeJournal journal{folder_, action_, steps_};
+  FileState place;
+  StateOfPath(folder_, place, error);
+  ChangeJournal journal{folder_, place.volume, place.index, action_, steps_};
   if (why.empty() && !HoldState(error)) why = error.words;
   if (why.empty() && !SaveJournal(state_, journal, why)) {
     // Nothing will take the copies back.

@@ -326,6 +326,23 @@ TEST_F(ChangeTest, FoldersOfNamesInOtherLettersHaveJournalsOfTheirOwn) {
   EXPECT_TRUE(UndoPossible(Whole() + "/disc"));
 }
 
+// A folder of the same name that is another (another disc in the drive,
+// a folder made anew): its journal is none of this one's, and nothing is
+// said of it.
+TEST_F(ChangeTest, AnotherFolderOfTheNameHasNothingToUndo) {
+  folder_.Write("disc/autorun.inf", "[autorun]\r\nopen=my setup.exe\r\n");
+  folder_.Write("disc/my setup.exe", "a program\r\n");
+  std::string disc = folder_.Path() + "/disc";
+  ASSERT_TRUE(FixFolder(disc, "launch.exe", 1252, true).undoable);
+  std::filesystem::rename(disc, folder_.Path() + "/elsewhere");
+  folder_.Write("disc/autorun.inf", "[autorun]\r\nopen=my_setup.exe\r\n");
+  folder_.Write("disc/my_setup.exe", "another program\r\n");
+  UndoState undo = UndoStateOf(FolderMadeWhole(disc));
+  EXPECT_FALSE(undo.possible);
+  EXPECT_EQ(undo.why_not, "");
+  EXPECT_EQ(UndoLast(FolderMadeWhole(disc)).refused, "there is nothing to undo in this folder");
+}
+
 // ---- What is put back is as it was ----
 
 // Keep X, then Undo: the launchers removed are back with their bytes, mode,

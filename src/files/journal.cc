@@ -214,7 +214,8 @@ bool HoldStateFolder(HeldFolder& state, std::string& why) {
 }
 
 std::string JournalText(const ChangeJournal& journal) {
-  std::string out = std::string(kJournalHead) + "\nfolder " + Escaped(journal.folder) +
+  std::string out = std::string(kJournalHead) + "\nfolder " + Escaped(journal.folder) + " " +
+                    std::to_string(journal.volume) + " " + std::to_string(journal.index) +
                     "\naction " + Escaped(journal.action) + "\n";
   for (const ChangeStep& step : journal.steps) {
     const FileState& now = step.now;
@@ -243,8 +244,9 @@ bool ParseJournal(const std::string& text, ChangeJournal& journal) {
   }
   if (lines.size() < 4 || lines[0] != kJournalHead) return false;
   std::vector<std::string> folder = WordsOf(lines[1]), action = WordsOf(lines[2]);
-  if (folder.size() != 2 || folder[0] != "folder" || !Unescaped(folder[1], journal.folder) ||
-      journal.folder.empty() || action.size() != 2 || action[0] != "action" ||
+  if (folder.size() != 4 || folder[0] != "folder" || !Unescaped(folder[1], journal.folder) ||
+      journal.folder.empty() || !UnsignedOf(folder[2], journal.volume) ||
+      !UnsignedOf(folder[3], journal.index) || action.size() != 2 || action[0] != "action" ||
       !Unescaped(action[1], journal.action)) {
     return false;
   }
@@ -323,6 +325,13 @@ bool LoadJournal(const HeldFolder& state, const std::string& folder, ChangeJourn
   if (!ParseJournal(read.bytes, journal) || journal.folder != folder) {
     journal = ChangeJournal();
     why = "the record of the last change is damaged, and is not followed";
+    return false;
+  }
+  // Another folder of the name (another disc in the drive): none of its.
+  FileState now;
+  if (!StateOfPath(folder, now, error) || now.volume != journal.volume ||
+      now.index != journal.index) {
+    journal = ChangeJournal();
     return false;
   }
   return true;

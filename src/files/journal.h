@@ -40,10 +40,13 @@ struct ChangeStep {
   std::string was_fingerprint;
 };
 
-/// A change as a whole: the folder (made whole), what it was in words
-/// ("the fixes were written"), and its steps, in the order done.
+/// A change as a whole: the folder (made whole), and which folder that was
+/// (its volume and index: a drive letter may name another disc later), what
+/// it was in words ("the fixes were written"), and its steps, in the order
+/// done.
 struct ChangeJournal {
   std::string folder;
+  uint64_t volume = 0, index = 0;
   std::string action;
   std::vector<ChangeStep> steps;
 };
@@ -85,7 +88,8 @@ std::string KeepCopy(const HeldFolder& state, const std::string& folder, const s
 bool SaveJournal(const HeldFolder& state, const ChangeJournal& journal, std::string& why);
 
 /// The last change in `folder` (made whole), read from the state folder
-/// `state`: false when there is none, and, with `why` (a journal not this
+/// `state`: false when there is none (one of another folder of that name,
+/// another disc in its drive, is none), and, with `why` (a journal not this
 /// user's, or not in its form), when there is one that is not trusted.
 bool LoadJournal(const HeldFolder& state, const std::string& folder, ChangeJournal& journal,
                  std::string& why);

@@ -12,7 +12,7 @@ namespace {
 const std::string kFolder = "/media/disc";
 
 ChangeJournal AJournal() {
-  ChangeJournal journal{kFolder, "the fixes were written", {}};
+  ChangeJournal journal{kFolder, 2049, 77, "the fixes were written", {}};
   ChangeStep renamed;
   renamed.kind = ChangeStep::kRenamed;
   renamed.path = "sub/my_setup.exe";
@@ -103,6 +103,8 @@ TEST(JournalTest, ATextNotWholeAndInItsFormIsNoJournal) {
       {"a kind unknown", with("step made", "step written")},
       {"another form", with("launch-undo 2", "launch-undo 1")},
       {"no folder", with("folder /media/disc", "folder -")},
+      {"no place of the folder", with("folder /media/disc 2049 77", "folder /media/disc 2049")},
+      {"a place of words", with("folder /media/disc 2049 77", "folder /media/disc 2049 x")},
       {"a path that climbs out", with("step made launch.exe", "step made ../launch.exe")},
       {"a path from the root", with("step made launch.exe", "step made /etc/launch.exe")},
       {"a path of an empty name", with("step made launch.exe", "step made sub//launch.exe")},

@@ -6,10 +6,10 @@
 #include <wincodec.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <new>
 
 #include "console.h"
+#include "hex.h"
 
 namespace {
 
@@ -71,8 +71,7 @@ std::string ImagingError(HRESULT result) {
       {E_OUTOFMEMORY, "memory ran out"},
       {E_FAIL, "Windows could not read it"},
   };
-  char number[16];
-  std::snprintf(number, sizeof number, "0x%08lX", static_cast<unsigned long>(result));
+  std::string number = "0x" + HexDigits(static_cast<uint32_t>(result), 8);
   for (const auto& each : kWords) {
     if (each.result == result) return std::string(each.words) + " (error " + number + ")";
   }
@@ -140,8 +139,7 @@ bool DecodePicture(const std::string& bytes, Pixels& pixels, std::string& why) {
   if (FAILED(opened)) {
     // Windows tells only that no decoder of its own took it.
     std::string kind = PictureKindOf(bytes);
-    char number[16];
-    std::snprintf(number, sizeof number, "0x%08lX", static_cast<unsigned long>(opened));
+    std::string number = "0x" + HexDigits(static_cast<uint32_t>(opened), 8);
     why = kind.empty()
               ? "it is no picture Windows reads (a PNG, JPEG, BMP, GIF or TIFF picture, or an "
                 ".ico) (error " +

@@ -175,8 +175,11 @@ def folder_cases(session, wine, options, work, results, pictures):
         if window["title"] != KIT + "E:\\":
             problems.append(f"the title is {window['title']!r}")
         if text(window, REPORT) != wanted:
-            problems.append(f"the report is not launch-check's: {text(window, REPORT)[:300]!r}, "
-                            f"not {wanted[:300]!r}")
+            shown = text(window, REPORT)
+            same = next((i for i, (a, b) in enumerate(zip(shown, wanted)) if a != b),
+                        min(len(shown), len(wanted)))
+            problems.append(f"the report is not launch-check's, from {shown[same:same + 300]!r}, "
+                            f"not {wanted[same:same + 300]!r}")
         if text(window, VERDICT) != wanted.rstrip().splitlines()[-1]:
             problems.append(f"the verdict at the top is {text(window, VERDICT)!r}")
         if not control(window, FIX).get("enabled"):
