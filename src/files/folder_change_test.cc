@@ -532,6 +532,28 @@ TEST_F(ChangeTest, ACopyKeptForUndoIsCheckedBeforeItIsPutBack) {
   }
 }
 
+// A change of a folder made anew under the same name replaces the record of
+// the old one, and the copies kept for it go: none is left behind.
+TEST_F(ChangeTest, CopiesOfAFolderMadeAnewGoWithItsRecord) {
+  for (int round = 0; round < 3; ++round) {
+    // The old folder stays until the new one is made, so that the new one
+    // cannot have its number.
+    std::filesystem::rename(folder_.Path(), folder_.Path() + ".old");
+    std::filesystem::create_directories(folder_.Path());
+    std::filesystem::remove_all(folder_.Path() + ".old");
+    folder_.Write("launch.exe", LauncherBytes());
+    folder_.Write("Start.exe", LauncherBytes() + "another build");
+    folder_.Write("autorun.inf", "[autorun]\r\nopen=my setup.exe\r\n");
+    folder_.Write("my setup.exe", "a program\r\n");
+    ASSERT_TRUE(RunFixKeeping(folder_.Path(), "launch.exe", Others("launch.exe"), 1252).undoable);
+  }
+  int copies = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(state_.Path() + "/launch")) {
+    copies += entry.path().extension() == ".kept";
+  }
+  EXPECT_EQ(copies, 1);
+}
+
 // A journal is followed only when it is whole, in its form, this user's, in
 // a state folder only this user may write, and leads nowhere outside the
 // folder.

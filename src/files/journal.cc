@@ -197,6 +197,28 @@ std::vector<std::string> CopiesKept(const ChangeJournal& journal) {
   return copies;
 }
 
+// The record of the last change of `folder`'s name, whole, this user's and
+// in its form; of whichever folder of the name it was.
+bool ReadJournal(const HeldFolder& state, const std::string& folder, ChangeJournal& journal,
+                 std::string& why) {
+  journal = ChangeJournal();
+  std::string name = JournalName(folder);
+  FileRead read;
+  FileError error;
+  if (!NameIsTakenIn(state, name)) return false;
+  if (!OnlyThisUserWrites(state, name, error) ||
+      !ReadWholeIn(state, name, kLongestJournal, read, error)) {
+    why = "the record of the last change is not to be trusted: " + error.words;
+    return false;
+  }
+  if (!ParseJournal(read.bytes, journal) || journal.folder != folder) {
+    journal = ChangeJournal();
+    why = "the record of the last change is damaged, and is not followed";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool HoldStateFolder(HeldFolder& state, std::string& why) {
@@ -278,7 +300,9 @@ std::string KeepCopy(const HeldFolder& state, const std::string& folder, const s
 bool SaveJournal(const HeldFolder& state, const ChangeJournal& journal, std::string& why) {
   ChangeJournal before;
   std::string ignored_why;
-  bool had = LoadJournal(state, journal.folder, before, ignored_why);
+  // Whichever folder of the name the record before was of, it is replaced,
+  // and its copies go with it.
+  bool had = ReadJournal(state, journal.folder, before, ignored_why);
   FileState alone = ForThisUserAlone();
   std::string name = JournalName(journal.folder);
   FileError error;
@@ -312,23 +336,10 @@ bool SaveJournal(const HeldFolder& state, const ChangeJournal& journal, std::str
 
 bool LoadJournal(const HeldFolder& state, const std::string& folder, ChangeJournal& journal,
                  std::string& why) {
-  journal = ChangeJournal();
-  std::string name = JournalName(folder);
-  FileRead read;
-  FileError error;
-  if (!NameIsTakenIn(state, name)) return false;
-  if (!OnlyThisUserWrites(state, name, error) ||
-      !ReadWholeIn(state, name, kLongestJournal, read, error)) {
-    why = "the record of the last change is not to be trusted: " + error.words;
-    return false;
-  }
-  if (!ParseJournal(read.bytes, journal) || journal.folder != folder) {
-    journal = ChangeJournal();
-    why = "the record of the last change is damaged, and is not followed";
-    return false;
-  }
+  if (!ReadJournal(state, folder, journal, why)) return false;
   // Another folder of the name (another disc in the drive): none of its.
   FileState now;
+  FileError error;
   if (!StateOfPath(folder, now, error) || now.volume != journal.volume ||
       now.index != journal.index) {
     journal = ChangeJournal();
