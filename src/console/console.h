@@ -73,6 +73,17 @@ int RunTool(int argc, char** argv, const char* name,
 /// error with nothing that needs memory, and ends with kMemoryRanOut.
 [[noreturn]] void EndForLackOfMemory(const char* name);
 
+/// Interruptions held from now on: Ctrl+C, Ctrl+Break and the console
+/// closed (SIGINT, SIGTERM and SIGHUP elsewhere) no longer end the program
+/// at once; they are noted, and the program looks between its steps
+/// (InterruptionAsked), puts back what it wrote and ends (EndInterrupted).
+/// A console closed waits for that, the few seconds Windows gives it.
+void HoldInterruptions();
+bool InterruptionAsked();
+/// Ends the program as an interrupted one ends (STATUS_CONTROL_C_EXIT; 130
+/// elsewhere), once what it wrote is put back.
+[[noreturn]] void EndInterrupted();
+
 #ifdef _WIN32
 /// What Windows error `number` means, in the system's words, and the number:
 /// "Access is denied (error 5)".

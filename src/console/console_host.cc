@@ -1,6 +1,8 @@
 // The host's console: arguments are UTF-8 already, and no window is ever a
 // program's own.
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "console.h"
 
@@ -17,3 +19,19 @@ bool WriteText(OutputStream stream, const std::string& utf8) {
 bool ConsoleIsItsOwn() { return false; }
 
 void WaitForEnter() {}
+
+namespace {
+
+volatile std::sig_atomic_t interruption_asked = 0;
+
+void NoteInterruption(int) { interruption_asked = 1; }
+
+}  // namespace
+
+void HoldInterruptions() {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, NoteInterruption);
+}
+
+bool InterruptionAsked() { return interruption_asked != 0; }
+
+void EndInterrupted() { std::_Exit(130); }

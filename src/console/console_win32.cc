@@ -14,7 +14,34 @@ bool IsConsole(HANDLE handle) {
   return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode) != 0;
 }
 
+// An interruption noted, and, for a console closed (which Windows ends
+// once the handler returns), the end waited for.
+volatile LONG interruption_asked = 0;
+HANDLE interruption_settled = nullptr;
+
+BOOL WINAPI NoteInterruption(DWORD event) {
+  InterlockedExchange(&interruption_asked, 1);
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && interruption_settled != nullptr) {
+    WaitForSingleObject(interruption_settled, 4000);
+  }
+  return TRUE;
+}
+
 }  // namespace
+
+void HoldInterruptions() {
+  if (interruption_settled == nullptr) {
+    interruption_settled = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  }
+  SetConsoleCtrlHandler(NoteInterruption, TRUE);
+}
+
+bool InterruptionAsked() { return InterlockedCompareExchange(&interruption_asked, 0, 0) != 0; }
+
+void EndInterrupted() {
+  if (interruption_settled != nullptr) SetEvent(interruption_settled);
+  ExitProcess(STATUS_CONTROL_C_EXIT);
+}
 
 std::string ErrorText(unsigned long number) {
   wchar_t text[512] = L"";

@@ -233,7 +233,20 @@ void FolderChange::Record(ChangeStep step) {
 bool FolderChange::Make(const std::string& path, const std::string& bytes, FileError& error) {
   HeldFolder in;
   std::string name;
-  if (!HoldFolderOf(path, in, name, error) || !WriteNewFile(in, name, bytes, nullptr, error)) {
+  if (!HoldFolderOf(path, in, name, error)) return false;
+  // Made whole under a name of its own, then given its name, never over
+  // anything: a file of the name is never half made, whatever stops this.
+  std::string made;
+  bool written = false;
+  for (unsigned attempt = 0; attempt < 1000 && !written; ++attempt) {
+    made = TemporaryName(name, attempt);
+    written = WriteNewFile(in, made, bytes, nullptr, error);
+    if (!written && error.kind != FileError::kTaken) return false;
+  }
+  if (!written) return false;
+  if (!PutInPlace(in, made, name, nullptr, false, error)) {
+    FileError ignored;
+    RemoveFile(in, made, ignored);
     return false;
   }
   ChangeStep step;

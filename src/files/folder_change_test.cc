@@ -652,14 +652,25 @@ TEST_F(ChangeTest, AFixThatCannotBeWrittenPutsBackWhatItDid) {
   const struct {
     const char* name;
     FileCall call;
-    const char* on;
+    std::string on;
     std::vector<std::pair<std::string, std::string>> files;
   } kFailures[] = {
       {"the launcher not copied in",
        FileCall::kCreate,
+       TemporaryName("launch.exe", 0).c_str(),
+       {{"autorun.inf", "[autorun]\r\nopen=my setup.exe\r\n"}, {"my setup.exe", "a program"}}},
+      {"the launcher copied, not named",
+       FileCall::kRenameToNew,
        "launch.exe",
        {{"autorun.inf", "[autorun]\r\nopen=my setup.exe\r\n"}, {"my setup.exe", "a program"}}},
-      {"autorun.inf not made", FileCall::kCreate, "autorun.inf", {{"setup.exe", "a program"}}},
+      {"autorun.inf not made",
+       FileCall::kCreate,
+       TemporaryName("autorun.inf", 0).c_str(),
+       {{"setup.exe", "a program"}}},
+      {"autorun.inf made, not named",
+       FileCall::kRenameToNew,
+       "autorun.inf",
+       {{"setup.exe", "a program"}}},
       {"autorun.inf not replaced",
        FileCall::kExchange,
        "autorun.inf",

@@ -16,7 +16,6 @@
 #include "kit_resources.h"
 #include "kit_words.h"
 #include "launcher_program.h"
-#include "stamp_file.h"
 #include "stamp_resources.h"
 #include "stamp_run.h"
 #include "utf8.h"

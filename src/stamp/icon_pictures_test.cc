@@ -114,9 +114,9 @@ TEST(ExifOrientationTest, IsReadFromTheFirstDirectory) {
     };
     std::string tiff = big ? std::string("MM\0*", 4) : std::string("II*\0", 4);
     tiff += big ? std::string("\0\0\0\x08", 4) : std::string("\x08\0\0\0", 4);
-    tiff += two(1) + two(0x0112) + two(type) + (big ? std::string("\0\0\0\x01", 4)
-                                                  : std::string("\x01\0\0\0", 4)) +
-            two(orientation) + two(0) + std::string(4, '\0');
+    tiff += two(1) + two(0x0112) + two(type) +
+            (big ? std::string("\0\0\0\x01", 4) : std::string("\x01\0\0\0", 4)) + two(orientation) +
+            two(0) + std::string(4, '\0');
     std::string segment = std::string("Exif\0\0", 6) + tiff;
     size_t length = segment.size() + 2;
     return std::string("\xFF\xD8\xFF\xE1", 4) + static_cast<char>(length >> 8) +

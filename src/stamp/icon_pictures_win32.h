@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "icon_pictures.h"
+#include "stamp_platform.h"
 
 /// The first picture in `bytes`, decoded whole into `pixels`. False, with
 /// what is wrong in words (Windows' own error among them), when Windows
@@ -21,8 +22,3 @@ bool EncodePng(const Pixels& square, std::string& png, std::string& why);
 /// True when Windows makes an icon of `image` (CreateIconFromResourceEx, as
 /// Explorer does), at its own size; else false, with Windows' error in words.
 bool WindowsShowsIconImage(const IconImage& image, std::string& why);
-
-/// The images of the icon an author's file makes: an .ico as the author
-/// made it, each image of it shown by Windows; any other picture made into
-/// every size of kIconSides. False, with what is wrong, when none is made.
-bool IconImagesOfPicture(const std::string& file, std::vector<IconImage>& images, std::string& why);

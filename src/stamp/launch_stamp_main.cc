@@ -1,7 +1,6 @@
 // launch-stamp [OPTION]... INPUT OUTPUT
 // Puts a disc author's icon, names and version into a copy of launch.exe,
 // through Windows' own calls for updating a program's resources.
-#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -10,7 +9,7 @@
 #include "author_files.h"
 #include "console.h"
 #include "memory.h"
-#include "stamp_file.h"
+#include "stamp_exit_codes.h"
 #include "stamp_options.h"
 #include "stamp_run.h"
 #include "visible_text.h"
@@ -20,8 +19,14 @@ namespace {
 constexpr char kName[] = "launch-stamp";
 
 int Stamp(const StampOptions& options) {
+  // Ctrl+C, or the console closed, before the stamp is whole leaves nothing.
+  HoldInterruptions();
   FolderChange change(OutputFolder(options), "the launcher was stamped");
   StampDone done = StampLauncher(options, change);
+  if (InterruptionAsked()) {
+    change.Rollback();
+    EndInterrupted();
+  }
   if (done.failure.failed()) {
     Complain(kName, done.failure.why);
     return done.failure.code;

@@ -40,8 +40,8 @@ const char kStampUsage[] =
     "  --help                 print this help and stop\n"
     "  --version              print launch-stamp's version and stop\n"
     "\n"
-    "OUTPUT is written through a temporary file beside it (launch-stamp-*.tmp),\n"
-    "so that a failure or Ctrl+C leaves nothing half-written. An OUTPUT that is there is\n"
+    "OUTPUT is written through a temporary file beside it (OUTPUT-*.tmp), so\n"
+    "that a failure or Ctrl+C leaves nothing half-written. An OUTPUT that is there is\n"
     "replaced only when it is a launcher itself, or with --force, and is kept\n"
     "for --undo.\n";
 

@@ -1,16 +1,17 @@
 #include "stamp_run.h"
 
-#include <windows.h>
-
 #include <algorithm>
+#include <tuple>
 
 #include "ascii.h"
 #include "author_files.h"
 #include "console.h"
-#include "icon_pictures_win32.h"
+#include "hex.h"
 #include "launcher_program.h"
 #include "listed.h"
-#include "stamp_file.h"
+#include "resource_writer.h"
+#include "stamp_exit_codes.h"
+#include "stamp_platform.h"
 #include "stamp_resources.h"
 #include "utf8.h"
 
@@ -22,25 +23,12 @@ std::string FileNameOf(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-// The tag Windows names the language by ("ru-RU" for 0x0419); empty for a
-// number that is no language Windows knows, or the user's or the system's
-// default, which no file should carry.
-std::string TagOfLanguage(uint16_t language) {
-  wchar_t name[LOCALE_NAME_MAX_LENGTH];
-  if ((language & 0x3FF) == 0 ||
-      LCIDToLocaleName(MAKELCID(language, SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) == 0) {
-    return "";
-  }
-  return Utf8OfUtf16(name);
-}
-
 bool IsKnownLanguage(uint16_t language) { return !TagOfLanguage(language).empty(); }
 
-// The language as Windows names it: "0419 (ru-RU)"; the number alone when
-// Windows gives it no name.
+// The language as it is named: "0419 (ru-RU)"; the number alone when it
+// has no name.
 std::string LanguageInWords(uint16_t language) {
-  char number[8];
-  wsprintfA(number, "%04X", language);
+  std::string number = HexDigits(language, 4);
   std::string tag = TagOfLanguage(language);
   return tag.empty() ? std::string(number) : std::string(number) + " (" + tag + ")";
 }
@@ -50,16 +38,13 @@ std::string LanguageInWords(uint16_t language) {
 Failure NumberTheLanguage(StampOptions& options) {
   const std::string& given = options.language_given;
   if (!options.language_tag.empty()) {
-    std::wstring tag = Utf16OfUtf8<std::wstring>(options.language_tag);
-    // A tag Windows knows with no number of its own comes back as a custom
-    // one (0x1000), which no program's version information can name.
-    LCID lcid = LocaleNameToLCID(tag.c_str(), 0);
-    if (lcid == 0 || !IsKnownLanguage(LANGIDFROMLCID(lcid))) {
+    uint16_t language = LanguageOfTag(options.language_tag);
+    if (language == 0) {
       return {kUsageError, "--language=" + given +
                                ": Windows knows no language of that tag with a number of its "
                                "own (a tag is as en-US, de-DE or ru-RU)"};
     }
-    options.language = LANGIDFROMLCID(lcid);
+    options.language = language;
     return {};
   }
   if (options.language == 0 || IsKnownLanguage(options.language)) return {};
@@ -281,6 +266,31 @@ Failure ReadLauncher(const std::string& input, bool signed_ok, FileRead& read, P
 
 StampDone Refused(const Failure& failure) { return {failure, "", {}}; }
 
+// The stamped copy read back as a program is judged: a launcher, with the
+// resources it was to have, each as it was to be.
+Failure ReadBack(const std::string& copy, const std::vector<PeResource>& resources) {
+  PeFile pe;
+  VersionBlock version;
+  std::string why;
+  if (!ReadPeFile(copy, pe, why) || !IsLauncherProgram(pe, version, why)) {
+    return {kFailed, "the stamped copy does not read back as a launcher: " + why};
+  }
+  auto key = [](const PeResource& r) {
+    return std::make_tuple(r.type.text, r.type.number, r.name.text, r.name.number, r.language);
+  };
+  for (const PeResource& wanted : resources) {
+    auto found = std::find_if(pe.resources.begin(), pe.resources.end(),
+                              [&](const PeResource& r) { return key(r) == key(wanted); });
+    if (found == pe.resources.end() || found->bytes != wanted.bytes) {
+      return {kFailed, "the stamped copy does not read back with the resources written"};
+    }
+  }
+  if (pe.resources.size() > resources.size()) {
+    return {kFailed, "the stamped copy reads back with resources not written"};
+  }
+  return {};
+}
+
 // The fixed part's version as text: 1.1.0.0.
 std::string Dotted(const uint16_t (&numbers)[4]) {
   return std::to_string(numbers[0]) + "." + std::to_string(numbers[1]) + "." +
@@ -334,12 +344,13 @@ StampDone StampLauncher(const StampOptions& given, FolderChange& change) {
                                      " bytes it can hold: shorten " + LongestOption(options)});
   }
   const PeResource& old_version = *FindPeResource(pe, kResourceVersion, 1);
-  std::string copy;
-  Failure written =
-      StampedBytes(input.bytes, options.output, is_signed,
-                   StampedResources(pe, old_version, stamped, icons, options.language),
-                   pe.checksum_offset, copy);
-  if (written.failed()) return {written, "", {}};
+  std::vector<PeResource> resources =
+      StampedResources(pe, old_version, stamped, icons, options.language);
+  std::string copy, why;
+  if (!WithResources(input.bytes, pe, resources, is_signed, copy, why)) {
+    return Refused({kRefused, options.input + " is not laid out as the launcher is: " + why});
+  }
+  if (Failure failure = ReadBack(copy, resources); failure.failed()) return Refused(failure);
   // Whatever --force writes over is kept for Undo as a launcher is.
   FileRead forced;
   FileError error;

@@ -241,7 +241,7 @@ def console_cases(wine, options, work, results):
             command = (f"{windows(folder)}\\launch-stamp.exe --icon={windows(folder)}\\big.ico "
                        f"{windows(folder)}\\launch.exe {windows(folder)}\\out.exe")
             subprocess.run(["wine", "start", "/wait", windows(options.interrupt), windows(result),
-                            windows(folder) + "\\launch-stamp-*.tmp", command], env=env,
+                            windows(folder) + "\\out.exe-*.tmp", command], env=env,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                            stdin=subprocess.DEVNULL, timeout=120)
             said = open(result).read().strip() if os.path.exists(result) else "no result"
