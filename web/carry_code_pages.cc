@@ -1,6 +1,9 @@
 // Writes the host's reading of every code page it reads by table as C++, for
-// a build whose iconv reads them otherwise than Windows (emscripten's):
-//   carry_code_pages OUTPUT.cc
+// a build whose iconv reads them otherwise than Windows (emscripten's): the
+// single-byte code pages whole; of the double-byte ones, the rows of their
+// pairs in a file each, ROWS/NUMBER.bin, which the page fetches only when
+// such a code page is chosen.
+//   carry_code_pages OUTPUT.cc ROWS
 #include <cstdio>
 #include <string>
 
@@ -16,10 +19,21 @@ void PrintUnits(FILE* out, const char* name, const char16_t* units, size_t count
   std::fprintf(out, "};\n");
 }
 
+bool WriteRows(const std::string& path, const std::u16string& rows) {
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  for (char16_t unit : rows) {
+    std::fputc(unit & 0xFF, out);
+    std::fputc(unit >> 8, out);
+  }
+  return std::fclose(out) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
+  if (argc != 3) return 2;
+  std::string rows_folder = argv[2];
   FILE* out = std::fopen(argv[1], "w");
   if (out == nullptr) return 1;
   std::fprintf(out,
@@ -42,9 +56,11 @@ int main(int argc, char** argv) {
       if (letters.lead[byte]) rows.append(&letters.pairs[byte << 8], 256);
     }
     std::fprintf(out, "};\n");
-    if (!rows.empty()) PrintUnits(out, ("kRows" + name).c_str(), rows.data(), rows.size());
-    entries += "    {" + name + ", kSingle" + name + ", kFlags" + name + ", " +
-               (rows.empty() ? std::string("nullptr") : "kRows" + name) + "},\n";
+    if (!rows.empty() && !WriteRows(rows_folder + "/" + name + ".bin", rows)) {
+      std::fprintf(stderr, "carry_code_pages: cannot write the rows of code page %u\n", number);
+      return 1;
+    }
+    entries += "    {" + name + ", kSingle" + name + ", kFlags" + name + ", nullptr},\n";
   }
   std::fprintf(out,
                "\nconst CarriedCodePage kCarried[] = {\n%s};\n\n}  // namespace\n\n"

@@ -26,12 +26,18 @@ std::basic_string<WCHAR> LauncherPathForCheck(const FolderName& folder,
 }
 
 std::string KitLauncher() {
+#ifdef __EMSCRIPTEN__
+  // In the page, the launcher it carries, where its worker puts it.
+  const char kCarried[] = "/kit/launch.exe";
+  return IsLauncherAt(kCarried) ? kCarried : "";
+#else
   char path[4096];
   ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return "";
   std::string launcher =
       JoinPath(FolderPartOf(std::string(path, static_cast<size_t>(length))), "launch.exe");
   return IsLauncherAt(launcher) ? launcher : "";
+#endif
 }
 
 bool KnowsCodePage(unsigned codepage) { return codepage != CP_ACP && HostKnowsCodePage(codepage); }

@@ -10,18 +10,19 @@ const DISC_PARENT = "/disc";
 // Runs launch-check with `args` (the folder's path first is added) on
 // `entries`, each {path, kind: "file" | "folder", bytes or file}: paths
 // relative to the folder, "/" between names; `bytes` a Uint8Array, or `file`
-// a File (in a worker), read only when the check reads it, and then once for
-// every run (`loaded` keeps what was read). `compiled` is the module's
-// WebAssembly, `factory` the module (LaunchCheck). Gives {code, stdout,
-// stderr, after}: the exit code, the output bytes, and the folder's entries
-// after the run (which --fix changes), each {path, kind, from, changed,
-// node}: `from` the entry it was (null for one made), `changed` whether it
-// was written; bytesAfter() reads one.
-async function runLaunchCheck(factory, compiled, folderName, entries, args, where, loaded) {
+// a File (in a worker), of which only what the check reads is read, when it
+// reads it, and nothing is kept once the run is over. `carried` are files
+// the page carries, put where the check finds them: {path, bytes}, each path
+// absolute (/kit/launch.exe, /code-pages/932.bin). `compiled` is the
+// module's WebAssembly, `factory` the module (LaunchCheck). Gives {code,
+// stdout, stderr, after}: the exit code, the output bytes, and the folder's
+// entries after the run (which --fix changes), each {path, kind, from,
+// changed, node}: `from` the entry it was (null for one made), `changed`
+// whether it was written; bytesAfter() reads one.
+async function runLaunchCheck(factory, compiled, folderName, entries, args, where, carried) {
   const stdout = [];
   const stderr = [];
   const root = (where || DISC_PARENT) + "/" + folderName;
-  const cache = loaded || new Map();
   let fs = null;
   const instance = await factory({
     noInitialRun: true,
@@ -40,6 +41,10 @@ async function runLaunchCheck(factory, compiled, folderName, entries, args, wher
         fs = m.FS;
         fs.init(null, (c) => c !== null && stdout.push(c), (c) => c !== null && stderr.push(c));
         fs.mkdirTree(root);
+        for (const file of carried || []) {
+          fs.mkdirTree(file.path.slice(0, file.path.lastIndexOf("/")));
+          fs.writeFile(file.path, file.bytes);
+        }
         for (const entry of entries) {
           const path = root + "/" + entry.path;
           if (entry.kind === "folder") {
@@ -48,7 +53,7 @@ async function runLaunchCheck(factory, compiled, folderName, entries, args, wher
           }
           fs.mkdirTree(path.slice(0, path.lastIndexOf("/")));
           fs.writeFile(path, new Uint8Array(0));
-          givenFile(fs.lookupPath(path).node, entry, cache);
+          givenFile(fs.lookupPath(path).node, entry);
         }
       },
     ],
@@ -71,26 +76,30 @@ async function runLaunchCheck(factory, compiled, folderName, entries, args, wher
   };
 }
 
-// The bytes of an entry given: its own, or its file's, read now, at once.
-function bytesOfEntry(entry, cache) {
-  if (entry.bytes) return entry.bytes;
-  if (!cache.has(entry.path)) {
-    cache.set(entry.path, new Uint8Array(new FileReaderSync().readAsArrayBuffer(entry.file)));
-  }
-  return cache.get(entry.path);
+// `length` bytes of an entry given, from `position`: its own, or its
+// file's, read now.
+function bytesOfEntry(entry, position, length) {
+  if (entry.bytes) return entry.bytes.subarray(position, position + length);
+  const part = entry.file.slice(position, position + length);
+  return new Uint8Array(new FileReaderSync().readAsArrayBuffer(part));
+}
+
+function wholeEntry(entry) {
+  return bytesOfEntry(entry, 0, entry.bytes ? entry.bytes.length : entry.file.size);
 }
 
 // A file node of the module's file system (MEMFS) that stands for `entry`:
-// its size known at once, its bytes read when first read; noted as changed
-// once written (every write sets its time).
-function givenFile(node, entry, cache) {
+// its size known at once; what is read of it read from the entry then, and
+// not kept; the whole of it taken in only once something writes it (every
+// write sets its time, and it is then noted as changed).
+function givenFile(node, entry) {
   let contents = null;
   let changed = false;
   const size = entry.bytes ? entry.bytes.length : entry.file.size;
   Object.defineProperty(node, "contents", {
     configurable: true,
     get: () => {
-      if (contents === null) contents = bytesOfEntry(entry, cache).slice();
+      if (contents === null) contents = wholeEntry(entry).slice();
       return contents;
     },
     set: (bytes) => {
@@ -112,6 +121,16 @@ function givenFile(node, entry, cache) {
     set: (time) => {
       timestamp = time;
       changed = true;
+    },
+  });
+  const memory = node.stream_ops;
+  node.stream_ops = Object.assign({}, memory, {
+    read: (stream, buffer, offset, length, position) => {
+      if (contents !== null) return memory.read(stream, buffer, offset, length, position);
+      if (position >= usedBytes) return 0;
+      const part = bytesOfEntry(entry, position, Math.min(length, usedBytes - position));
+      buffer.set(part, offset);
+      return part.length;
     },
   });
   node.givenAs = entry.path;
@@ -164,15 +183,19 @@ function sameBytes(a, b) {
 // What --fix changed, from the folder before and after it, as steps an
 // author takes by hand: renames (an entry under a new name), files made (a
 // copy of the launcher, a new autorun.inf), files changed (autorun.inf
-// rewritten) and files removed; each made or changed one with its bytes.
-// Only what the run wrote is read.
-function changesOf(before, after, cache) {
+// rewritten), the old ones kept beside them (autorun.inf.bak) and files
+// removed; each made, changed or kept one with its bytes. Only what the run
+// wrote is read, and the files it changed.
+function changesOf(before, after) {
   const files = after.filter((entry) => entry.kind === "file");
   const old = new Map(before.filter((e) => e.kind === "file").map((e) => [e.path, e]));
-  const oldBytes = (path) => bytesOfEntry(old.get(path), cache);
+  const oldBytes = new Map();
+  const bytesBefore = (path) => {
+    if (!oldBytes.has(path)) oldBytes.set(path, wholeEntry(old.get(path)));
+    return oldBytes.get(path);
+  };
   // A file written anew in the place of one (autorun.inf, the old one moved
-  // aside to be kept) is that one changed; the old one moved aside is no
-  // step of the author's.
+  // aside to be kept) is that one changed; the old one moved aside is kept.
   const replaced = new Set(
     files.filter((entry) => entry.from === null && old.has(entry.path)).map((entry) => entry.path)
   );
@@ -185,17 +208,29 @@ function changesOf(before, after, cache) {
       entry.from === null ? replaced.has(entry.path) : entry.changed && entry.from === entry.path
     )
     .map((entry) => ({ path: entry.path, bytes: bytesAfter(entry).slice() }))
-    .filter((entry) => !sameBytes(entry.bytes, oldBytes(entry.path)));
-  // A file made with the bytes a changed file had is the old one kept.
-  const kept = (bytes) => changed.some((entry) => sameBytes(bytes, oldBytes(entry.path)));
-  const made = files
-    .filter((entry) => entry.from === null && !replaced.has(entry.path))
-    .map((entry) => ({ path: entry.path, bytes: bytesAfter(entry).slice() }))
-    .filter((entry) => !kept(entry.bytes));
+    .filter((entry) => !sameBytes(entry.bytes, bytesBefore(entry.path)));
+  const keptOf = (entry) =>
+    entry.from !== null && replaced.has(entry.from)
+      ? entry.from
+      : (changed.find((each) => sameBytes(bytesAfter(entry), bytesBefore(each.path))) || {}).path;
+  const made = [];
+  const kept = [];
+  for (const entry of files) {
+    if (!(entry.from === null && !replaced.has(entry.path)) && !(entry.from !== null && replaced.has(entry.from))) {
+      continue;
+    }
+    const of = keptOf(entry);
+    if (of !== undefined) {
+      kept.push({ path: entry.path, of, bytes: bytesAfter(entry).slice() });
+    } else {
+      made.push({ path: entry.path, bytes: bytesAfter(entry).slice() });
+    }
+  }
   return {
     renames,
     made,
     changed,
+    kept,
     removed: [...old.keys()].filter((path) => !stayed.has(path) && !replaced.has(path)),
   };
 }

@@ -19,7 +19,7 @@ CODE_PAGES = ["874", "932", "936", "949", "950"] + [str(n) for n in range(1250, 
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("node", "web-dump", "host-dump", "iconv-dump", "work"):
+    for option in ("node", "web-dump", "host-dump", "iconv-dump", "rows", "work"):
         parser.add_argument("--" + option, required=True)
     options = parser.parse_args()
     os.makedirs(options.work, exist_ok=True)
@@ -30,7 +30,9 @@ def main():
         problems = []
         for command in ([options.node, "--no-experimental-fetch", options.web_dump, page, web],
                         [options.host_dump, page, host]):
-            run = subprocess.run(command, capture_output=True, timeout=300)
+            # The double-byte code pages' rows, carried apart, where the page's are.
+            run = subprocess.run(command, capture_output=True, timeout=300,
+                                 env=dict(os.environ, LAUNCH_CODE_PAGE_ROWS=options.rows))
             if run.returncode != 0:
                 problems.append(f"{os.path.basename(command[-3])} exit {run.returncode}: "
                                 f"{run.stderr[-300:]!r}")

@@ -61,11 +61,20 @@ def steps_of(before, after):
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("module", "host-check", "cases", "work", "node"):
+    for option in ("module", "host-check", "cases", "work", "node", "launcher", "rows"):
         parser.add_argument("--" + option, required=True)
     options = parser.parse_args()
     work = os.path.abspath(options.work)
     shutil.rmtree(work, ignore_errors=True)
+    # The host's launch-check with the page's launcher beside it, as the kit
+    # holds one: both copy it into a folder that lacks one.
+    os.makedirs(os.path.join(work, "host"))
+    host_check = os.path.join(work, "host", "launch-check")
+    shutil.copy(options.host_check, host_check)
+    shutil.copy(options.launcher, os.path.join(work, "host", "launch.exe"))
+    carried = [{"path": "/kit/launch.exe", "file": options.launcher}] + [
+        {"path": "/code-pages/" + name, "file": os.path.join(options.rows, name)}
+        for name in sorted(os.listdir(options.rows))]
     env = dict(os.environ, XDG_STATE_HOME=os.path.join(work, "state"))
     cases = sorted(os.listdir(options.cases))
     jobs = []
@@ -77,7 +86,7 @@ def main():
             lay_out_disc(os.path.join(options.cases, name), folder, expected)
             jobs.append({"folder": folder, "args": expected.get("args", []) + more,
                          "out": os.path.join(work, "out", f"{name}.{run}"), "case": name,
-                         "run": run})
+                         "run": run, "carried": carried})
     os.makedirs(os.path.join(work, "out"))
     with open(os.path.join(work, "jobs.json"), "w") as f:
         json.dump(jobs, f)
@@ -94,14 +103,17 @@ def main():
         problems = []
         for job in (j for j in jobs if j["case"] == name):
             before = tree_of(job["folder"])
-            host = subprocess.run([options.host_check, job["folder"], *job["args"]], env=env,
+            host = subprocess.run([host_check, job["folder"], *job["args"]], env=env,
                                   capture_output=True, timeout=60)
             read = lambda ending: open(job["out"] + ending, "rb").read()  # noqa: E731
             page = json.loads(read(".json"))
             run = job["run"]
             if page["code"] != host.returncode:
                 problems.append(f"{run}: exit code {page['code']}, the host's {host.returncode}")
-            for stream, ending in ((host.stdout, ".stdout"), (host.stderr, ".stderr")):
+            # The launcher the kit holds, named where each holds it.
+            kit = os.path.join(work, "host", "launch.exe").encode()
+            for stream, ending in ((host.stdout.replace(kit, b"/kit/launch.exe"), ".stdout"),
+                                   (host.stderr.replace(kit, b"/kit/launch.exe"), ".stderr")):
                 if read(ending) != stream:
                     problems.append(f"{run}: {ending[1:]} differs:\n  page: {read(ending)[:600]!r}"
                                     f"\n  host: {stream[:600]!r}")

@@ -4,7 +4,8 @@
 // where "after" lists the folder's files after the run, with their bytes in
 // base64, and "steps" what the page would ask the author to do.
 //   node run_in_node.js MODULE.js JOBS.json
-// JOBS.json: [{"folder": PATH, "args": [...], "out": PREFIX}, ...]
+// JOBS.json: [{"folder": PATH, "args": [...], "out": PREFIX,
+//              "carried": [{"path": "/kit/launch.exe", "file": PATH}, ...]}, ...]
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -38,10 +39,12 @@ async function main() {
   for (const job of JSON.parse(fs.readFileSync(jobsPath, "utf8"))) {
     const folder = path.resolve(job.folder);
     const entries = entriesOf(folder);
+    // What the page carries: its launcher, a double-byte code page's rows.
+    const carried = (job.carried || []).map((c) => ({ path: c.path, bytes: fs.readFileSync(c.file) }));
     const result = await runLaunchCheck(factory, compiled, path.basename(folder), entries,
-                                        job.args, path.dirname(folder));
+                                        job.args, path.dirname(folder), carried);
     // What the page would give the author as steps.
-    const changes = changesOf(entries, result.after, new Map());
+    const changes = changesOf(entries, result.after);
     fs.writeFileSync(job.out + ".stdout", result.stdout);
     fs.writeFileSync(job.out + ".stderr", result.stderr);
     const after = result.after.map((entry) => ({

@@ -19,6 +19,8 @@
 #endif
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -122,6 +124,27 @@ std::unique_ptr<Table> ReadTable(const CodePageRules& rules) {
   if (carried == nullptr) return nullptr;
   auto table = std::make_unique<Table>();
   table->rules = &rules;
+  size_t leads = 0;
+  for (unsigned byte = 0; byte < 256; ++byte) leads += (carried->flags[byte] & kCarriedLead) != 0;
+  std::u16string apart;
+  const char16_t* rows = carried->rows;
+  if (leads != 0 && rows == nullptr) {
+    // Carried apart: read from its file, whole, or the code page is not known.
+    const char* folder = std::getenv("LAUNCH_CODE_PAGE_ROWS");
+    std::string path = std::string(folder != nullptr ? folder : kCarriedRowsFolder) + "/" +
+                       std::to_string(rules.number) + ".bin";
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return nullptr;
+    std::string bytes(leads * 512 + 1, '\0');
+    size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    if (read != leads * 512) return nullptr;
+    for (size_t i = 0; i < read; i += 2) {
+      apart += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                     static_cast<unsigned char>(bytes[i + 1]) << 8);
+    }
+    rows = apart.data();
+  }
   size_t row = 0;
   for (unsigned byte = 0; byte < 256; ++byte) {
     table->single[byte] = carried->single[byte];
@@ -129,8 +152,7 @@ std::unique_ptr<Table> ReadTable(const CodePageRules& rules) {
     table->lead[byte] = (carried->flags[byte] & kCarriedLead) != 0;
     if (!table->lead[byte]) continue;
     if (table->pairs.empty()) table->pairs.assign(65536, kNoLetter);
-    std::copy(carried->rows + row * 256, carried->rows + row * 256 + 256,
-              table->pairs.begin() + (byte << 8));
+    std::copy(rows + row * 256, rows + row * 256 + 256, table->pairs.begin() + (byte << 8));
     ++row;
   }
   return table;

@@ -1,0 +1,102 @@
+// The page's worker for Make the launcher: launch-stamp, built to
+// WebAssembly, on the launcher the page carries. Made into one file with the
+// module's glue (LaunchStamp); started only when the author first makes a
+// launcher.
+"use strict";
+
+let stampCompiled = null;
+const decoder = new TextDecoder("utf-8");
+
+function said(result) {
+  return {
+    code: result.code,
+    stdout: decoder.decode(result.stdout),
+    stderr: decoder.decode(result.stderr),
+  };
+}
+
+// launch-stamp on the launcher the page carries: its icon made of the
+// picture's pixels (a PAM file), the names and version given; then the copy
+// read back by launch-stamp --show, as the page shows it.
+async function stamp(request) {
+  const launcher = new Uint8Array(request.launcher);
+  const output = "/disc/" + request.name;
+  const inputs = [{ path: "/kit/launch.exe", bytes: launcher }];
+  const args = [];
+  if (request.picture) {
+    inputs.push({ path: "/kit/logo.pam", bytes: new Uint8Array(request.picture) });
+    args.push("--icon=/kit/logo.pam");
+  }
+  for (const [option, value] of request.fields) {
+    if (value !== "") args.push("--" + option + "=" + value);
+  }
+  const made = await runStamp([...args, "/kit/launch.exe", output], inputs, output);
+  if (made.code !== 0) {
+    postMessage({ type: "stamped", id: request.id, ...made, bytes: null });
+    return;
+  }
+  const shown = await runStamp(["--show", output], [{ path: output, bytes: made.bytes }], null);
+  postMessage({ type: "stamped", id: request.id, ...made, shown: shown.stdout }, [made.bytes.buffer]);
+}
+
+// One run of launch-stamp, on `inputs` put in its file system; the bytes of
+// `output` after it, when it is there.
+async function runStamp(args, inputs, output) {
+  const out = [];
+  const err = [];
+  let fs = null;
+  const instance = await LaunchStamp({
+    noInitialRun: true,
+    quit: (status, toThrow) => {
+      throw toThrow;
+    },
+    print: () => {},
+    printErr: () => {},
+    instantiateWasm: (imports, receive) => {
+      WebAssembly.instantiate(stampCompiled, imports).then((made) => receive(made));
+      return {};
+    },
+    preRun: [
+      (m) => {
+        fs = m.FS;
+        fs.init(null, (c) => c !== null && out.push(c), (c) => c !== null && err.push(c));
+        fs.mkdirTree("/disc");
+        for (const input of inputs) {
+          fs.mkdirTree(input.path.slice(0, input.path.lastIndexOf("/")));
+          fs.writeFile(input.path, input.bytes);
+        }
+      },
+    ],
+  });
+  let code;
+  try {
+    code = instance.callMain(args);
+  } catch (e) {
+    if (e && typeof e.status === "number") code = e.status;
+    else throw e;
+  }
+  let bytes = null;
+  if (output !== null && code === 0) {
+    try {
+      bytes = fs.readFile(output);
+    } catch (e) {
+      bytes = null;
+    }
+  }
+  return { code, bytes, ...said({ code, stdout: Uint8Array.from(out), stderr: Uint8Array.from(err) }) };
+}
+
+onmessage = async (event) => {
+  const message = event.data;
+  try {
+    if (message.type === "start") {
+      const bytes = message.wasm || (await (await fetch("launch-stamp.wasm")).arrayBuffer());
+      stampCompiled = await WebAssembly.compile(bytes);
+      postMessage({ type: "ready" });
+    } else if (message.type === "stamp") {
+      await stamp(message);
+    }
+  } catch (e) {
+    postMessage({ type: "failed", id: message.id, why: String((e && e.message) || e) });
+  }
+};
