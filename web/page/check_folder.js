@@ -169,7 +169,9 @@ function listFolder(fs, root) {
 
 // The bytes of an entry after the run.
 function bytesAfter(entry) {
-  return entry.node.contents.subarray(0, entry.node.usedBytes);
+  // As bytes, whatever view the module's file system keeps them in.
+  const contents = entry.node.contents;
+  return new Uint8Array(contents.buffer, contents.byteOffset, entry.node.usedBytes);
 }
 
 function sameBytes(a, b) {

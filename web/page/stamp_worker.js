@@ -22,6 +22,9 @@ async function stamp(request) {
   const launcher = new Uint8Array(request.launcher);
   const output = "/disc/" + request.name;
   const inputs = [{ path: "/kit/launch.exe", bytes: launcher }];
+  // What is there under the name in the author's folder, which launch-stamp
+  // replaces only when it is a launcher.
+  if (request.existing) inputs.push({ path: output, bytes: new Uint8Array(request.existing) });
   const args = [];
   if (request.picture) {
     inputs.push({ path: "/kit/logo.pam", bytes: new Uint8Array(request.picture) });
