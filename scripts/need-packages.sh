@@ -34,6 +34,8 @@ need_packages() {
   local missing=() name resolved
   for name in "$@"; do
     package_installed "$name" && continue
+    # A Node.js from elsewhere brings its own npm (and conflicts with Debian's).
+    [ "$name" = npm ] && command -v npm >/dev/null && continue
     resolved=$(package_name "$name")
     package_installed "$resolved" || missing+=("$resolved")
   done
@@ -74,5 +76,8 @@ LAUNCH_SIGN_PACKAGES=(osslsigncode openssl)
 # What the fuzzer needs: clang and its sanitizer and libFuzzer runtimes.
 LAUNCH_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What the web page needs: Debian's emscripten (and the Node.js it brings),
-# and a real browser to work the page in its test.
-LAUNCH_WEB_PACKAGES=(emscripten chromium chromium-driver python3-selenium)
+# and real browsers to work the page in its tests: Chromium (headless, and
+# with a window on a virtual display, answered by xdotool, for its folder
+# dialog) and Firefox, driven by npm's puppeteer-core.
+LAUNCH_WEB_PACKAGES=(emscripten chromium chromium-driver python3-selenium firefox-esr npm xdotool
+  xvfb python3-pil)

@@ -812,6 +812,7 @@ async function fixInFolder() {
     const steps = await writeFixes(folder, fix.changes);
     journal = { root: handle, steps };
     const done = steps.map((step) => step.said);
+    folder = await entriesOfHandle(handle);
     await checkFolder();
     showDone("Fixed: the page wrote these into " + handle.name + " (" + DRIVE + "):", done, steps.length > 0);
   } catch (e) {
