@@ -11,7 +11,10 @@ const DISC_PARENT = "/disc";
 // `entries`, each {path, kind: "file" | "folder", bytes or file}: paths
 // relative to the folder, "/" between names; `bytes` a Uint8Array, or `file`
 // a File (in a worker), of which only what the check reads is read, when it
-// reads it, and nothing is kept once the run is over. `carried` are files
+// reads it, and nothing is kept once the run is over; or neither, for a file
+// the page has not taken from the browser yet: should the check ask for its
+// size or its bytes, its path is added to `needed`, and the run is worth
+// nothing (the caller runs it again with the file given). `carried` are files
 // the page carries, put where the check finds them: {path, bytes}, each path
 // absolute (/kit/launch.exe, /code-pages/932.bin). `compiled` is the
 // module's WebAssembly, `factory` the module (LaunchCheck). Gives {code,
@@ -19,7 +22,7 @@ const DISC_PARENT = "/disc";
 // entries after the run (which --fix changes), each {path, kind, from,
 // changed, node}: `from` the entry it was (null for one made), `changed`
 // whether it was written; bytesAfter() reads one.
-async function runLaunchCheck(factory, compiled, folderName, entries, args, where, carried) {
+async function runLaunchCheck(factory, compiled, folderName, entries, args, where, carried, needed) {
   const stdout = [];
   const stderr = [];
   const root = (where || DISC_PARENT) + "/" + folderName;
@@ -53,7 +56,7 @@ async function runLaunchCheck(factory, compiled, folderName, entries, args, wher
           }
           fs.mkdirTree(path.slice(0, path.lastIndexOf("/")));
           fs.writeFile(path, new Uint8Array(0));
-          givenFile(fs.lookupPath(path).node, entry);
+          givenFile(fs.lookupPath(path).node, entry, needed);
         }
       },
     ],
@@ -91,15 +94,21 @@ function wholeEntry(entry) {
 // A file node of the module's file system (MEMFS) that stands for `entry`:
 // its size known at once; what is read of it read from the entry then, and
 // not kept; the whole of it taken in only once something writes it (every
-// write sets its time, and it is then noted as changed).
-function givenFile(node, entry) {
+// write sets its time, and it is then noted as changed). An entry with
+// neither bytes nor file is empty, and noted in `needed` once looked at.
+function givenFile(node, entry, needed) {
   let contents = null;
   let changed = false;
-  const size = entry.bytes ? entry.bytes.length : entry.file.size;
+  const missing = !entry.bytes && !entry.file;
+  const size = entry.bytes ? entry.bytes.length : missing ? 0 : entry.file.size;
+  const lookedAt = () => {
+    if (missing) needed.add(entry.path);
+    return !missing;
+  };
   Object.defineProperty(node, "contents", {
     configurable: true,
     get: () => {
-      if (contents === null) contents = wholeEntry(entry).slice();
+      if (contents === null) contents = lookedAt() ? wholeEntry(entry).slice() : new Uint8Array(0);
       return contents;
     },
     set: (bytes) => {
@@ -109,7 +118,10 @@ function givenFile(node, entry) {
   let usedBytes = size;
   Object.defineProperty(node, "usedBytes", {
     configurable: true,
-    get: () => usedBytes,
+    get: () => {
+      lookedAt();
+      return usedBytes;
+    },
     set: (count) => {
       usedBytes = count;
     },
@@ -127,7 +139,7 @@ function givenFile(node, entry) {
   node.stream_ops = Object.assign({}, memory, {
     read: (stream, buffer, offset, length, position) => {
       if (contents !== null) return memory.read(stream, buffer, offset, length, position);
-      if (position >= usedBytes) return 0;
+      if (!lookedAt() || position >= usedBytes) return 0;
       const part = bytesOfEntry(entry, position, Math.min(length, usedBytes - position));
       buffer.set(part, offset);
       return part.length;

@@ -141,11 +141,11 @@ function readingSaid(text) {
 
 // A dropped or picked folder walked whole, empty folders too: `childrenOf`
 // lists a folder's children as {name, isFolder, node, file()}, file()
-// giving a File. The folders are listed first, then the files read, many
-// at a time.
+// giving a File. A file is taken from the browser only once it is wanted
+// (fileOf): most of a large folder never is.
 async function entriesOfTree(root, childrenOf) {
   const entries = [];
-  const files = [];
+  let files = 0;
   const walk = async (node, path) => {
     const children = await childrenOf(node);
     children.sort(byName);
@@ -155,25 +155,13 @@ async function entriesOfTree(root, childrenOf) {
         entries.push({ path: childPath, kind: "folder" });
         await walk(child.node, childPath);
       } else {
-        const entry = { path: childPath, kind: "file", file: null };
-        entries.push(entry);
-        files.push([entry, child]);
-        if (files.length % 500 === 0) readingSaid("Reading the folder: " + files.length + " files found…");
+        entries.push({ path: childPath, kind: "file", file: null, source: child.file });
+        files += 1;
+        if (files % 500 === 0) readingSaid("Reading the folder: " + files + " files found…");
       }
     }
   };
   await walk(root, "");
-  let done = 0;
-  const batch = 256;
-  for (let at = 0; at < files.length; at += batch) {
-    await Promise.all(
-      files.slice(at, at + batch).map(async ([entry, child]) => {
-        entry.file = await child.file();
-      })
-    );
-    done = Math.min(files.length, at + batch);
-    readingSaid("Reading the folder: " + done + " of " + files.length + " files…");
-  }
   return { name: root.name, entries, emptyFoldersSeen: true };
 }
 
@@ -289,6 +277,10 @@ function asOnDisc(text) {
 }
 
 function said(message) {
+  if (message.type === "need") {
+    giveFiles(message);
+    return;
+  }
   if (message.id !== checkNumber) return; // of a check since replaced
   if (message.type === "failed") {
     show("status", "The check failed in the page: " + message.why);
@@ -604,6 +596,12 @@ function entryOf(path) {
   return folder.entries.find((entry) => entry.kind === "file" && entry.path === path);
 }
 
+// The File of a file entry, taken from the browser the first time.
+async function fileOf(entry) {
+  if (!entry.file) entry.file = await entry.source();
+  return entry.file;
+}
+
 async function bytesOfFile(file) {
   return new Uint8Array(await file.arrayBuffer());
 }
@@ -615,7 +613,7 @@ async function downloadChanges() {
   const files = [];
   for (const entry of [...changes.changed, ...changes.made, ...changes.kept]) files.push(entry);
   for (const rename of changes.renames) {
-    files.push({ path: rename.to, bytes: await bytesOfFile(entryOf(rename.from).file) });
+    files.push({ path: rename.to, bytes: await bytesOfFile(await fileOf(entryOf(rename.from))) });
   }
   files.sort((a, b) => (a.path < b.path ? -1 : 1));
   const blob = zipOf(files);
@@ -698,9 +696,11 @@ let journal = null; // {root, steps}: what Fix all did, for Undo
 // files removed; on a failure, what was done put back, newest first.
 async function writeFixes(read, changes) {
   const root = read.handle;
-  const file = (path) => read.entries.find((e) => e.kind === "file" && e.path === path).file;
+  const entry = (path) => read.entries.find((e) => e.kind === "file" && e.path === path);
+  const file = (path) => entry(path).file;
   for (const path of [...changes.renames.map((r) => r.from), ...changes.changed.map((c) => c.path),
     ...changes.removed]) {
+    await fileOf(entry(path));
     if (!(await isAsRead(root, path, null, file(path)))) {
       throw new Error("\u201c" + path + "\u201d was changed since it was read; nothing is written");
     }
@@ -975,7 +975,7 @@ async function writeStamped() {
     const there = entryOf(name);
     const steps = [];
     if (there) {
-      const was = await bytesOfFile(there.file);
+      const was = await bytesOfFile(await fileOf(there));
       // launch-stamp itself judges what is there: a launcher, or refused.
       const request = await stampRequest();
       request.existing = was.slice().buffer;
@@ -1003,6 +1003,38 @@ let fixWaiter = null;
 
 // The folder checked; resolves with the fix run's message once all three
 // runs are said.
+// The entries as the worker takes them: the files of the folder's top with
+// their File (autorun.inf, the launchers, most programs), the rest by name
+// alone, given when the check asks for them (handing the browser's File
+// over costs it some time each, for thousands of files seconds).
+async function entriesToCheck(entries) {
+  const top = entries.filter((entry) => entry.kind === "file" && !entry.path.includes("/"));
+  await Promise.all(top.map(fileOf));
+  return entries.map((entry) =>
+    entry.kind === "file" && entry.file && !entry.path.includes("/")
+      ? { path: entry.path, kind: "file", file: entry.file }
+      : { path: entry.path, kind: entry.kind }
+  );
+}
+
+let checking = null; // {id, entries}: the check the worker runs now
+
+// The files the check asks for, by their paths.
+async function giveFiles(message) {
+  if (!checking || message.id !== checking.id) {
+    worker.postMessage({ type: "files", id: message.id, replaced: true });
+    return;
+  }
+  const entries = new Map(checking.entries.filter((e) => e.kind === "file").map((e) => [e.path, e]));
+  try {
+    const files = [];
+    for (const path of message.paths) files.push([path, await fileOf(entries.get(path))]);
+    worker.postMessage({ type: "files", id: message.id, files });
+  } catch (e) {
+    worker.postMessage({ type: "files", id: message.id, why: "the browser did not give a file: " + e.message });
+  }
+}
+
 async function checkFolder() {
   if (!folder) return null;
   $("result").hidden = false;
@@ -1031,6 +1063,7 @@ async function checkFolder() {
   }
   checkNumber += 1;
   const id = checkNumber;
+  checking = { id, entries: folder.entries };
   const fixed = new Promise((resolve) => {
     fixWaiter = { id, resolve };
   });
@@ -1038,7 +1071,7 @@ async function checkFolder() {
     type: "check",
     id,
     folderName: folder.name,
-    entries: folder.entries,
+    entries: await entriesToCheck(folder.entries),
     codepage,
     rows: rows ? rows.slice().buffer : null,
     launcher: $("launcher").value || "launch.exe",
@@ -1057,6 +1090,7 @@ async function takeFolder(read) {
   show("status", "Reading the folder…");
   try {
     folder = await read();
+    performance.mark("folder-read");
   } catch (e) {
     show("status", e instanceof Cancelled ? "Reading stopped: nothing is checked." : "The folder cannot be read: " + e.message);
     return;

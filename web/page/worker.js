@@ -30,12 +30,40 @@ function carriedFiles() {
   return [...carried].map(([path, bytes]) => ({ path, bytes }));
 }
 
+// The files the page was asked for, by the check's number: resolves with
+// its answer, {files: [[path, File], ...]}, {replaced: true} once that
+// check is replaced, or {why} where the browser would not give a file.
+const asked = new Map();
+
+function filesOfPage(id, paths) {
+  return new Promise((resolve) => {
+    asked.set(id, resolve);
+    postMessage({ type: "need", id, paths });
+  });
+}
+
+class Replaced extends Error {}
+
 async function check(request) {
   if (request.rows) carried.set("/code-pages/" + request.codepage + ".bin", new Uint8Array(request.rows));
   const args = ["--codepage=" + request.codepage, "--launcher=" + request.launcher];
-  const run = (more) =>
-    runLaunchCheck(LaunchCheck, compiled, request.folderName, request.entries,
-                   [...args, ...more], undefined, carriedFiles());
+  const byPath = new Map(request.entries.filter((e) => e.kind === "file").map((e) => [e.path, e]));
+  // The page hands over the files of the folder's top alone; a file below
+  // that the check looks at is asked for, and the run made again with it.
+  const run = async (more) => {
+    for (;;) {
+      const needed = new Set();
+      const result = await runLaunchCheck(LaunchCheck, compiled, request.folderName, request.entries,
+                                          [...args, ...more], undefined, carriedFiles(), needed);
+      if (needed.size === 0) return result;
+      const answer = await filesOfPage(request.id, [...needed]);
+      if (answer.replaced) throw new Replaced("replaced");
+      if (answer.why) throw new Error(answer.why);
+      for (const [path, file] of answer.files) byPath.get(path).file = file;
+      const still = [...needed].find((path) => !byPath.get(path).file);
+      if (still) throw new Error("the page did not give " + still);
+    }
+  };
   const started = Date.now();
   const text = await run([]);
   postMessage({ type: "report", id: request.id, ms: Date.now() - started, ...said(text) });
@@ -58,8 +86,13 @@ onmessage = async (event) => {
       postMessage({ type: "ready" });
     } else if (message.type === "check") {
       await check(message);
+    } else if (message.type === "files") {
+      const answer = asked.get(message.id);
+      asked.delete(message.id);
+      if (answer) answer(message);
     }
   } catch (e) {
+    if (e instanceof Replaced) return;
     postMessage({ type: "failed", id: message.id, why: String((e && e.message) || e) });
   }
 };

@@ -116,6 +116,41 @@ def reports(results, driver, page, discs, host):
         results.record(f"chosen: {case}, as the host reports it, the folder as E:\\", problems)
 
 
+def files_below(results, driver, page, discs, host, downloads_folder, work):
+    """The page hands the check the files of the folder's top alone, and the
+    others when the check asks: a program two folders down, its icon in a
+    third, read there; the report, and the zip with the program renamed, as
+    the host's, chosen and dropped."""
+    folder = discs.made("below", b"[autorun]\r\nopen=bin\\x86\\my setup.exe /q\r\n"
+                        b"icon=art\\disc.ico\r\n", files=(), folders=("bin/x86", "art", "data"))
+    with open(os.path.join(folder, "bin", "x86", "my setup.exe"), "wb") as f:
+        f.write(b"MZ" + bytes(range(256)) * 40)
+    with open(os.path.join(folder, "art", "disc.ico"), "wb") as f:
+        f.write(b"\0\0\1\0\0\0")
+    for n in range(300):
+        with open(os.path.join(folder, "data", f"part{n:03}.bin"), "wb") as f:
+            f.write(b"data")
+    fixed = shutil.copytree(folder, os.path.join(work, "fixed-by-host", "below"))
+    host.fix(fixed, ["--codepage=1252"])
+    expected = host.run(folder, ["--codepage=1252"])
+    for how in (choose, drop):
+        problems = report_problems(checked(driver, page, folder, how), expected)
+        if not wait_for(lambda: is_shown(driver, "download-changes"), 10):
+            results.record(f"{how.__name__}: a program and an icon in folders below, read when "
+                           "the check asks", problems + [f"no zip offered: {text_of(driver, 'status')!r}"])
+            continue
+        driver.find_element(By.ID, "download-changes").click()
+        got = downloaded(downloads_folder, "below-fixed.zip")
+        archive = zipfile.ZipFile(io.BytesIO(got)) if got else None
+        renamed = "bin/x86/my_setup.exe"
+        if archive is None or renamed not in archive.namelist():
+            problems.append(f"the zip holds {archive.namelist() if archive else None}")
+        elif archive.read(renamed) != open(os.path.join(fixed, renamed), "rb").read():
+            problems.append(f"{renamed} in the zip is not the host's --fix's")
+        results.record(f"{how.__name__}: a program and an icon in folders below, read when the "
+                       "check asks: the report and the zip as the host's", problems)
+
+
 def steps(results, driver, page, discs):
     """Each kind of step in the author's words, and the line to type on a
     line of its own, without the sentence's full stop, with a Copy button."""
@@ -464,6 +499,7 @@ def main():
                        "alone", [] if first and set(site.asked) <= FIRST_FILES
                        else [f"it asked for {site.asked}"])
         reports(results, driver, page, discs, host)
+        files_below(results, driver, page, discs, host, downloads_folder, work)
         steps(results, driver, page, discs)
         downloads(results, driver, page, discs, host, downloads_folder, work)
         states(results, driver, page, discs)

@@ -55,6 +55,8 @@ class Author:
             return None
         rows = collections.Counter(y for _, y in blue)
         row = max(rows, key=rows.get)
+        if rows[row] < 30:  # narrower than a button (every other pixel looked at)
+            return None
         x = max(x for x, y in blue if y == row) + 1
         while x < width and pixels[x, row] != (255, 255, 255):
             x += 1
@@ -109,15 +111,15 @@ class Author:
         # before, and each press too soon starts that time again: presses
         # come a double click's time apart.
         def allowed():
-            self.settled()
-            if self.shade() >= bright * 0.9:
+            if answered():
                 return True
+            self.settled()
             where = self.allow_button()
             if where:
                 self.xdotool("mousemove", str(where[0]), str(where[1]))
                 self.xdotool("click", "1")
             time.sleep(DOUBLE_CLICK_SECONDS)
-            return False
+            return answered()
         if not wait_for(allowed):
             return "the prompt to allow the page to edit the folder did not go on Allow"
         return ""
