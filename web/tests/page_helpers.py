@@ -20,6 +20,13 @@ BROWSER_SERVICES = (".google.com", ".googleapis.com", ".gstatic.com", ".gvt1.com
 DRIVE = "E:\\"
 
 
+class QuietServer(http.server.ThreadingHTTPServer):
+    """A server that says nothing of a browser gone before its answer."""
+
+    def handle_error(self, request, client_address):
+        pass
+
+
 class Site:
     """The page's files served, every path asked for noted."""
 
@@ -38,7 +45,7 @@ class Site:
             def log_message(self, *args):
                 pass
 
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.server = QuietServer(("127.0.0.1", 0), Handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.origin = f"http://127.0.0.1:{self.server.server_port}"
 
