@@ -9,9 +9,10 @@ import subprocess
 import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
-# Each program and its budget in bytes, as README gives them.
-PROGRAMS = [("launch.exe", 12800), ("launch-check.exe", 640 << 10),
-            ("launch-kit.exe", 640 << 10), ("launch-stamp.exe", 384 << 10)]
+sys.path.insert(0, os.path.join(ROOT, "tests"))
+from kit_programs import budgets  # noqa: E402
+
+PROGRAMS = budgets()
 
 
 def sections(path):

@@ -14,10 +14,14 @@ set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build/" "/build-[^/]*/
   "/CMakeUserPresets\\\\.json$" "/__pycache__/" "\\\\.pyc$")
 
 if(WIN32)
-  set(LAUNCH_KIT_PROGRAMS launch.exe launch-kit.exe launch-check.exe launch-stamp.exe)
   set(LAUNCH_KIT_DOCUMENTS autorun.inf GUIDE.txt LICENSE.txt)
   set(LAUNCH_KIT_FILES ${LAUNCH_KIT_PROGRAMS} ${LAUNCH_KIT_DOCUMENTS})
-  install(TARGETS launch launch-kit launch-check launch-stamp RUNTIME DESTINATION .)
+  set(kit_targets "")
+  foreach(program IN LISTS LAUNCH_KIT_PROGRAMS)
+    string(REGEX REPLACE "\\.exe$" "" target ${program})
+    list(APPEND kit_targets ${target})
+  endforeach()
+  install(TARGETS ${kit_targets} RUNTIME DESTINATION .)
   # The guide and the licence as every Notepad shows them (scripts/kit_text.py),
   # and with an extension that a double-click opens.
   set(kit_texts "")

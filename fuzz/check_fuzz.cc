@@ -19,9 +19,9 @@
 #include <string>
 
 #include "check.h"
-#include "report.h"
 #include "fix_folder.h"
 #include "memory.h"
+#include "report.h"
 #include "visible_text.h"
 
 namespace {
@@ -114,11 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fixed.failure.empty()) finding = "a fix could not be written";
   // A file in UTF-16 saved as the launcher reads it may still launch
   // nothing: its traps are then the author's to see, in the report.
-  bool wide = std::any_of(report.warnings.begin(), report.warnings.end(),
-                          [](const CheckWarning& warning) {
-                            return warning.kind == WarningKind::kUtf16File ||
-                                   warning.kind == WarningKind::kUtf32File;
-                          });
+  bool wide =
+      std::any_of(report.warnings.begin(), report.warnings.end(), [](const CheckWarning& warning) {
+        return warning.kind == WarningKind::kUtf16File || warning.kind == WarningKind::kUtf32File;
+      });
   if (!fixed.changes.empty() && !opens && !wide)
     finding = "after the fixes the launcher opens nothing there";
   if (opened && !opens) finding = "the fixes lost the launch";

@@ -11,7 +11,9 @@ import subprocess
 import sys
 import zipfile
 
-PROGRAMS = {"launch.exe", "launch-kit.exe", "launch-check.exe", "launch-stamp.exe"}
+import kit_programs
+
+PROGRAMS = set(kit_programs.PROGRAMS)
 TEXTS = {"autorun.inf", "GUIDE.txt", "LICENSE.txt", "SHA256SUMS.txt"}
 EXPECTED = PROGRAMS | TEXTS
 

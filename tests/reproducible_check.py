@@ -10,7 +10,9 @@ import shutil
 import subprocess
 import sys
 
-FILES = ["launch.exe", "launch-kit.exe", "launch-check.exe", "launch-stamp.exe"]
+import kit_programs
+
+FILES = kit_programs.PROGRAMS
 
 
 def build(source, tree, package, log):

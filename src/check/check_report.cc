@@ -15,9 +15,8 @@ CheckWarning* Keep(CheckReport& report, ReportLine line, WarningKind kind, std::
   for (const CheckWarning& warning : report.warnings) kept += warning.kind == kind;
   if (!note) report.traps.push_back({line, kind});
   if (kept < kMostWarningsOfAKind) {
-    report.warnings.push_back(
-        {line, kind, std::move(message), std::move(fix), FixLine(), note, std::string(),
-         std::string()});
+    report.warnings.push_back({line, kind, std::move(message), std::move(fix), FixLine(), note,
+                               std::string(), std::string()});
     return &report.warnings.back();
   }
   for (CheckReport::LeftOut& left_out : report.left_out) {

@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         LauncherCopyCase{"no program", LauncherBytes().substr(LauncherBytes().size() / 2), false},
         LauncherCopyCase{"the name and its end, no more",
                          std::string("MZI\0n\0t\0e\0r\0n\0a\0l\0N\0a\0m\0e\0\0\0", 28), false}),
-    [](const auto& info) {
-      std::string name = info.param.name;
+    [](const auto& test) {
+      std::string name = test.param.name;
       for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "disc",
                     "go\x1b[31m.exe",
                     {"go\\x1B[31m.exe"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Past the entry, the launcher reads no further: a read that fails there is
 // no fatal report, but the rest goes unchecked, and the report says so.
@@ -323,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::string(60, 'c') + ".exe",
                   1252,
                   {"path-too-long"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // From the root of a drive, ".." stays there: the file above is the one
 // beside the launcher, as Windows takes the path, and it is there.
@@ -392,7 +392,8 @@ TEST_F(CheckFolderTest, AWideFileIsSavedInTheCodePageWhereItCanBe) {
   CheckReport cyrillic = CheckFolder(folder_.Path(), "launch.exe", 1251);
   EXPECT_EQ(cyrillic.warnings.front().fix.rfind("save it in the code page, as ANSI", 0), 0u)
       << cyrillic.warnings.front().fix;
-  EXPECT_EQ(cyrillic.warnings.front().fix_line.text, "[autorun]\r\nopen=setup.exe\r\nlabel=\xC4\r\n");
+  EXPECT_EQ(cyrillic.warnings.front().fix_line.text,
+            "[autorun]\r\nopen=setup.exe\r\nlabel=\xC4\r\n");
 }
 
 // With no autorun.inf and no launcher, the kit's launcher copied in loses

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                         FailHostRead(0, 1117);
                       },
                       "a device I/O error (a scratched or damaged disc), reading autorun.inf"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ErrorInWordsNumberTest, ANumberWithoutWordsIsNamedAsWindowsNames) {
   EXPECT_EQ(ErrorInWords(1131), "Windows error 1131");

@@ -95,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WithFixTest,
                                                      Fix("open=a", 0, FixLine::kAfter),
                                                      "[autorun]\r\n",
                                                      {1}}),
-                         [](const ::testing::TestParamInfo<WriteCase>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<WriteCase>& test) {
+                           return std::string(test.param.name);
                          });
 
 }  // namespace

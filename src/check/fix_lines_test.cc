@@ -734,7 +734,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "would make the launcher open line 2's OPEN, not line 4's under [autorun]",
                    "spaced-key",
                    "open=b.exe"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Where no fix line is given for what is beside the file (a folder outside
 // ASCII, parameters outside it, an empty entry above another), none is
@@ -896,7 +896,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "[autorun]\r\nopen=setup.\xC3\xA9xe\r\n",
                    {"setup.\xC3\xA9xe"},
                    {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 
@@ -950,7 +950,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderCase{"TwoSlips", "[autrn]", {"open-in-other-section"}},
                       HeaderCase{"AnotherSection", "[Setup]", {"open-in-other-section"}},
                       HeaderCase{"TheHeader", "[AutoRun]", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A slip of the header with no OPEN under it changes nothing: not told.
 TEST_F(CheckFolderTest, ASlipOfTheHeaderWithNothingUnderItIsNotTold) {

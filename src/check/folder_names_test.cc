@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "AFoldersTrailingDot", u"sub.\\setup.exe", true, {u"sub", u"setup.exe"}},
                       PartsCase{"DotsAlone", u"a\\...\\b", true, {u"a", u"b"}},
                       PartsCase{"LeadingBlanksStay", u" a", true, {u" a"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct DeviceCase {
   WideName part;

@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ModeCase{"shared", 0664, 022}, ModeCase{"private", 0600, 0},
                       ModeCase{"read_only", 0444, 022}, ModeCase{"umask_of_all", 0644, 0777},
                       ModeCase{"setgid", 02664, 022}, ModeCase{"sticky", 01644, 022}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Names taken by anything send the copy on to the next free name.
 TEST_F(AuthorFilesTest, AKeptCopyTakesNoNameThatIsTaken) {
@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "read+"},
                       ChangeCase{"removed", [](const std::string& path) { unlink(path.c_str()); },
                                  nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Run as root, a file of another user's stays that user's, and its copy too.
 TEST_F(AuthorFilesTest, KeepsTheOwnerOfTheFile) {

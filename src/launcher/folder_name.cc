@@ -1,8 +1,8 @@
 #include "folder_name.h"
 
-WidePath::WidePath(size_t length)
-    : units(static_cast<WCHAR*>(AllocateOrDie((length + 1) * sizeof(WCHAR)))), length(length) {
-  for (size_t i = 0; i <= length; ++i) units[i] = 0;
+WidePath::WidePath(size_t room)
+    : units(static_cast<WCHAR*>(AllocateOrDie((room + 1) * sizeof(WCHAR)))), length(room) {
+  for (size_t i = 0; i <= room; ++i) units[i] = 0;
 }
 
 WidePath::~WidePath() { ReleaseMemory(units); }

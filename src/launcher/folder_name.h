@@ -13,8 +13,8 @@
 class WidePath {
  public:
   constexpr WidePath() = default;
-  /// Room for `length` units and the NUL after them, all zero.
-  explicit WidePath(size_t length);
+  /// Room for `room` units and the NUL after them, all zero.
+  explicit WidePath(size_t room);
   ~WidePath();
   WidePath(WidePath&& other) noexcept;
   WidePath& operator=(WidePath&& other) noexcept;

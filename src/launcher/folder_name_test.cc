@@ -38,6 +38,6 @@ INSTANTIATE_TEST_SUITE_P(
                       JoinCase{"NoFolder", u"", "x", 1252, u"x"},
                       JoinCase{"ALetterOfTheCodePage", u"E:\\", "\xE9", 1252, u"E:\\\u00E9"},
                       JoinCase{"TwoBytesALetter", u"E:\\", "\x83\x5C.exe", 932, u"E:\\\u30BD.exe"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

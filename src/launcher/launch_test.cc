@@ -74,7 +74,7 @@ TEST_P(RunLauncherTest, LaunchesAtMostOnceThenExitsWithZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunLauncherTest, ::testing::ValuesIn(kRunCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 using RunLauncherFileTest = LauncherTest;
 
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // UTF-8 spells every letter but half of a pair.
                       WideRunCase{"BrokenPair65001", 65001, "a\uFFFD", u"a\xD800", "\xC3\x9C.exe",
                                   "\u00DC.exe", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 using WideFailureTest = LauncherTest;
 

@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                    ERROR_NO_UNICODE_TRANSLATION},
         FolderCase{"NoFolder", 1252, u"launch.exe", {}, "", 0},
         FolderCase{"DriveAndColon", 1252, u"C:launch.exe", {}, "C:\\", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Where the short form cannot be asked for (Wine, when the parent may not be
 // listed), the folder is named in UTF-16; where it is too long for that too,

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"AMissingFileIsLaunchedAllTheSame", Entry("gone.exe"), LaunchPlan::kLaunch,
                  "E:\\gone.exe", ""},
         PlanCase{"Itself", Entry("LAUNCH /again"), LaunchPlan::kItself, "E:\\LAUNCH", "/again"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 using PlanLaunchTest = HostPlatformTest;
 

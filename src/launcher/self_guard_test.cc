@@ -30,7 +30,7 @@ TEST_P(SelfLaunchTest, NeverStartsItselfAgain) {
   std::string folder = std::filesystem::path(c.launcher).parent_path().string();
   folder_.Write(c.launcher, "MZ the launcher");
   for (const std::string& copy : c.copies) folder_.Write(copy, "MZ another program");
-  for (const std::string& folder : c.folders) folder_.MakeFolder(folder);
+  for (const std::string& inside : c.folders) folder_.MakeFolder(inside);
   for (const std::string& link : c.links) {
     std::filesystem::create_hard_link(folder_.Path() + "/" + c.launcher,
                                       folder_.Path() + "/" + link);
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         // extension, and the shell finds the launcher under it.
         SelfLaunchCase{
             "SlashEndsAFolderName", "launch.exe", "sub.d/../launch", {}, {}, false, {"sub.d"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 using SelfGuardVolumeTest = LauncherTest;
 
@@ -142,6 +142,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ChainCase{"LeadingZeros", "0000000000003", true, "4"},
                       ChainCase{"ManyLeadingZeros", "000000000000000000000000000000002", true, "3"},
                       ChainCase{"LeadingZerosAtTheLimit", "0000000000004", false, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

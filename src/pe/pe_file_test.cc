@@ -67,9 +67,9 @@ struct DamageCase {
 void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<DamageCase> DamageCases() {
-  PeFile pe;
+  PeFile launcher;
   std::string why;
-  ReadPeFile(LauncherBytes(), pe, why);
+  ReadPeFile(LauncherBytes(), launcher, why);
   std::vector<DamageCase> cases = {
       {"NoBytes", [](std::string& b, const PeFile&) { b.clear(); }, false, false},
       {"CutInTheDosHeader", [](std::string& b, const PeFile&) { b.resize(63); }, false, false},
@@ -144,7 +144,7 @@ std::vector<DamageCase> DamageCases() {
        [](std::string& b, const PeFile&) { Put(b, PeHeader(b) + 24, 7, 2); }, false, false},
   };
   // Cut at each section's start and just before its end.
-  for (const PeSection& section : pe.sections) {
+  for (const PeSection& section : launcher.sections) {
     if (section.raw_size == 0) continue;
     for (size_t cut :
          {size_t{section.raw_offset}, size_t{section.raw_offset + section.raw_size - 1}}) {
@@ -178,7 +178,7 @@ TEST_P(PeFileDamageTest, RefusesWhatIsNotWholeWithAReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PeFileDamageTest, ::testing::ValuesIn(DamageCases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // A resource may reach to the very end of its section's bytes, and no further.
 TEST(PeFileTest, AResourceMayEndWhereItsSectionEnds) {

@@ -61,7 +61,8 @@ const PeSection& Named(const PeFile& pe, const char* name) {
 TEST(ResourceWriterTest, TheChecksumIsTheOneTheBuildWrote) {
   std::string launcher = LauncherBytes();
   PeFile pe = Read(launcher);
-  EXPECT_EQ(PeChecksum(launcher, pe.checksum_offset), LittleEndianBytes(launcher).U32(pe.checksum_offset));
+  EXPECT_EQ(PeChecksum(launcher, pe.checksum_offset),
+            LittleEndianBytes(launcher).U32(pe.checksum_offset));
   // A byte changed changes it; an odd length counts its last byte.
   std::string changed = launcher;
   changed[100] ^= 1;
@@ -116,7 +117,8 @@ TEST(ResourceWriterTest, LargerResourcesMoveTheSectionsAfterThem) {
   EXPECT_GE(new_resources.virtual_size, 70000u);
   EXPECT_EQ(new_resources.raw_size % 0x200, 0u);
   EXPECT_EQ(relocations.virtual_address % 0x1000, 0u);
-  EXPECT_GE(relocations.virtual_address, new_resources.virtual_address + new_resources.virtual_size);
+  EXPECT_GE(relocations.virtual_address,
+            new_resources.virtual_address + new_resources.virtual_size);
   EXPECT_EQ(relocations.raw_offset, new_resources.raw_offset + new_resources.raw_size);
   EXPECT_EQ(written.substr(relocations.raw_offset, relocations.raw_size),
             launcher.substr(old_relocations.raw_offset, old_relocations.raw_size));

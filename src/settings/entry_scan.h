@@ -31,25 +31,25 @@ struct LineScan {
 };
 
 /// Takes the next byte of a line (carriage returns already dropped).
-inline void ScanByte(LineScan& line, const EntryLookup& lookup, unsigned char byte) {
+inline void ScanByte(LineScan& line, const EntryLookup& lookup, unsigned char c) {
   bool before_equals = line.shape.equals == 0;
-  if (!AddLineByte(line.shape, byte)) return;
+  if (!AddLineByte(line.shape, c)) return;
   LinePosition position = line.shape.length;
 
   // A header's name begins at position 2; only as many bytes of it as the
   // wanted section has are compared, its length decides the rest.
   if (line.shape.first == '[' && position > 1 && position - 1 <= lookup.section.Length() &&
-      AsciiToUpper(byte) != lookup.section.At(position - 1)) {
+      AsciiToUpper(c) != lookup.section.At(position - 1)) {
     line.section_mismatch = true;
   }
 
   if (!lookup.in_wanted_section) return;
   if (line.key_matches) {
-    line.value.AppendByte(static_cast<char>(byte));
+    line.value.AppendByte(static_cast<char>(c));
   } else if (before_equals) {
     if (line.shape.equals == position) {
       line.key_matches = !line.key_mismatch && KeyLength(line.shape) == lookup.key.Length();
-    } else if (position > lookup.key.Length() || AsciiToUpper(byte) != lookup.key.At(position)) {
+    } else if (position > lookup.key.Length() || AsciiToUpper(c) != lookup.key.At(position)) {
       line.key_mismatch = true;
     }
   }

@@ -80,10 +80,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadIniValueTest,
                                             ::testing::Values(0, 1, 2, 3, 7, 64,
                                                               kSettingsReadBufferSize),
                                             ::testing::Bool()),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::to_string(std::get<1>(info.param)) +
-                                  (std::get<2>(info.param) ? "_words" : "");
+                         [](const auto& test) {
+                           return std::string(std::get<0>(test.param).name) + "_" +
+                                  std::to_string(std::get<1>(test.param)) +
+                                  (std::get<2>(test.param) ? "_words" : "");
                          });
 
 using ReadIniValueFileTest = HostPlatformTest;
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         CoreCase{"Default", "[autorun]\nicon=a\n", "<default>", 0, 0, 0},
         CoreCase{"NoFile", "<none>", "", 0, 2, kLocationOpen},
         CoreCase{"ReadFails", "[autorun]\nOPEN=setup.exe\n", "", 0, 1117, kLocationRead, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ReadIniValueFileTest, OpensForReadingSharedForReadingOnly) {
   folder_.Write("autorun.inf", "[autorun]\nOPEN=x\n");
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, ReadIniValueOpenTest,
                                                        "Runtime error   3 at 00000001"},
                                            OpenFailure{"IsAFolder", "E:\\folder.inf", 5,
                                                        "Runtime error   5 at 00000001"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct ReadFailure {
   const char* name;
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadFailure{"IoDevice", 1, 1117, "Runtime error 1117 at 00000002"},
                       // Only a broken pipe is the end of the file: not ERROR_HANDLE_EOF.
                       ReadFailure{"HandleEof", 1, 38, "Runtime error  38 at 00000002"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The entry's line is counted right over lines passed many bytes a step:
 // here lines of 16 bytes, whose line feeds all fall in one lane of a vector.

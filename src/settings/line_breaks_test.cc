@@ -69,6 +69,6 @@ TEST_P(FindLineBreakTest, CountsLinesOverLongRuns) {
 INSTANTIATE_TEST_SUITE_P(Variants, FindLineBreakTest,
                          ::testing::Values(Variant{"Words", FindLineBreakByWords},
                                            Variant{"Vectors", FindLineBreakBy16Bytes}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

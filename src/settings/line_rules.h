@@ -12,7 +12,7 @@
 
 /// The bytes that TrimLine removes: 0x20 and below.
 constexpr unsigned char kLastBlankByte = 0x20;
-inline bool IsBlankByte(unsigned char byte) { return byte <= kLastBlankByte; }
+inline bool IsBlankByte(unsigned char c) { return c <= kLastBlankByte; }
 
 /// Returns `s` without its leading and trailing bytes of 0x20 and below.
 Text TrimLine(const Text& s);
@@ -41,16 +41,16 @@ struct LineShape {
 /// Adds the next byte of a line to its shape. Returns false for a blank before
 /// the first byte that is not blank, which trimming removes; otherwise true,
 /// and the byte stands at position `shape.length`.
-inline bool AddLineByte(LineShape& shape, unsigned char byte) {
-  bool blank = IsBlankByte(byte);
+inline bool AddLineByte(LineShape& shape, unsigned char c) {
+  bool blank = IsBlankByte(c);
   if (shape.length == 0 && blank) return false;
   if (shape.length != kLastLinePosition) ++shape.length;
-  if (shape.length == 1) shape.first = byte;
+  if (shape.length == 1) shape.first = c;
   if (!blank) {
     shape.trimmed_length = shape.length;
-    shape.last = byte;
+    shape.last = c;
   }
-  if (byte == '=' && shape.equals == 0) shape.equals = shape.length;
+  if (c == '=' && shape.equals == 0) shape.equals = shape.length;
   return true;
 }
 

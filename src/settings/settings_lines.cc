@@ -44,21 +44,21 @@ void SettingsLines::Fail(const RuntimeError& failure) {
   }
 }
 
-void SettingsLines::ScanLineByte(SettingsLine& line, unsigned char byte) {
+void SettingsLines::ScanLineByte(SettingsLine& line, unsigned char c) {
   // Trimming drops the blanks before the first byte that is not blank.
-  bool in_line = scan_.shape.length != 0 || !IsBlankByte(byte);
+  bool in_line = scan_.shape.length != 0 || !IsBlankByte(c);
   // A value is kept for the launcher's entry only, and only so much of it.
   bool keeps_value = !lookup_done_ && scan_.value.Length() < value_kept_;
   if (scan_.key_matches && !keeps_value) {
-    AddLineByte(scan_.shape, byte);  // all that is left to know of the line is its shape
+    AddLineByte(scan_.shape, c);  // all that is left to know of the line is its shape
   } else {
-    ScanByte(scan_, wanted_, byte);
+    ScanByte(scan_, wanted_, c);
   }
   // Whether the key is the one looked for is known at the "=": no more of
   // the line is scanned for it.
-  if (key_scan_.shape.equals == 0) ScanByte(key_scan_, any_section_, byte);
+  if (key_scan_.shape.equals == 0) ScanByte(key_scan_, any_section_, c);
   if (in_line && line.start.Length() < kSettingsLineKept) {
-    line.start.AppendByte(static_cast<char>(byte));
+    line.start.AppendByte(static_cast<char>(c));
   }
 }
 
@@ -79,10 +79,10 @@ bool SettingsLines::Next(SettingsLine& line) {
       lookup_done_ = true;
       return false;  // the line begun is not examined
     }
-    unsigned char byte;
-    LineStep step = NextLineStep(reader_, byte);
+    unsigned char c;
+    LineStep step = NextLineStep(reader_, c);
     if (step == LineStep::kByte) {
-      ScanLineByte(line, byte);
+      ScanLineByte(line, c);
       continue;
     }
     if (step == LineStep::kDropped) continue;

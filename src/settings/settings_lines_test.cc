@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         // What stands right after the second Ctrl-Z is past the end of the text too.
         LinesCase{"SecondCtrlZThenOneByte", "a\x1A b \x1Ax", {{1, "a", true}}, 1},
         LinesCase{"CtrlZThenEndOfFile", "a\x1A b", {{1, "a", true}}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // ---- What the lookup makes of each line ----
 
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
             "ALongKeyIsNoOpen",
             "[autorun]\n" + std::string(3000, 'k') + "=v\nopen" + std::string(2000, ' ') + "=v\n",
             {{V::kWantedHeader, false, 1}, {V::kOtherKey, false, 1}, {V::kOtherKey, false, 1}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 using SettingsLinesFileTest = HostPlatformTest;
 
@@ -267,7 +267,7 @@ TEST_P(LookupOnTheWayTest, FindsWhatTheLaunchersLookupFinds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LookupOnTheWayTest, ::testing::ValuesIn(kLookupCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 using LookupOnTheWayFileTest = HostPlatformTest;
 

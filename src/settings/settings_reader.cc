@@ -66,12 +66,12 @@ bool ReadPiece(SettingsReader& reader) {
 
 bool SkipPastEndOfText(SettingsReader& reader) {
   while (HasByte(reader)) {
-    unsigned char byte = reader.buffer[reader.next++];
-    if (byte == kLineFeed) {
+    unsigned char c = reader.buffer[reader.next++];
+    if (c == kLineFeed) {
       ++reader.lines_ended;
       return true;
     }
-    if (byte == kEndOfText) {
+    if (c == kEndOfText) {
       reader.ctrl_z_end_offset = reader.piece_start + reader.next - 1;
       reader.ctrl_z_end_line = reader.lines_ended + 1;
       return false;

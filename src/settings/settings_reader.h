@@ -98,24 +98,24 @@ bool SkipPastEndOfText(SettingsReader& reader);
 /// What the byte just taken from the buffer does to the line: a line feed
 /// ends it, a carriage return is dropped, a Ctrl-Z ends it and hides the
 /// rest of it; every other byte belongs to it.
-inline LineStep StepOfByte(SettingsReader& reader, unsigned char byte) {
-  if (byte == kLineFeed) {
+inline LineStep StepOfByte(SettingsReader& reader, unsigned char c) {
+  if (c == kLineFeed) {
     ++reader.lines_ended;
     return LineStep::kLineEnds;
   }
-  if (byte == kEndOfText) {
+  if (c == kEndOfText) {
     return SkipPastEndOfText(reader) ? LineStep::kLineCut : LineStep::kTextCut;
   }
-  if (byte == kCarriageReturn) return LineStep::kDropped;
+  if (c == kCarriageReturn) return LineStep::kDropped;
   return LineStep::kByte;
 }
 
-/// Takes the next byte of the line being read into `byte`, and says what it
+/// Takes the next byte of the line being read into `c`, and says what it
 /// does. The end of the file ends the line and the text.
-inline LineStep NextLineStep(SettingsReader& reader, unsigned char& byte) {
+inline LineStep NextLineStep(SettingsReader& reader, unsigned char& c) {
   if (!HasByte(reader)) return LineStep::kTextEnds;
-  byte = reader.buffer[reader.next++];
-  return StepOfByte(reader, byte);
+  c = reader.buffer[reader.next++];
+  return StepOfByte(reader, c);
 }
 
 /// Moves past the rest of the line being read, and past every line after it

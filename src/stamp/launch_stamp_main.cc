@@ -107,8 +107,8 @@ int Run(const std::vector<std::string>& arguments) {
   StampOptions options = ParseStampOptions(arguments);
   // Double-clicked, or a file dropped onto it: what it is for, not an error
   // nor the whole help, whose top would scroll away.
-  if (ConsoleIsItsOwn() && (arguments.empty() || (arguments.size() == 1 &&
-                                                  options.action == StampOptions::kUsageError))) {
+  if (ConsoleIsItsOwn() &&
+      (arguments.empty() || (arguments.size() == 1 && options.action == StampOptions::kMisused))) {
     bool written = WriteText(OutputStream::kStandardOutput, StartedFromExplorer(arguments));
     return !written ? kFailed : arguments.empty() ? kStamped : kToolUsageError;
   }
@@ -117,7 +117,7 @@ int Run(const std::vector<std::string>& arguments) {
       return AnswerRequest(kName, LAUNCH_VERSION, ToolRequest::kHelp, StampUsage(), "", kFailed);
     case StampOptions::kVersion:
       return AnswerRequest(kName, LAUNCH_VERSION, ToolRequest::kVersion, StampUsage(), "", kFailed);
-    case StampOptions::kUsageError:
+    case StampOptions::kMisused:
       return AnswerRequest(kName, LAUNCH_VERSION, ToolRequest::kUsageError, StampUsage(),
                            options.error, kFailed);
     case StampOptions::kShow:

@@ -108,7 +108,7 @@ const char16_t* StringKeyOf(int id) {
 
 StampOptions UsageError(std::string error) {
   StampOptions options;
-  options.action = StampOptions::kUsageError;
+  options.action = StampOptions::kMisused;
   options.error = std::move(error);
   return options;
 }

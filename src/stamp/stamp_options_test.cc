@@ -49,7 +49,7 @@ TEST(ParseStampOptionsTest, InPlaceTakesInputAlone) {
   StampOptions options = ParseStampOptions({"--in-place", "--company=X", "launch.exe"});
   ASSERT_EQ(options.action, StampOptions::kStamp) << options.error;
   EXPECT_EQ(options.output, "launch.exe");
-  EXPECT_EQ(ParseStampOptions({"--in-place", "a", "b"}).action, StampOptions::kUsageError);
+  EXPECT_EQ(ParseStampOptions({"--in-place", "a", "b"}).action, StampOptions::kMisused);
 }
 
 const std::string kLanguageWanted =
@@ -101,7 +101,7 @@ TEST(ParseStampOptionsTest, SaysWhatIsWrong) {
       {{"--undo", "a", "b"}, "--undo takes OUTPUT alone"}};
   for (const auto& c : cases) {
     StampOptions options = ParseStampOptions(c.arguments);
-    EXPECT_EQ(options.action, StampOptions::kUsageError);
+    EXPECT_EQ(options.action, StampOptions::kMisused);
     EXPECT_EQ(options.error, c.error);
   }
   EXPECT_EQ(ParseStampOptions({"--help", "--bogus"}).action, StampOptions::kHelp);

@@ -57,10 +57,10 @@ bool ReadPamHeader(const std::string& file, PamHeader& header, std::string& why)
     std::string field = line.substr(0, space);
     std::string value = space == std::string::npos ? "" : line.substr(space + 1);
     auto number = [&value] {
-      char* end = nullptr;
-      unsigned long n = std::strtoul(value.c_str(), &end, 10);
-      return end != value.c_str() && *end == '\0' && n <= 0xFFFFFFFFul ? static_cast<uint32_t>(n)
-                                                                       : 0u;
+      char* stop = nullptr;
+      unsigned long n = std::strtoul(value.c_str(), &stop, 10);
+      return stop != value.c_str() && *stop == '\0' && n <= 0xFFFFFFFFul ? static_cast<uint32_t>(n)
+                                                                         : 0u;
     };
     if (field == "WIDTH") header.width = number();
     if (field == "HEIGHT") header.height = number();

@@ -9,18 +9,18 @@
 #include <string_view>
 
 /// True for a to z and A to Z.
-constexpr bool IsAsciiLetter(unsigned char byte) {
-  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+constexpr bool IsAsciiLetter(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 /// The byte with a to z made capital; every other byte as it is.
-constexpr unsigned char AsciiToUpper(unsigned char byte) {
-  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 0x20) : byte;
+constexpr unsigned char AsciiToUpper(unsigned char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 0x20) : c;
 }
 
 /// The byte with A to Z made small; every other byte as it is.
-constexpr unsigned char AsciiToLower(unsigned char byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + 0x20) : byte;
+constexpr unsigned char AsciiToLower(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 0x20) : c;
 }
 
 /// True when `a` and `b` have the same length and the same bytes once a to z

@@ -33,13 +33,11 @@ class Text {
   }
 
   /// Replaces the byte at `position`, counted from 1.
-  void SetAt(size_t position, unsigned char byte) {
-    bytes_[position - 1] = static_cast<char>(byte);
-  }
+  void SetAt(size_t position, unsigned char c) { bytes_[position - 1] = static_cast<char>(c); }
 
   void Append(const char* bytes, size_t length);
   void Append(const Text& other) { Append(other.Bytes(), other.Length()); }
-  void AppendByte(char byte) { Append(&byte, 1); }
+  void AppendByte(char c) { Append(&c, 1); }
   /// Keeps the first `length` bytes (no more than there are).
   void Truncate(size_t length);
   /// Empties the text and gives its memory back.
@@ -64,5 +62,5 @@ Text operator+(const Text& a, const Text& b);
 Text LeadingBytes(const Text& s, size_t count);
 /// The bytes of `s` after `position` (counted from 1), to its end.
 Text BytesAfter(const Text& s, size_t position);
-/// The position (from 1) of the first `byte` in `s`; 0 when there is none.
-size_t PositionOfByte(const Text& s, char byte);
+/// The position (from 1) of the first `c` in `s`; 0 when there is none.
+size_t PositionOfByte(const Text& s, char c);

@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "\xED\xA0\x80x"},
         SpellingCase{"a_low_surrogate_alone", std::u16string(1, u'\xDC00'), "\xED\xB0\x80"},
         SpellingCase{"the_last_character", u"\U0010FFFF", "\xF4\x8F\xBF\xBF"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // What no UTF-8 writer gives becomes U+FFFD, a byte at a time: an overlong
 // form, a number past U+10FFFF, a character cut short, a byte that starts none.

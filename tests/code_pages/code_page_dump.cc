@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
     return std::fclose(out) == 0 ? 0 : 1;
   }
   UINT code_page = static_cast<UINT>(std::atoi(argv[1]));
-  for (int byte = 0; byte < 256; ++byte) {
-    char one[1] = {static_cast<char>(byte)};
+  for (int alone = 0; alone < 256; ++alone) {
+    char one[1] = {static_cast<char>(alone)};
     Print(out, code_page, one, 1);
   }
   for (int lead = 0x80; lead < 256; ++lead) {

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      ERROR_INVALID_PARAMETER},
                       ConversionCase{"Utf8TakesNoBestFitFlag", 65001, u"a", WC_NO_BEST_FIT_CHARS,
                                      false, 0, "", false, ERROR_INVALID_PARAMETER}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(HostStandInTest, ShortNamesStandForTheLongOnes) {
   folder_.Write("Płyta/autorun.inf", "x");

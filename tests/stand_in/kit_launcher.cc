@@ -18,9 +18,9 @@ void SetHostKitLauncher(const std::string& path) { Plan() = {true, path}; }
 
 void ResetHostKitLauncher() { Plan() = KitLauncherPlan(); }
 
-// KitLauncher is C++: it is wrapped by its mangled name. Where no test set
-// it, the host's own, which looks beside the test program.
-extern "C" std::string __real__Z11KitLauncherB5cxx11v();
-extern "C" std::string __wrap__Z11KitLauncherB5cxx11v() {
-  return Plan().set ? Plan().path : __real__Z11KitLauncherB5cxx11v();
-}
+// KitLauncher is C++: it is wrapped by its mangled name, which these two
+// take as their symbols. Where no test set it, the host's own, which looks
+// beside the test program.
+std::string RealKitLauncher() __asm__("__real__Z11KitLauncherB5cxx11v");
+std::string WrappedKitLauncher() __asm__("__wrap__Z11KitLauncherB5cxx11v");
+std::string WrappedKitLauncher() { return Plan().set ? Plan().path : RealKitLauncher(); }

@@ -17,10 +17,11 @@ import zipfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 from case_results import CaseResults  # noqa: E402
+import kit_programs  # noqa: E402
 from pe_check import PeFile  # noqa: E402
 from wine_run import Wine, fresh_folder, launch_problems  # noqa: E402
 
-PROGRAMS = ["launch.exe", "launch-kit.exe", "launch-check.exe", "launch-stamp.exe"]
+PROGRAMS = kit_programs.PROGRAMS
 SECURITY_DIRECTORY = 4
 
 

@@ -262,8 +262,8 @@ int wmain(int argc, wchar_t** argv) {
     HWND button = GetDlgItem(window, _wtoi(argv[4]));
     // Posted: a button that opens a dialog does not return until it closes.
     // A greyed button is not pressed, as a person cannot press it.
-    bool posted = button != nullptr && IsWindowEnabled(button) &&
-                  PostMessageW(button, BM_CLICK, 0, 0);
+    bool posted =
+        button != nullptr && IsWindowEnabled(button) && PostMessageW(button, BM_CLICK, 0, 0);
     json = std::string("\"found\": true, \"clicked\": ") + (posted ? "true" : "false");
   } else if (command == L"set" && argc == 6) {
     DWORD_PTR done = 0;

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A sequence broken off is one U+FFFD, whatever of it there was.
         ReadCase{"Utf8Broken", 65001, "a\xE2\x82z\xFF", u"a\uFFFDz\uFFFD", false},
         ReadCase{"Utf8Surrogate", 65001, "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct WriteCase {
   const char* name;
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"Katakana", 932, u"\u30BD\u30D5\u30C8", "\x83\x5C\x83\x74\x83\x67",
                                 false},
                       WriteCase{"Emoji", 932, u"\U0001F4BF", "??", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(HostCodePageTest, TheAnsiCodePageIsTheProcesssOwn) {
   SetHostAnsiCodePage(932);

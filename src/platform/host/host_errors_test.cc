@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
             "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
             "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
             ERROR_FILENAME_EXCED_RANGE}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Refused by its permissions: as root nothing is, so run as anyone else.
 TEST(HostErrorsPermissionTest, AFileNoOneMayReadIsAccessDenied) {
