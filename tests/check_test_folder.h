@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "check.h"
+#include "source_paths.h"
 #include "test_folder.h"
 
 /// The kinds of the report's findings, in its order.
@@ -21,7 +22,7 @@ inline std::vector<std::string> KindsOf(const CheckReport& report) {
 
 /// A real launcher, as built for Windows.
 inline std::string LauncherBytes() {
-  std::ifstream in(LAUNCH_TEST_DATA "/launch.exe", std::ios::binary);
+  std::ifstream in(InSource("tests/data/launch.exe"), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -18,6 +18,7 @@
 #include "fix_folder.h"
 #include "kit_launcher.h"
 #include "report.h"
+#include "source_paths.h"
 #include "test_folder.h"
 #include "visible_text.h"
 
@@ -399,7 +400,7 @@ TEST_F(CheckFolderTest, AWideFileIsSavedInTheCodePageWhereItCanBe) {
 // With no autorun.inf and no launcher, the kit's launcher copied in loses
 // no launch: the launcher shows its error there either way.
 TEST_F(CheckFolderTest, ALauncherCopiedInWhereNothingLaunchesHolds) {
-  SetHostKitLauncher(LAUNCH_TEST_DATA "/launch.exe");
+  SetHostKitLauncher(InSource("tests/data/launch.exe"));
   folder_.Write("setup.exe", "a program\r\n");
   folder_.Write("install.exe", "another program\r\n");
   CheckReport report = Check();

@@ -9,6 +9,7 @@
 #include "check.h"
 #include "markdown_table.h"
 #include "runtime_error.h"
+#include "source_paths.h"
 #include "test_folder.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST(ErrorInWordsNumberTest, ANumberWithoutWordsIsNamedAsWindowsNames) {
 // Each location the fatal report shows, named as README's table names its
 // step.
 TEST(LocationInWordsTest, NamesEachStepAsReadmeDoes) {
-  auto rows = TableUnder(FileText(LAUNCH_README), "which step failed:");
+  auto rows = TableUnder(FileText(InSource("README.md")), "which step failed:");
   ASSERT_EQ(rows.size(), 5u);
   for (const auto& row : rows) {
     uint32_t location = static_cast<uint32_t>(std::stoul(WithoutBackticks(row.at(0)), nullptr, 16));

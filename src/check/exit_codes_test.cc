@@ -9,6 +9,7 @@
 
 #include "markdown_table.h"
 #include "options.h"
+#include "source_paths.h"
 
 namespace {
 
@@ -28,13 +29,13 @@ std::vector<std::vector<std::string>> Plain(std::vector<std::vector<std::string>
 }
 
 TEST(CheckExitCodesTest, TheReadmeTellsEachAsTheTableDoes) {
-  EXPECT_EQ(
-      Plain(TableUnder(FileText(LAUNCH_README), "Exit codes, for scripts (also in `--help`):")),
-      Table());
+  EXPECT_EQ(Plain(TableUnder(FileText(InSource("README.md")),
+                             "Exit codes, for scripts (also in `--help`):")),
+            Table());
 }
 
 TEST(CheckExitCodesTest, TheJsonDocumentTellsEachAsTheTableDoes) {
-  EXPECT_EQ(Plain(TableUnder(FileText(LAUNCH_DOCS "/launch-check-json.md"), "## Exit codes")),
+  EXPECT_EQ(Plain(TableUnder(FileText(InSource("docs/launch-check-json.md")), "## Exit codes")),
             Table());
 }
 

@@ -12,11 +12,12 @@
 #include <string>
 
 #include "markdown_table.h"
+#include "source_paths.h"
 
 namespace {
 
 TEST(WarningKindsTest, TheJsonDocumentDescribesEveryKindAsTheTableDoes) {
-  std::string document = FileText(LAUNCH_DOCS "/launch-check-json.md");
+  std::string document = FileText(InSource("docs/launch-check-json.md"));
   std::map<std::string, std::vector<std::string>> described;
   for (const std::vector<std::string>& row : TableUnder(document, "## Warning kinds")) {
     ASSERT_EQ(row.size(), 3u) << "a row of the table: kind, severity, the trap";
@@ -62,7 +63,8 @@ bool UnitCaseExists(const std::string& full_name) {
 
 TEST(WarningKindsTest, EveryKindHasAnExampleFolderOrAUnitCase) {
   std::set<std::string> shown;
-  for (const auto& entry : std::filesystem::directory_iterator(LAUNCH_CHECK_CASES)) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(InSource("tests/launch_check/cases"))) {
     nlohmann::json expected = nlohmann::json::parse(FileText(entry.path() / "expected.json"));
     for (const char* list : {"warnings", "notes"}) {
       for (const auto& finding : expected.value(list, nlohmann::json::array())) {

@@ -23,6 +23,7 @@
 #include "fingerprint.h"
 #include "fix_folder.h"
 #include "kit_launcher.h"
+#include "source_paths.h"
 
 namespace {
 
@@ -504,7 +505,7 @@ TEST_F(ChangeTest, ACopyKeptForUndoIsCheckedBeforeItIsPutBack) {
       {"the copy made a link",
        [](const TestFolder&, const std::string& kept) {
          std::filesystem::remove(kept);
-         std::filesystem::create_symlink(LAUNCH_TEST_DATA "/launch.exe", kept);
+         std::filesystem::create_symlink(InSource("tests/data/launch.exe"), kept);
        },
        "the copy kept of \"Start.exe\" is a link now"},
   };
@@ -676,7 +677,7 @@ TEST_F(ChangeTest, AFixThatCannotBeWrittenPutsBackWhatItDid) {
        "autorun.inf",
        {{"autorun.inf", "[autorun]\r\nopen=my setup.exe\r\n"}, {"my setup.exe", "a program"}}},
   };
-  SetHostKitLauncher(LAUNCH_TEST_DATA "/launch.exe");
+  SetHostKitLauncher(InSource("tests/data/launch.exe"));
   for (const auto& c : kFailures) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(folder_.Path());
@@ -724,7 +725,7 @@ TEST_F(ChangeTest, AStepThatCannotBePutBackIsSaid) {
 // A launcher's name with a path: nothing is copied outside the folder, and
 // no fix says it would be.
 TEST_F(ChangeTest, NothingIsCopiedOutsideTheFolder) {
-  SetHostKitLauncher(LAUNCH_TEST_DATA "/launch.exe");
+  SetHostKitLauncher(InSource("tests/data/launch.exe"));
   std::filesystem::remove(folder_.Path() + "/launch.exe");
   folder_.Write("disc/autorun.inf", "[autorun]\r\nopen=setup.exe\r\n");
   folder_.Write("disc/setup.exe", "a program");

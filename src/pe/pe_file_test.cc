@@ -9,11 +9,12 @@
 #include <iterator>
 
 #include "launcher_program.h"
+#include "source_paths.h"
 
 namespace {
 
 std::string LauncherBytes() {
-  std::ifstream in(LAUNCH_TEST_DATA "/launch.exe", std::ios::binary);
+  std::ifstream in(InSource("tests/data/launch.exe"), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

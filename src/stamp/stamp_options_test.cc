@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "markdown_table.h"
+#include "source_paths.h"
 #include "stamp_exit_codes.h"
 
 namespace {
@@ -20,7 +21,7 @@ std::string Joined(std::string text) {
 // README's sentence of launch-stamp's exit codes, and its --help, say each
 // code of the table, and only those, with its meaning.
 TEST(StampExitCodesTest, ReadmeAndTheHelpTellTheTable) {
-  std::string readme = Joined(WithoutBackticks(FileText(LAUNCH_README)));
+  std::string readme = Joined(WithoutBackticks(FileText(InSource("README.md"))));
   EXPECT_NE(readme.find(StampExitCodesInWords()), std::string::npos)
       << "README lacks: " << StampExitCodesInWords();
   std::string help = Joined(StampUsage());

@@ -8,11 +8,12 @@
 #include <utility>
 
 #include "launcher_program.h"
+#include "source_paths.h"
 
 namespace {
 
 PeFile Launcher() {
-  std::ifstream in(LAUNCH_TEST_DATA "/launch.exe", std::ios::binary);
+  std::ifstream in(InSource("tests/data/launch.exe"), std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   PeFile pe;
   std::string why;

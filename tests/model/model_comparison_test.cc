@@ -8,12 +8,13 @@
 #include <sstream>
 
 #include "lookup_check.h"
+#include "source_paths.h"
 
 namespace {
 
 TEST(ModelComparisonTest, AgreesOnTheSeedCorpus) {
   int seeds = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(LAUNCH_SEED_CORPUS)) {
+  for (const auto& entry : std::filesystem::directory_iterator(InSource("fuzz/corpus"))) {
     std::ifstream in(entry.path(), std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();

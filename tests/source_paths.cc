@@ -1,0 +1,5 @@
+#include "source_paths.h"
+
+std::string InSource(const std::string& relative) {
+  return std::string(LAUNCH_SOURCE_DIR) + "/" + relative;
+}
