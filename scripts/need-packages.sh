@@ -61,9 +61,10 @@ need_packages() {
 }
 
 # What building and testing the launcher needs (zlib: to read back what the
-# PNG writer compresses; clang-format: to hold the sources to their layout).
+# PNG writer compresses; clang-format: to hold the sources to their layout;
+# ccache: to compile again only what changed, in any clone).
 LAUNCH_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev g++-mingw-w64-i686 python3
-  nlohmann-json3-dev zlib1g-dev clang-format)
+  nlohmann-json3-dev zlib1g-dev clang-format ccache)
 # What running launch.exe under Wine needs: Wine with its 32-bit half and its
 # fonts (the kit's window drawn as Windows draws it), the locales' sources,
 # from which the suite builds the locales that give Wine other code pages, a
