@@ -129,7 +129,7 @@ std::string WhyNotRenamed(const CheckedFolder& folder, const DiskRename& rename,
 struct FixPlan {
   PlannedFolder folder;
   std::vector<std::string> steps;
-  std::string settings;
+  std::string settings_name;  // autorun.inf as the folder spells it
   FileRead read;
   bool settings_new = false;
 };
@@ -141,7 +141,7 @@ struct FixPlan {
 bool WritePlan(FolderChange& change, CheckedFolder& folder, const FixPlan& fixes,
                FolderFixed& fixed) {
   const PlannedFolder& plan = fixes.folder;
-  const std::string& settings = fixes.settings;
+  const std::string& name = fixes.settings_name;
   const std::vector<std::string>& steps = fixes.steps;
   FileError error;
   std::vector<DiskRename> renames;
@@ -173,10 +173,10 @@ bool WritePlan(FolderChange& change, CheckedFolder& folder, const FixPlan& fixes
     }
   }
   if (fixes.settings_new) {
-    if (!change.Make(settings, plan.settings, error)) {
+    if (!change.Make(name, plan.settings, error)) {
       fixed.failure = error.kind == FileError::kTaken
-                          ? settings + " was made meanwhile: nothing is written over it"
-                          : settings + " cannot be written: " + error.words;
+                          ? name + " was made meanwhile: nothing is written over it"
+                          : name + " cannot be written: " + error.words;
       return false;
     }
     fixed.changes.insert(fixed.changes.end(), steps.begin(), steps.end());
@@ -189,20 +189,20 @@ bool WritePlan(FolderChange& change, CheckedFolder& folder, const FixPlan& fixes
     return true;
   }
   Replaced replaced;
-  if (!change.Replace(settings, fixes.read, plan.settings, FolderChange::Keep::kBeside, replaced,
+  if (!change.Replace(name, fixes.read, plan.settings, FolderChange::Keep::kBeside, replaced,
                       error)) {
     fixed.failure =
-        settings + (error.kind == FileError::kChanged ? " " : " cannot be written: ") + error.words;
+        name + (error.kind == FileError::kChanged ? " " : " cannot be written: ") + error.words;
     if (!replaced.kept_as.empty()) {
-      fixed.changes.push_back("kept the " + settings + " that was read as " + replaced.kept_as);
+      fixed.changes.push_back("kept the " + name + " that was read as " + replaced.kept_as);
     }
     return false;
   }
-  fixed.changes.push_back("kept " + settings + " as it was, as " + replaced.kept_as);
+  fixed.changes.push_back("kept " + name + " as it was, as " + replaced.kept_as);
   fixed.kept_as = replaced.kept_as;
   fixed.changes.insert(fixed.changes.end(), steps.begin(), steps.end());
   if (replaced.written_meanwhile) {
-    fixed.changes.push_back(settings +
+    fixed.changes.push_back(name +
                             " was written to as it was replaced: what it held then "
                             "is kept as " +
                             replaced.kept_as + ", not the file as it was read");
@@ -244,7 +244,7 @@ FixPlan PlanFixes(CheckedFolder& folder, const std::string& launcher_name, bool 
   plan.listed = &folder.names;
   plan.chosen = chosen;
   std::string settings_path = SettingsFileIn(folder);
-  fixes.settings = LastPartOf(settings_path);
+  fixes.settings_name = LastPartOf(settings_path);
   FileError error;
   // A folder without autorun.inf may get one.
   bool missing = KindOfPath(settings_path) == PathKind::kNone && !NameIsTaken(settings_path);

@@ -1,8 +1,10 @@
-// What the two tools share beyond their command lines: the arguments as they
-// were given, in UTF-8 whatever their script; their output, which reaches a
-// console in UTF-16 and a file or a pipe as UTF-8; and a window of their own,
-// which waits to be read before it closes; and their run as a whole.
-// console_host.cc and console_win32.cc, tool_main.cc.
+// The programs' edge, which launch-check, launch-stamp and the kit's window
+// share beyond their command lines: the arguments as they were given, in
+// UTF-8 whatever their script; the output, which reaches a console in UTF-16
+// and a file or a pipe as UTF-8; a console window of their own, which waits
+// to be read before it closes; a failure as words, Ctrl+C held while a
+// change is put back, and a tool's run as a whole. console_host.cc and
+// console_win32.cc, tool_main.cc.
 #pragma once
 
 #include <string>

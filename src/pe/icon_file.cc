@@ -126,48 +126,6 @@ bool IsPngFile(const std::string& file) {
   return file.size() >= 8 && file.compare(0, 8, kPngSignature, 8) == 0;
 }
 
-bool ParsePngIcon(const std::string& file, std::vector<IconImage>& images, std::string& error) {
-  images.clear();
-  if (!IsPngFile(file)) {
-    error = "it does not begin as a PNG file does";
-    return false;
-  }
-  if (file.size() < 8 + 8 + 13 + 4 || ReadBigEndian(file, 8) != 13 ||
-      file.compare(12, 4, "IHDR") != 0) {
-    error = "it has no whole PNG header (IHDR)";
-    return false;
-  }
-  uint32_t width = ReadBigEndian(file, 16), height = ReadBigEndian(file, 20);
-  if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide) {
-    error = "it is " + std::to_string(width) + "x" + std::to_string(height) +
-            " pixels, and an icon's image is " + std::to_string(kLargestSide) + "x" +
-            std::to_string(kLargestSide) + " at most";
-    return false;
-  }
-  if (!PngProblem(file, width, height).empty()) {
-    error = "its colours are of no kind PNG knows";
-    return false;
-  }
-  if (file.size() > 0xFFFFFFFFu) {
-    error = "it is too long for an icon's image";
-    return false;
-  }
-  // An entry as an .ico file gives it: 256 is written 0; 32 bits, one plane.
-  std::string entry(12, '\0');
-  entry[0] = static_cast<char>(width == kLargestSide ? 0 : width);
-  entry[1] = static_cast<char>(height == kLargestSide ? 0 : height);
-  entry[4] = 1;
-  entry[6] = 32;
-  uint32_t size = static_cast<uint32_t>(file.size());
-  for (int i = 0; i < 4; ++i) entry[8 + i] = static_cast<char>(size >> (8 * i));
-  images.push_back({entry, file});
-  return true;
-}
-
-bool ParseIconImages(const std::string& file, std::vector<IconImage>& images, std::string& error) {
-  return IsPngFile(file) ? ParsePngIcon(file, images, error) : ParseIconFile(file, images, error);
-}
-
 std::string GroupIconResource(const std::vector<IconImage>& images, uint16_t first_id) {
   std::string group;
   AppendLittleEndian(group, 0, 2);

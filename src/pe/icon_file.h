@@ -17,18 +17,10 @@ bool ParseIconFile(const std::string& file, std::vector<IconImage>& images, std:
 /// True when `file` begins as a PNG file does.
 bool IsPngFile(const std::string& file);
 
-/// A PNG file as an icon of one image, as Windows Vista and later take one:
-/// the PNG itself, of 256x256 pixels at most. False, with the reason in
-/// `error`, when it is no whole PNG of such a size.
-bool ParsePngIcon(const std::string& file, std::vector<IconImage>& images, std::string& error);
-
 /// The largest icon file that is read: far more than any icon needs (an .ico
 /// of 64 images of 256x256 in 32 bits is 17 MB). A larger one is no icon,
 /// and is not read.
 constexpr uint64_t kLargestIconFile = 64u << 20;
-
-/// An .ico file, or a PNG file wrapped as an icon: which, its first bytes tell.
-bool ParseIconImages(const std::string& file, std::vector<IconImage>& images, std::string& error);
 
 /// The RT_GROUP_ICON resource for `images`, which are RT_ICON `first_id`,
 /// `first_id` + 1, and so on.

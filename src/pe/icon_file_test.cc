@@ -121,54 +121,21 @@ TEST(IconFileTest, TakesAsManyImagesAsAnIconNeeds) {
 
 namespace {
 
-// A PNG given for an icon: one image of it, its entry as an .ico would give.
-TEST(PngIconTest, IsOneImageWithItsSizeAndLength) {
-  struct Case {
-    uint32_t side;
-    char entry_side;
-  };
-  for (Case c : {Case{16, 16}, Case{48, 48}, Case{255, '\xFF'}, Case{256, 0}}) {
-    std::string png = Png(c.side, c.side);
-    std::vector<IconImage> images;
-    std::string why;
-    ASSERT_TRUE(ParseIconImages(png, images, why)) << c.side << ": " << why;
-    ASSERT_EQ(images.size(), 1u);
-    EXPECT_EQ(images[0].bytes, png);
-    std::string entry = std::string{c.entry_side, c.entry_side, 0, 0, 1, 0, 32, 0} +
-                        Le(static_cast<uint32_t>(png.size()), 4);
-    EXPECT_EQ(images[0].entry, entry) << c.side;
-  }
-}
-
-TEST(PngIconTest, RefusesWhatNoIconHolds) {
-  struct Case {
-    std::string file, why;
-  };
+// A PNG image in an .ico: its header read, each of PNG's depths taken, and
+// colours of no kind PNG knows refused.
+TEST(PngImageInIconTest, ItsHeaderIsRead) {
   std::string png = Png();
   std::string bad_colours = png;
   bad_colours[25] = 5;  // colour type 5 is none of PNG's
-  for (const Case& c :
-       {Case{Png(257, 32), "257x32 pixels, and an icon's image is 256x256 at most"},
-        Case{Png(32, 0), "32x0 pixels"}, Case{png.substr(0, 20), "no whole PNG header"},
-        // The header ends with its CRC: a file cut before it is no whole header.
-        Case{png.substr(0, 8 + 8 + 13 + 3), "no whole PNG header"},
-        Case{bad_colours, "colours are of no kind PNG knows"}}) {
-    std::vector<IconImage> images;
-    std::string why;
-    EXPECT_FALSE(ParsePngIcon(c.file, images, why));
-    EXPECT_NE(why.find(c.why), std::string::npos) << why;
-  }
-  // Every depth PNG knows is taken: 16 bits a channel too.
   std::string deep = png;
-  deep[24] = 16;
-  std::vector<IconImage> taken;
-  std::string problem;
-  EXPECT_TRUE(ParsePngIcon(deep, taken, problem)) << problem;
-  EXPECT_TRUE(ParseIconFile(Icon({deep}), taken, problem)) << problem;
-  // Not a PNG: read as an .ico, and refused as one.
+  deep[24] = 16;  // 16 bits a channel
   std::vector<IconImage> images;
   std::string why;
-  EXPECT_FALSE(ParseIconImages("GIF89a", images, why));
+  EXPECT_FALSE(ParseIconFile(Icon({bad_colours}), images, why));
+  EXPECT_NE(why.find("colours are of no kind PNG knows"), std::string::npos) << why;
+  EXPECT_FALSE(ParseIconFile(Icon({png.substr(0, 8 + 8 + 13 + 3)}), images, why));
+  EXPECT_NE(why.find("no whole header"), std::string::npos) << why;
+  EXPECT_TRUE(ParseIconFile(Icon({deep}), images, why)) << why;
 }
 
 }  // namespace
