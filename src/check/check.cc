@@ -364,6 +364,67 @@ void KeepFixesThatHold(FolderCheck& check, CheckReport& report) {
 }
 
 // The outcome, the entry and the warnings, told of the launcher `check.launcher`.
+// What reading autorun.inf's lines found beside its OPEN entry, for judging
+// the launch: what was found of the launcher before, the first line passed
+// by unseen, the drive menu's command, and whether the value was cut.
+struct LinesRead {
+  std::vector<CheckWarning> of_launcher;
+  std::string first_hidden;
+  std::string drive_menu_command;
+  bool value_cut = false;
+};
+
+// What the launcher does with the OPEN entry that autorun.inf's lines gave:
+// fails, launches nothing, meets itself, or launches, each said in `report`.
+// `read` is what reading the lines found beside the entry.
+void JudgeLaunch(FolderCheck& check, const IniLookup& lookup, const LinesRead& read,
+                 CheckReport& report) {
+  CheckedFolder& folder = check.folder;
+  report.value = StringOf(lookup.value);
+  LaunchPlan plan =
+      PlanForEntry(check.app_folder.name, lookup,
+                   LauncherPathForCheck(check.app_folder.name, check.launcher).c_str());
+  if (plan.action == LaunchPlan::kReport) {
+    report = FatalReport(folder, plan.failure, report.folder);
+    report.warnings = read.of_launcher;
+    if (plan.failure.location == kLocationOpen && plan.failure.number == ERROR_FILE_NOT_FOUND) {
+      HintNamedAsText(folder, report);
+      if (report.report_hint.empty()) WarnNoAutorunInf(folder, check.chosen.start, report);
+    }
+    return;
+  }
+  if (plan.action == LaunchPlan::kNothing) {
+    report.nothing_reason =
+        report.entry_line == 0
+            ? "autorun.inf has no OPEN entry in an [autorun] section"
+            : "the OPEN entry on line " + std::to_string(report.entry_line) + " is empty";
+    if (report.entry_line != 0) {
+      WarnEmptyOpen(folder, report.entry_line, read.first_hidden, read.drive_menu_command, report);
+    }
+    return;
+  }
+  ReportLine line = report.entry_line;
+  RecordLaunch(plan.launch, report);
+  // An empty file name leaves the folder itself for the shell to open.
+  EntryCommand command = CommandOfEntry(folder, line, report.value, report.file, report.parameters);
+  check.target = command.target;
+  bool explained = WarnAboutCommand(folder, command, report);
+  WarnAboutShellLimits(read.value_cut, line, report);
+  if (plan.action == LaunchPlan::kItself) {
+    Warn(report, line, WarningKind::kOpensLauncher,
+         "OPEN names the launcher itself (" + check.launcher +
+             "), which never starts itself again: nothing is launched",
+         "name the program to start, not the launcher");
+    report.nothing_reason = "the OPEN entry names the launcher itself";
+    return;
+  }
+  report.outcome = CheckReport::kLaunches;
+  report.file_exists = report.file.empty() || (check.target.kind != NameKind::kNone &&
+                                               check.target.kind != NameKind::kDevice);
+  WarnAboutTarget(check.target, line, explained, report);
+  if (!folder.names.Listed()) RecordUnlistedFolder(folder, report);
+}
+
 CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report) {
   CheckedFolder& folder = check.folder;
   RecordRoute(check.app_folder.route, report.folder);
@@ -410,7 +471,8 @@ CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report) {
   line_warnings.AfterTheLast(lines);
   lines.Close();
   line_warnings.AfterClosing(lines);
-  const std::string& first_hidden = line_warnings.FirstHidden();
+  LinesRead read{std::move(of_launcher), line_warnings.FirstHidden(),
+                 line_warnings.DriveMenuCommand(), lines.ValueCut()};
   // The same bytes again, whole, for the fixes to be tried on: a file that
   // changed between the two reads gets no fix lines.
   if (check.as_if == nullptr) {
@@ -422,54 +484,7 @@ CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report) {
                                      lines.Head().Length()) == 0;
   }
   if (check.settings_whole) OfferSavingForTheLauncher(check, report);
-  const IniLookup& lookup = lines.Lookup();
-  report.value = StringOf(lookup.value);
-  LaunchPlan plan =
-      PlanForEntry(check.app_folder.name, lookup,
-                   LauncherPathForCheck(check.app_folder.name, check.launcher).c_str());
-  if (plan.action == LaunchPlan::kReport) {
-    report = FatalReport(folder, plan.failure, report.folder);
-    report.warnings = std::move(of_launcher);
-    if (plan.failure.location == kLocationOpen && plan.failure.number == ERROR_FILE_NOT_FOUND) {
-      HintNamedAsText(folder, report);
-      if (report.report_hint.empty()) WarnNoAutorunInf(folder, check.chosen.start, report);
-    }
-    KeepFixesThatHold(check, report);
-    return report;
-  }
-  if (plan.action == LaunchPlan::kNothing) {
-    report.nothing_reason =
-        report.entry_line == 0
-            ? "autorun.inf has no OPEN entry in an [autorun] section"
-            : "the OPEN entry on line " + std::to_string(report.entry_line) + " is empty";
-    if (report.entry_line != 0) {
-      WarnEmptyOpen(folder, report.entry_line, first_hidden, line_warnings.DriveMenuCommand(),
-                    report);
-    }
-    KeepFixesThatHold(check, report);
-    return report;
-  }
-  ReportLine line = report.entry_line;
-  RecordLaunch(plan.launch, report);
-  // An empty file name leaves the folder itself for the shell to open.
-  EntryCommand command = CommandOfEntry(folder, line, report.value, report.file, report.parameters);
-  check.target = command.target;
-  bool explained = WarnAboutCommand(folder, command, report);
-  WarnAboutShellLimits(lines.ValueCut(), line, report);
-  if (plan.action == LaunchPlan::kItself) {
-    Warn(report, line, WarningKind::kOpensLauncher,
-         "OPEN names the launcher itself (" + check.launcher +
-             "), which never starts itself again: nothing is launched",
-         "name the program to start, not the launcher");
-    report.nothing_reason = "the OPEN entry names the launcher itself";
-    KeepFixesThatHold(check, report);
-    return report;
-  }
-  report.outcome = CheckReport::kLaunches;
-  report.file_exists = report.file.empty() || (check.target.kind != NameKind::kNone &&
-                                               check.target.kind != NameKind::kDevice);
-  WarnAboutTarget(check.target, line, explained, report);
-  if (!folder.names.Listed()) RecordUnlistedFolder(folder, report);
+  JudgeLaunch(check, lines.Lookup(), read, report);
   KeepFixesThatHold(check, report);
   return report;
 }
