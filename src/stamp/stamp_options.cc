@@ -146,32 +146,35 @@ const OptionRule* OptionOfAnotherHabit(const std::string& word, bool& is_one) {
   return nullptr;
 }
 
-// The language as a number, decimal (1049) or hexadecimal after 0x (0x0419),
-// or as a tag of letters, digits and dashes (ru-RU, sr-Latn-RS), which is
-// left for Windows to number; false when it is neither.
-bool ParseLanguage(const std::string& text, uint16_t& language, std::string& tag) {
-  bool hexadecimal = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-  std::string digits = hexadecimal ? text.substr(2) : text;
-  if (!digits.empty() && (hexadecimal || std::all_of(digits.begin(), digits.end(), [](char c) {
-                            return c >= '0' && c <= '9';
-                          }))) {
-    if (digits.size() > (hexadecimal ? 4u : 5u)) return false;
-    unsigned value = 0;
-    for (char c : digits) {
-      int digit = c >= '0' && c <= '9'                  ? c - '0'
-                  : hexadecimal && c >= 'a' && c <= 'f' ? c - 'a' + 10
-                  : hexadecimal && c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                        : -1;
-      if (digit < 0) return false;
-      value = value * (hexadecimal ? 16 : 10) + static_cast<unsigned>(digit);
-    }
-    // The primary language is the low ten bits: none is no language, but
-    // the user's or the system's default, which no file should carry.
-    if (value > 0xFFFF || (value & 0x3FF) == 0) return false;
-    language = static_cast<uint16_t>(value);
-    return true;
+// The value of one hexadecimal or decimal digit; -1 for what is none.
+int DigitValue(char c, bool hexadecimal) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (hexadecimal && c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (hexadecimal && c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A language's number, of at most five decimal or four hexadecimal digits;
+// false for more, for a digit of neither kind, or for no language.
+bool ParseLanguageNumber(const std::string& digits, bool hexadecimal, uint16_t& language) {
+  if (digits.size() > (hexadecimal ? 4u : 5u)) return false;
+  unsigned value = 0;
+  for (char c : digits) {
+    int digit = DigitValue(c, hexadecimal);
+    if (digit < 0) return false;
+    value = value * (hexadecimal ? 16 : 10) + static_cast<unsigned>(digit);
   }
-  // Windows' names are at most 84 letters (LOCALE_NAME_MAX_LENGTH, less one).
+  // The primary language is the low ten bits: none is no language, but the
+  // user's or the system's default, which no file should carry.
+  if (value > 0xFFFF || (value & 0x3FF) == 0) return false;
+  language = static_cast<uint16_t>(value);
+  return true;
+}
+
+// A language's tag: letters, digits and single dashes (or underscores),
+// beginning with a letter and not ending with a dash, at most 84 long, as
+// Windows' names are (LOCALE_NAME_MAX_LENGTH, less one).
+bool IsLanguageTag(const std::string& text) {
   if (text.empty() || text.size() > 84 || !IsAsciiLetter(static_cast<unsigned char>(text[0])) ||
       text.back() == '-') {
     return false;
@@ -184,6 +187,19 @@ bool ParseLanguage(const std::string& text, uint16_t& language, std::string& tag
     }
     if (dash && (text[at - 1] == '-' || text[at - 1] == '_')) return false;
   }
+  return true;
+}
+
+// The language as a number, decimal (1049) or hexadecimal after 0x (0x0419),
+// or as a tag of letters, digits and dashes (ru-RU, sr-Latn-RS), which is
+// left for Windows to number; false when it is neither.
+bool ParseLanguage(const std::string& text, uint16_t& language, std::string& tag) {
+  bool hexadecimal = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  std::string digits = hexadecimal ? text.substr(2) : text;
+  bool decimal = !digits.empty() && std::all_of(digits.begin(), digits.end(),
+                                                [](char c) { return c >= '0' && c <= '9'; });
+  if (hexadecimal || decimal) return ParseLanguageNumber(digits, hexadecimal, language);
+  if (!IsLanguageTag(text)) return false;
   tag = text;
   return true;
 }
