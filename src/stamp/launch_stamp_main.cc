@@ -107,19 +107,16 @@ int Run(const std::vector<std::string>& arguments) {
   StampOptions options = ParseStampOptions(arguments);
   // Double-clicked, or a file dropped onto it: what it is for, not an error
   // nor the whole help, whose top would scroll away.
-  if (ConsoleIsItsOwn() &&
-      (arguments.empty() || (arguments.size() == 1 && options.action == StampOptions::kMisused))) {
+  if (ConsoleIsItsOwn() && (arguments.empty() || (arguments.size() == 1 &&
+                                                  options.request == ToolRequest::kUsageError))) {
     bool written = WriteText(OutputStream::kStandardOutput, StartedFromExplorer(arguments));
     return !written ? kFailed : arguments.empty() ? kStamped : kToolUsageError;
   }
+  if (options.request != ToolRequest::kWork) {
+    return AnswerRequest(kName, LAUNCH_VERSION, options.request, StampUsage(), options.error,
+                         kFailed);
+  }
   switch (options.action) {
-    case StampOptions::kHelp:
-      return AnswerRequest(kName, LAUNCH_VERSION, ToolRequest::kHelp, StampUsage(), "", kFailed);
-    case StampOptions::kVersion:
-      return AnswerRequest(kName, LAUNCH_VERSION, ToolRequest::kVersion, StampUsage(), "", kFailed);
-    case StampOptions::kMisused:
-      return AnswerRequest(kName, LAUNCH_VERSION, ToolRequest::kUsageError, StampUsage(),
-                           options.error, kFailed);
     case StampOptions::kShow:
       return Show(options);
     case StampOptions::kUndo:

@@ -108,7 +108,7 @@ const char16_t* StringKeyOf(int id) {
 
 StampOptions UsageError(std::string error) {
   StampOptions options;
-  options.action = StampOptions::kMisused;
+  options.request = ToolRequest::kUsageError;
   options.error = std::move(error);
   return options;
 }
@@ -214,7 +214,7 @@ StampOptions ParseStampOptions(const std::vector<std::string>& arguments) {
     const OptionRule* meant = OptionOfAnotherHabit(word, is_one);
     if (word == "/?" || word == "-?") {
       StampOptions help;
-      help.action = StampOptions::kHelp;
+      help.request = ToolRequest::kHelp;
       return help;
     }
     if (!is_one || (word[0] == '-' && word.size() == 2)) continue;
@@ -273,10 +273,10 @@ StampOptions ParseStampOptions(const std::vector<std::string>& arguments) {
         options.drop_signature = true;
         break;
       case kHelp:
-        options.action = StampOptions::kHelp;
+        options.request = ToolRequest::kHelp;
         return options;
       case kVersion:
-        options.action = StampOptions::kVersion;
+        options.request = ToolRequest::kVersion;
         return options;
     }
   }

@@ -6,9 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "console.h"
+
 /// What the command line asks for.
 struct StampOptions {
-  enum Action { kStamp, kShow, kUndo, kHelp, kVersion, kMisused };
+  /// The help, the version or a usage error, as every tool answers them,
+  /// in place of any work; kWork for the work of `action`.
+  ToolRequest request = ToolRequest::kWork;
+  enum Action { kStamp, kShow, kUndo };
   Action action = kStamp;
   std::string icon;  // the .ico or .png file; empty: the icons stay as they are
   /// The version information's strings to set: key, and text as given.
@@ -23,7 +28,7 @@ struct StampOptions {
   bool drop_signature = false;
   bool force = false;  // replace an OUTPUT that is no launcher
   std::string input, output;
-  std::string error;  // for kMisused: what is wrong, in words
+  std::string error;  // for a usage error: what is wrong, in words
 };
 
 /// Reads `arguments` (without the program's name, in UTF-8), as

@@ -50,7 +50,7 @@ TEST(ParseStampOptionsTest, InPlaceTakesInputAlone) {
   StampOptions options = ParseStampOptions({"--in-place", "--company=X", "launch.exe"});
   ASSERT_EQ(options.action, StampOptions::kStamp) << options.error;
   EXPECT_EQ(options.output, "launch.exe");
-  EXPECT_EQ(ParseStampOptions({"--in-place", "a", "b"}).action, StampOptions::kMisused);
+  EXPECT_EQ(ParseStampOptions({"--in-place", "a", "b"}).request, ToolRequest::kUsageError);
 }
 
 const std::string kLanguageWanted =
@@ -102,13 +102,13 @@ TEST(ParseStampOptionsTest, SaysWhatIsWrong) {
       {{"--undo", "a", "b"}, "--undo takes OUTPUT alone"}};
   for (const auto& c : cases) {
     StampOptions options = ParseStampOptions(c.arguments);
-    EXPECT_EQ(options.action, StampOptions::kMisused);
+    EXPECT_EQ(options.request, ToolRequest::kUsageError);
     EXPECT_EQ(options.error, c.error);
   }
-  EXPECT_EQ(ParseStampOptions({"--help", "--bogus"}).action, StampOptions::kHelp);
+  EXPECT_EQ(ParseStampOptions({"--help", "--bogus"}).request, ToolRequest::kHelp);
   EXPECT_TRUE(ParseStampOptions({"--force", "a", "b"}).force);
-  EXPECT_EQ(ParseStampOptions({"--version"}).action, StampOptions::kVersion);
-  EXPECT_EQ(ParseStampOptions({"/?"}).action, StampOptions::kHelp);
+  EXPECT_EQ(ParseStampOptions({"--version"}).request, ToolRequest::kVersion);
+  EXPECT_EQ(ParseStampOptions({"/?"}).request, ToolRequest::kHelp);
   // After "--", a word is a file, whatever it begins with.
   StampOptions files = ParseStampOptions({"--", "/icon", "-out.exe"});
   EXPECT_EQ(files.action, StampOptions::kStamp) << files.error;
