@@ -17,6 +17,7 @@
 #include "icon_file.h"
 #include "icon_pictures_win32.h"
 #include "kit_resources.h"
+#include "stamp_run.h"
 
 std::string ControlText(HWND dialog, int id) {
   HWND control = GetDlgItem(dialog, id);
@@ -167,17 +168,9 @@ std::string ChooseIconFile(HWND owner, const std::string& start) {
 std::vector<HICON> IconsOfFile(const std::string& path, const std::vector<int>& sizes,
                                std::string& problem) {
   std::vector<HICON> icons;
-  FileRead read;
-  FileError error;
-  if (!ReadWhole(path, kLargestIconFile, read, error)) {
-    problem = error.kind == FileError::kTooLarge ? "is " + std::to_string(error.size) +
-                                                       " bytes, more than any icon: it is not read"
-                                                 : "cannot be read: " + error.words;
-    return icons;
-  }
   std::vector<IconImage> images;
-  if (!IconImagesOfPicture(read.bytes, images, problem)) {
-    problem = "makes no icon: " + problem;
+  if (Failure failure = IconOfFile(path, images); failure.failed()) {
+    problem = failure.why;
     return icons;
   }
   // The image for each size as Windows picks it from the icon's directory.

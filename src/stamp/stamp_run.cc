@@ -111,24 +111,12 @@ Failure ChangesOf(const StampOptions& options, VersionChanges& changes) {
   return {};
 }
 
-// The author's icon, an .ico or a .png; none when none is given.
+// The author's icon, an .ico or any picture; none when none is given.
 Failure ReadIcon(const std::string& path, std::vector<IconImage>& icons) {
   if (path.empty()) return {};
-  FileRead read;
-  FileError error;
-  if (!ReadWhole(path, kLargestIconFile, read, error)) {
-    if (error.kind == FileError::kTooLarge) {
-      return {kRefused, "the icon " + path + " is " + std::to_string(error.size) +
-                            " bytes, more than any icon: it is not read"};
-    }
-    return {error.kind == FileError::kNotAFile ? kRefused : kFailed,
-            "cannot read the icon " + path + ": " + error.words};
-  }
-  std::string why;
-  if (!IconImagesOfPicture(read.bytes, icons, why)) {
-    return {kRefused, "the icon " + path + " makes no icon: " + why};
-  }
-  return {};
+  Failure failure = IconOfFile(path, icons);
+  if (failure.failed()) failure.why = "the icon " + path + " " + failure.why;
+  return failure;
 }
 
 // The option of the longest text, to name when the names are too long.
@@ -383,6 +371,22 @@ StampDone StampLauncher(const StampOptions& given, FolderChange& change) {
                             FileNameOf(options.output) + ".exe");
   }
   return done;
+}
+
+Failure IconOfFile(const std::string& path, std::vector<IconImage>& images) {
+  FileRead read;
+  FileError error;
+  if (!ReadWhole(path, kLargestIconFile, read, error)) {
+    if (error.kind == FileError::kTooLarge) {
+      return {kRefused,
+              "is " + std::to_string(error.size) + " bytes, more than any icon: it is not read"};
+    }
+    return {error.kind == FileError::kNotAFile ? kRefused : kFailed,
+            "cannot be read: " + error.words};
+  }
+  std::string why;
+  if (!IconImagesOfPicture(read.bytes, images, why)) return {kRefused, "makes no icon: " + why};
+  return {};
 }
 
 LauncherCarries WhatLauncherCarries(const std::string& path) {

@@ -10,6 +10,7 @@
 
 #include "console.h"
 #include "folder_change.h"
+#include "icon_file.h"
 #include "stamp_options.h"
 
 /// What a stamp came to.
@@ -27,6 +28,12 @@ std::string OutputFolder(const StampOptions& options);
 /// OutputFolder): never over a file that is no launcher (unless `force`),
 /// the file it replaces kept for Undo.
 StampDone StampLauncher(const StampOptions& options, FolderChange& change);
+
+/// The icon's images from the file at `path` (an .ico or any picture), for
+/// launch-stamp and the kit's preview alike. A failure's words follow the
+/// file's name: "is 70000000 bytes, more than any icon: it is not read",
+/// "cannot be read: ...", "makes no icon: ...".
+Failure IconOfFile(const std::string& path, std::vector<IconImage>& images);
 
 /// What a launcher carries: its names, versions, language and icon.
 struct LauncherCarries {
