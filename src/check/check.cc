@@ -467,7 +467,7 @@ CheckReport CheckFolderUnsorted(FolderCheck& check, CheckReport report) {
     }
     line_warnings.Look(line_read);
   }
-  TellProgress(lines.BytesRead(), size);  // a check cancelled ends here
+  TellProgress(lines.BytesRead(), size);
   line_warnings.AfterTheLast(lines);
   lines.Close();
   line_warnings.AfterClosing(lines);

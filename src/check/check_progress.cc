@@ -18,5 +18,4 @@ void TellProgress(uint64_t read, uint64_t total) {
   if (watcher == nullptr) return;
   watcher->read = read;
   watcher->total = total;
-  if (watcher->cancelled) throw CheckCancelled();
 }

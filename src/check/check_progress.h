@@ -12,18 +12,14 @@ struct CheckProgress {
   std::atomic<bool> cancelled{false};
 };
 
-/// Thrown out of a check whose watcher cancelled it: what it found is lost,
-/// and nothing was written.
-struct CheckCancelled {};
-
 /// The checks this thread runs tell `progress` (null: no one watches).
 void WatchChecks(CheckProgress* progress);
 
-/// Tells the watcher how far the check has read, of `total`; throws
-/// CheckCancelled once the watcher has cancelled.
+/// Tells the watcher how far the check has read, of `total`.
 void TellProgress(uint64_t read, uint64_t total);
 
 /// Tells the watcher how far the check has read (of the total told last);
-/// false once the watcher has cancelled. Throws nothing, for code that is
-/// built without exceptions to ask.
+/// false once the watcher has cancelled: the reading of autorun.inf then
+/// stops, the check ends soon after, and what it found is worth nothing (its
+/// watcher, which cancelled it, knows so). A check writes nothing.
 bool ProgressGoesOn(uint64_t read);

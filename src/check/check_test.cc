@@ -521,7 +521,7 @@ TEST_F(CheckFolderTest, AFixLineStandsAlone) {
 namespace {
 
 // A check watched from another thread: it tells how far it has read, and
-// stops when told to, having written nothing.
+// stops reading when told to, having written nothing.
 TEST_F(CheckFolderTest, AWatchedCheckTellsHowFarItReadAndStopsWhenCancelled) {
   folder_.Write("launch.exe", LauncherBytes());
   folder_.Write("setup.exe", "MZ");
@@ -534,7 +534,10 @@ TEST_F(CheckFolderTest, AWatchedCheckTellsHowFarItReadAndStopsWhenCancelled) {
   EXPECT_EQ(progress.total, settings.size());
   EXPECT_EQ(progress.read, settings.size());
   progress.cancelled = true;
-  EXPECT_THROW(Check(), CheckCancelled);
+  progress.read = 0;
+  Check();
+  EXPECT_LT(progress.read, settings.size() / 2);
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"autorun.inf", "launch.exe", "setup.exe"}));
   WatchChecks(nullptr);
   EXPECT_EQ(Check().outcome, CheckReport::kLaunches);
 }

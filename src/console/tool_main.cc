@@ -14,15 +14,24 @@ int RunTool(int argc, char** argv, const char* name,
             int (*run)(const std::vector<std::string>& arguments)) {
   // How the program was started, before it shows anything.
   bool own_window = ConsoleIsItsOwn();
+  // Memory that runs out in the C++ library's containers ends the tool as
+  // in its own code.
+  std::set_new_handler(MemoryRanOut);
   int code = kUnforeseenFailure;
+#if __cpp_exceptions
+  // Where the build has exceptions (the host's): one nothing caught, said.
   try {
     code = run(ProgramArguments(argc, argv));
-  } catch (const std::bad_alloc&) {
-    MemoryRanOut();
   } catch (const std::exception& failure) {
     WriteText(OutputStream::kStandardError,
               std::string(name) + ": an unforeseen failure: " + failure.what() + "\n");
   }
+#else
+  // Without (Windows'), the C++ library's failures end in words of their own
+  // (terminate_win32.cc).
+  (void)name;
+  code = run(ProgramArguments(argc, argv));
+#endif
   // Started from Explorer, the window would close before it could be read.
   if (own_window) WaitForEnter();
   return code;

@@ -246,23 +246,6 @@ bool ChooseOne(HWND owner, const std::string& instruction, const std::string& co
   return true;
 }
 
-std::string FailureInWords(const std::exception& failure) {
-  if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) {
-    return "launch-kit ran out of memory: it has left that undone. Close other programs, and "
-           "try again.";
-  }
-  return std::string("launch-kit met a failure that nothing foresaw, and has left that undone: ") +
-         failure.what();
-}
-
-void TellFailure(HWND window, int status, const std::exception& failure) {
-  try {
-    SetControlText(window, status, FailureInWords(failure));
-  } catch (const std::exception&) {
-    SetDlgItemTextW(window, status, L"launch-kit ran out of memory.");
-  }
-}
-
 std::string KitFolder() {
   std::vector<wchar_t> path(32768, L'\0');
   DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));

@@ -55,25 +55,6 @@ std::vector<HICON> IconsOfProgram(const std::string& path, const std::vector<int
 bool ChooseOne(HWND owner, const std::string& instruction, const std::string& content,
                const std::vector<std::string>& choices, size_t& chosen);
 
-/// What a failure that nothing foresaw, met while a window handled a message,
-/// says in that window: memory that ran out, or the failure's own words.
-std::string FailureInWords(const std::exception& failure);
-
-/// Says `failure` in control `status` of `window`, in words.
-void TellFailure(HWND window, int status, const std::exception& failure);
-
-/// `handle()` for a message of `window`: whatever it meets, the window stays,
-/// and a failure is said in its control `status`, the message handled.
-template <typename Handle>
-INT_PTR Guarded(HWND window, int status, Handle handle) {
-  try {
-    return handle();
-  } catch (const std::exception& failure) {
-    TellFailure(window, status, failure);
-    return TRUE;
-  }
-}
-
 /// The folder launch-kit.exe is in, and the machine's folder for temporary
 /// files, each without a backslash at its end.
 std::string KitFolder();

@@ -191,7 +191,7 @@ void ShowNoFolder(KitWindow& kit) {
 DWORD WINAPI RunJob(void* parameter) {
   Job& job = *static_cast<Job*>(parameter);
   WatchChecks(job.progress);
-  try {
+  {
     unsigned codepage = DefaultCodePage();
     switch (job.kind) {
       case Job::kCheck:
@@ -217,11 +217,9 @@ DWORD WINAPI RunJob(void* parameter) {
     }
     job.whole = FolderMadeWhole(FolderAsMeant(job.folder));
     job.undo = UndoStateOf(job.whole);
-  } catch (const CheckCancelled&) {
-    job.cancelled = true;
-  } catch (const std::exception& failure) {
-    job.failure = FailureInWords(failure);
   }
+  // Only a check is cancelled, and it wrote nothing: what it found is dropped.
+  job.cancelled = job.kind == Job::kCheck && job.progress != nullptr && job.progress->cancelled;
   WatchChecks(nullptr);
   PostMessageW(job.window, kJobDone, 0, reinterpret_cast<LPARAM>(&job));
   return 0;
@@ -562,8 +560,7 @@ INT_PTR HandleKitMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam
 }
 
 INT_PTR CALLBACK KitProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  return Guarded(window, IDC_VERDICT,
-                 [&] { return HandleKitMessage(window, message, wparam, lparam); });
+  return HandleKitMessage(window, message, wparam, lparam);
 }
 
 }  // namespace

@@ -347,8 +347,7 @@ INT_PTR HandleStampMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
 }
 
 INT_PTR CALLBACK StampProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  return Guarded(window, IDC_STAMP_STATUS,
-                 [&] { return HandleStampMessage(window, message, wparam, lparam); });
+  return HandleStampMessage(window, message, wparam, lparam);
 }
 
 }  // namespace

@@ -177,14 +177,10 @@ bool DecodePicture(const std::string& bytes, Pixels& pixels, std::string& why) {
           why, "reading its colours")) {
     return false;
   }
-  try {
-    pixels.width = width;
-    pixels.height = height;
-    pixels.bgra.assign(static_cast<size_t>(width) * height * 4, 0);
-  } catch (const std::bad_alloc&) {
-    why = "it is too large to be read here: memory ran out";
-    return false;
-  }
+  // At most kLongestSideRead a side: 16 MiB.
+  pixels.width = width;
+  pixels.height = height;
+  pixels.bgra.assign(static_cast<size_t>(width) * height * 4, 0);
   if (Failed(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(pixels.bgra.size()),
                                    pixels.bgra.data()),
              why, "reading its pixels")) {
