@@ -13,6 +13,57 @@ const char kPathSeparator = '\\';
 
 namespace {
 
+// A handle of Windows' own, closed once, when its owner goes: one value for
+// none (INVALID_HANDLE_VALUE, the -1 that FilePart and HeldFolder hold too),
+// whatever a call gives for none.
+class OwnedHandle {
+ public:
+  OwnedHandle() = default;
+  explicit OwnedHandle(HANDLE handle)
+      : handle_(handle == nullptr ? INVALID_HANDLE_VALUE : handle) {}
+  ~OwnedHandle() { Close(); }
+  OwnedHandle(OwnedHandle&& other) noexcept : handle_(other.handle_) {
+    other.handle_ = INVALID_HANDLE_VALUE;
+  }
+  OwnedHandle& operator=(OwnedHandle&& other) noexcept {
+    if (this != &other) {
+      Close();
+      handle_ = other.handle_;
+      other.handle_ = INVALID_HANDLE_VALUE;
+    }
+    return *this;
+  }
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+
+  bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE Get() const { return handle_; }
+  /// The handle, for its new owner to close (as the intptr_t FilePart and
+  /// HeldFolder hold).
+  intptr_t Release() {
+    HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return reinterpret_cast<intptr_t>(handle);
+  }
+  /// Closes it now; false, with GetLastError's number, where Windows could
+  /// not (for a file written, the last of its bytes may be lost).
+  bool Close() {
+    if (!Valid()) return true;
+    bool closed = CloseHandle(handle_) != 0;
+    handle_ = INVALID_HANDLE_VALUE;
+    return closed;
+  }
+
+ private:
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// A handle FilePart or HeldFolder holds, closed: -1 is none.
+void CloseHeld(intptr_t& held) {
+  OwnedHandle(reinterpret_cast<HANDLE>(held)).Close();
+  held = -1;
+}
+
 std::wstring PathOf(const std::string& path) { return Utf16OfUtf8<std::wstring>(path); }
 
 bool IsTaken(DWORD number) { return number == ERROR_FILE_EXISTS || number == ERROR_ALREADY_EXISTS; }
@@ -55,17 +106,17 @@ FileError LinkError() {
   return ErrorOf(FileError::kLink, "it is a symbolic link or a junction, and is left as it is");
 }
 
-// The regular file at `path`, opened to read, and what it is; null for
+// The regular file at `path`, opened to read, and what it is; none for
 // anything else: a folder, a device (CON, a pipe), which is never read, and
 // a link where `follow` is false.
-HANDLE OpenRegular(const std::string& path, bool follow, BY_HANDLE_FILE_INFORMATION& information,
-                   FileError& error) {
+OwnedHandle OpenRegular(const std::string& path, bool follow,
+                        BY_HANDLE_FILE_INFORMATION& information, FileError& error) {
   std::wstring wide = PathOf(path);
-  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN |
-                                (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT),
-                            nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  OwnedHandle file(CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN |
+                                   (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT),
+                               nullptr));
+  if (!file.Valid()) {
     DWORD number = GetLastError();
     DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -73,40 +124,36 @@ HANDLE OpenRegular(const std::string& path, bool follow, BY_HANDLE_FILE_INFORMAT
     } else {
       error = SystemError(number);
     }
-    return nullptr;
+    return OwnedHandle();
   }
-  if (GetFileType(file) != FILE_TYPE_DISK) {
-    CloseHandle(file);
+  if (GetFileType(file.Get()) != FILE_TYPE_DISK) {
     error = ErrorOf(FileError::kNotAFile, "it is no file but a device");
-    return nullptr;
+    return OwnedHandle();
   }
-  if (!GetFileInformationByHandle(file, &information)) {
+  if (!GetFileInformationByHandle(file.Get(), &information)) {
     error = LastError();
-    CloseHandle(file);
-    return nullptr;
+    return OwnedHandle();
   }
   if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !follow) {
     error = LinkError();
-    CloseHandle(file);
-    return nullptr;
+    return OwnedHandle();
   }
   return file;
 }
 
 // The file or folder `path` opened for `access`, a link there not followed;
 // what it is in `information`.
-HANDLE OpenItself(const std::string& path, DWORD access, DWORD share,
-                  BY_HANDLE_FILE_INFORMATION& information, FileError& error) {
-  HANDLE file = CreateFileW(PathOf(path).c_str(), access, share, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+OwnedHandle OpenItself(const std::string& path, DWORD access, DWORD share,
+                       BY_HANDLE_FILE_INFORMATION& information, FileError& error) {
+  OwnedHandle file(CreateFileW(PathOf(path).c_str(), access, share, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file.Valid()) {
     error = LastError();
-    return nullptr;
+    return OwnedHandle();
   }
-  if (!GetFileInformationByHandle(file, &information)) {
+  if (!GetFileInformationByHandle(file.Get(), &information)) {
     error = LastError();
-    CloseHandle(file);
-    return nullptr;
+    return OwnedHandle();
   }
   return file;
 }
@@ -118,19 +165,19 @@ std::string PathIn(const HeldFolder& in, const std::string& name) {
 // The user a file should belong to, to be this user's own: the user itself,
 // or the owner its new files get (the Administrators, run as one).
 bool IsThisUser(PSID owner) {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  HANDLE opened = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) return false;
+  OwnedHandle token(opened);
   bool own = false;
   for (TOKEN_INFORMATION_CLASS kind : {TokenUser, TokenOwner}) {
     DWORD size = 0;
-    GetTokenInformation(token, kind, nullptr, 0, &size);
+    GetTokenInformation(token.Get(), kind, nullptr, 0, &size);
     std::string buffer(size, '\0');
-    if (size == 0 || !GetTokenInformation(token, kind, buffer.data(), size, &size)) continue;
+    if (size == 0 || !GetTokenInformation(token.Get(), kind, buffer.data(), size, &size)) continue;
     PSID sid = kind == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
                                  : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
     own = own || EqualSid(sid, owner);
   }
-  CloseHandle(token);
   return own;
 }
 
@@ -168,13 +215,12 @@ PathKind KindOfPath(const std::string& path) {
   if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kNone;
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     // A link: what it leads to, or nothing.
-    HANDLE file = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return PathKind::kNone;
+    OwnedHandle file(CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION information;
-    bool known = GetFileInformationByHandle(file, &information) != 0;
-    CloseHandle(file);
-    if (!known) return PathKind::kNone;
+    if (!file.Valid() || !GetFileInformationByHandle(file.Get(), &information)) {
+      return PathKind::kNone;
+    }
     attributes = information.dwFileAttributes;
   }
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return PathKind::kFolder;
@@ -188,38 +234,35 @@ bool NameIsTaken(const std::string& path) {
 
 bool StateOfPath(const std::string& path, FileState& state, FileError& error) {
   // Opened for no access at all: a folder too, and never a wait.
-  HANDLE file = CreateFileW(PathOf(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  OwnedHandle file(CreateFileW(PathOf(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!file.Valid() || !GetFileInformationByHandle(file.Get(), &information)) {
     error = LastError();
     return false;
   }
-  BY_HANDLE_FILE_INFORMATION information;
-  bool known = GetFileInformationByHandle(file, &information) != 0;
-  if (!known) error = LastError();
-  CloseHandle(file);
-  if (known) state = StateOf(information);
-  return known;
+  state = StateOf(information);
+  return true;
 }
 
-FilePart::~FilePart() {
-  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
-}
+FilePart::~FilePart() { CloseHeld(handle_); }
 
 bool FilePart::OpenIn(const HeldFolder& in, const std::string& name, FileError& error) {
   BY_HANDLE_FILE_INFORMATION information;
-  HANDLE file = OpenRegular(PathIn(in, name), false, information, error);
-  if (file == nullptr) return false;
-  handle_ = reinterpret_cast<intptr_t>(file);
+  OwnedHandle file = OpenRegular(PathIn(in, name), false, information, error);
+  if (!file.Valid()) return false;
+  CloseHeld(handle_);
+  handle_ = file.Release();
   state_ = StateOf(information);
   return true;
 }
 
 bool FilePart::Open(const std::string& path, FileError& error) {
   BY_HANDLE_FILE_INFORMATION information;
-  HANDLE file = OpenRegular(path, true, information, error);
-  if (file == nullptr) return false;
-  handle_ = reinterpret_cast<intptr_t>(file);
+  OwnedHandle file = OpenRegular(path, true, information, error);
+  if (!file.Valid()) return false;
+  CloseHeld(handle_);
+  handle_ = file.Release();
   state_ = StateOf(information);
   return true;
 }
@@ -271,29 +314,27 @@ constexpr DWORD kShareHeld = FILE_SHARE_READ | FILE_SHARE_WRITE;
 HeldFolder::~HeldFolder() { Release(); }
 
 void HeldFolder::Release() {
-  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
-  for (intptr_t folder : on_the_way_) CloseHandle(reinterpret_cast<HANDLE>(folder));
-  handle_ = -1;
+  CloseHeld(handle_);
+  for (intptr_t& folder : on_the_way_) CloseHeld(folder);
   on_the_way_.clear();
   path_.clear();
 }
 
 bool HeldFolder::Hold(const std::string& path, FileError& error) {
   Release();
-  HANDLE folder = CreateFileW(PathOf(path).c_str(), FILE_READ_ATTRIBUTES, kShareHeld, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (folder == INVALID_HANDLE_VALUE) {
+  OwnedHandle folder(CreateFileW(PathOf(path).c_str(), FILE_READ_ATTRIBUTES, kShareHeld, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!folder.Valid()) {
     error = LastError();
     return false;
   }
   BY_HANDLE_FILE_INFORMATION information;
-  if (!GetFileInformationByHandle(folder, &information) ||
+  if (!GetFileInformationByHandle(folder.Get(), &information) ||
       (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     error = ErrorOf(FileError::kNotAFile, "it is a file, not a folder");
-    CloseHandle(folder);
     return false;
   }
-  handle_ = reinterpret_cast<intptr_t>(folder);
+  handle_ = folder.Release();
   path_ = path;
   return true;
 }
@@ -305,12 +346,12 @@ bool HeldFolder::HoldNames(const HeldFolder& root, const std::vector<std::string
   for (const std::string& name : names) {
     path = JoinPath(path, name);
     BY_HANDLE_FILE_INFORMATION information;
-    HANDLE folder = OpenItself(path, FILE_READ_ATTRIBUTES, kShareHeld, information, error);
-    if (folder == nullptr) {
+    OwnedHandle folder = OpenItself(path, FILE_READ_ATTRIBUTES, kShareHeld, information, error);
+    if (!folder.Valid()) {
       Release();
       return false;
     }
-    on_the_way_.push_back(reinterpret_cast<intptr_t>(folder));
+    on_the_way_.push_back(folder.Release());
     DWORD attributes = information.dwFileAttributes;
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
@@ -329,9 +370,7 @@ bool HeldFolder::HoldNames(const HeldFolder& root, const std::vector<std::string
 
 bool StateIn(const HeldFolder& in, const std::string& name, FileState& state, FileError& error) {
   BY_HANDLE_FILE_INFORMATION information;
-  HANDLE file = OpenItself(PathIn(in, name), 0, kShareAll, information, error);
-  if (file == nullptr) return false;
-  CloseHandle(file);
+  if (!OpenItself(PathIn(in, name), 0, kShareAll, information, error).Valid()) return false;
   if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     error = LinkError();
     return false;
@@ -346,14 +385,14 @@ bool NameIsTakenIn(const HeldFolder& in, const std::string& name) {
 
 bool OnlyThisUserWrites(const HeldFolder& in, const std::string& name, FileError& error) {
   BY_HANDLE_FILE_INFORMATION information;
-  HANDLE file = OpenItself(name.empty() ? in.Path() : PathIn(in, name), READ_CONTROL, kShareAll,
-                           information, error);
-  if (file == nullptr) return false;
+  OwnedHandle file = OpenItself(name.empty() ? in.Path() : PathIn(in, name), READ_CONTROL,
+                                kShareAll, information, error);
+  if (!file.Valid()) return false;
   PSID owner = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  DWORD result = GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
-                                 nullptr, nullptr, &descriptor);
-  CloseHandle(file);
+  DWORD result = GetSecurityInfo(file.Get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                                 nullptr, nullptr, nullptr, &descriptor);
+  file.Close();
   if (result != ERROR_SUCCESS) {
     error = SystemError(result);
     return false;
@@ -394,9 +433,9 @@ bool RenameOverAnything(const HeldFolder& in, const std::string& from, const std
 bool WriteNewFile(const HeldFolder& in, const std::string& name, const std::string& bytes,
                   const FileState* like, FileError& error) {
   std::wstring wide = PathOf(PathIn(in, name));
-  HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  OwnedHandle file(CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) {
     error = LastError();
     return false;
   }
@@ -405,7 +444,7 @@ bool WriteNewFile(const HeldFolder& in, const std::string& name, const std::stri
     DWORD chunk =
         bytes.size() - at > (1u << 20) ? (1u << 20) : static_cast<DWORD>(bytes.size() - at);
     DWORD done = 0;
-    if (!WriteFile(file, bytes.data() + at, chunk, &done, nullptr)) {
+    if (!WriteFile(file.Get(), bytes.data() + at, chunk, &done, nullptr)) {
       error = LastError();
       written = false;
     } else if (done == 0) {
@@ -415,11 +454,11 @@ bool WriteNewFile(const HeldFolder& in, const std::string& name, const std::stri
     }
     at += done;
   }
-  if (written && !FlushFileBuffers(file)) {
+  if (written && !FlushFileBuffers(file.Get())) {
     error = LastError();
     written = false;
   }
-  if (!CloseHandle(file) && written) {
+  if (!file.Close() && written) {
     error = LastError();
     written = false;
   }
@@ -436,18 +475,18 @@ bool WriteNewFile(const HeldFolder& in, const std::string& name, const std::stri
 bool GiveTimeAndAttributes(const HeldFolder& in, const std::string& name, const FileState& like,
                            FileError& error) {
   std::wstring wide = PathOf(PathIn(in, name));
-  HANDLE file = CreateFileW(wide.c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  OwnedHandle file(CreateFileW(wide.c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file.Valid()) {
     error = LastError();
     return false;
   }
   FILETIME written;
   written.dwLowDateTime = static_cast<DWORD>(static_cast<uint64_t>(like.written));
   written.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(like.written) >> 32);
-  bool timed = SetFileTime(file, nullptr, nullptr, &written) != 0;
+  bool timed = SetFileTime(file.Get(), nullptr, nullptr, &written) != 0;
   if (!timed) error = LastError();
-  CloseHandle(file);
+  file.Close();
   if (!timed) return false;
   DWORD attributes = like.mode & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
                                   FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
