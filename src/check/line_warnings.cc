@@ -15,14 +15,8 @@
 #include "encoding.h"
 #include "error_words.h"
 #include "fix_lines.h"
+#include "line_warnings_parts.h"
 #include "plan.h"
-
-namespace {
-
-// Keys of Windows' own AutoRun that authors write in [autorun]: the launcher
-// reads OPEN alone.
-constexpr char kShellExecuteKey[] = "shellexecute";
-const char* const kAutoRunKeys[] = {kOpenKey, kShellExecuteKey, "icon", "label", "action"};
 
 bool IsAutoRunKey(const std::string& word) {
   for (const char* key : kAutoRunKeys) {
@@ -30,18 +24,6 @@ bool IsAutoRunKey(const std::string& word) {
   }
   return false;
 }
-
-// One line as the warnings look at it: as much of its trimmed text as is
-// kept, and the scan's verdict on it.
-struct LineView {
-  const SettingsLine& line;
-  std::string trimmed;
-  bool key_known;   // the whole key is kept
-  std::string key;  // when known
-
-  ReportLine number() const { return line.number; }
-  LineVerdict verdict() const { return line.verdict; }
-};
 
 LineView ViewOf(const SettingsLine& line) {
   LineView view{line, StringOf(line.Trimmed()), false, std::string()};
@@ -52,58 +34,7 @@ LineView ViewOf(const SettingsLine& line) {
   return view;
 }
 
-}  // namespace
-
-// What the warnings remember of the lines before: launch-check's own
-// findings, never a second reading of the sections.
-struct LinesSoFar {
-  ReportLine look_alike_line = 0;  // the last line that only looked like [autorun]
-  // Whether it is warned of yet; the line, and whether it is a header of
-  // another name.
-  bool look_alike_told = true;
-  std::string look_alike_header;
-  bool look_alike_is_header = false;
-  ReportLine other_machine_line = 0;  // the last header of [autorun.amd64] and the like
-  bool mark_hid_header = false;       // a byte-order mark made the first header no header
-  ReportLine shellexecute_line = 0;
-  std::string shellexecute_value;
-  ReportLine autorun_line = 0;  // the first header of [autorun]
-  // The last header, as far as it is told, which sections the lines after it.
-  ReportLine header_line = 0;
-  std::string header;
-  // The OPEN lines under a section the launcher does not read, with their
-  // value, and that section's header.
-  struct Elsewhere {
-    ReportLine line;
-    std::string header, value;
-  };
-  std::vector<Elsewhere> elsewhere;
-  // The lines passed by that change nothing: how many, the first of them,
-  // and what they are.
-  uint64_t passed_by = 0;
-  ReportLine first_passed_by = 0;
-  bool passed_comments = false, passed_other = false;
-  // The OPEN lines above the first header, with their text: their fixes
-  // depend on what comes after them.
-  std::vector<std::pair<ReportLine, std::string>> above_headers;
-  // The drive menu's verbs in [autorun] (shell\VERB\command=), with their
-  // lines and commands, and the default one (shell=VERB).
-  struct Verb {
-    ReportLine line;
-    std::string verb, command;
-  };
-  std::vector<Verb> verbs;
-  std::string default_verb;
-  // The first key of [autorun] that is no key of AutoRun but plainly means
-  // OPEN (autorun=, run=, start=), with its value.
-  ReportLine other_key_line = 0;
-  std::string other_key, other_key_value;
-};
-
 namespace {
-
-// The most of a header that a warning names.
-constexpr size_t kLongestHeaderTold = 200;
 
 void WarnCtrlZInLine(const SettingsLine& line, CheckReport& report) {
   if (!line.cut_by_ctrl_z) return;
@@ -186,149 +117,6 @@ bool WarnWideEncoding(const Text& head, CheckReport& report) {
   }
   Warn(report, 1, kind, saved,
        "save it as ANSI, or as UTF-8 without a byte-order mark if it holds only ASCII");
-  return true;
-}
-
-// The name between a header's brackets, as an author would read it: in
-// small letters, without the spaces, "-" and "_" between its words; empty
-// for a line that is no header.
-std::string HeaderName(const std::string& trimmed) {
-  if (trimmed.empty() || trimmed[0] != '[') return "";
-  size_t end = trimmed.find(']');
-  std::string name;
-  for (char c : trimmed.substr(1, end == std::string::npos ? std::string::npos : end - 1)) {
-    if (c != ' ' && c != '\t' && c != '-' && c != '_') name += AsciiToLower(c);
-  }
-  return name;
-}
-
-// The kinds of machine Windows' own AutoRun has a section for:
-// [autorun.amd64] and the like.
-const char* const kMachines[] = {"amd64", "ia64", "x86", "arm", "arm64", "alpha", "mips", "ppc"};
-
-bool IsMachineSection(const std::string& name) {
-  std::string prefix = std::string(kAutorunSection) + ".";
-  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
-  for (const char* machine : kMachines) {
-    if (name.substr(prefix.size()) == machine) return true;
-  }
-  return false;
-}
-
-// True when `a` becomes `b` by one letter added, left out, changed, or two
-// side by side swapped.
-bool OneSlipApart(const std::string& a, const std::string& b) {
-  if (a.size() > b.size()) return OneSlipApart(b, a);
-  if (b.size() - a.size() > 1) return false;
-  size_t same = 0;
-  while (same < a.size() && a[same] == b[same]) ++same;
-  if (a.size() < b.size()) return a.compare(same, std::string::npos, b, same + 1) == 0;
-  if (same == a.size()) return false;  // the same
-  if (a.compare(same + 1, std::string::npos, b, same + 1) == 0) return true;
-  return same + 1 < a.size() && a[same] == b[same + 1] && a[same + 1] == b[same] &&
-         a.compare(same + 2, std::string::npos, b, same + 2) == 0;
-}
-
-// Another word authors use for the section.
-const char* const kOtherWords[] = {"autoplay", "autostart", "autoopen"};
-
-// True when a header's name evidently means [autorun]: it holds "autorun"
-// (but for a section of another machine), is one slip from it, or is
-// another word for it.
-bool MeansAutorun(const std::string& name) {
-  if (name.empty() || IsMachineSection(name)) return false;
-  if (name.find(kAutorunSection) != std::string::npos) return true;
-  if (OneSlipApart(name, kAutorunSection)) return true;
-  for (const char* word : kOtherWords) {
-    if (name == word) return true;
-  }
-  return false;
-}
-
-// A header of Windows' own AutoRun for one kind of machine: [autorun.amd64],
-// [AutoRun.Ia64] and the like. A note: the launcher reads [autorun] alone.
-bool NoteOtherMachineSection(const LineView& line, CheckReport& report) {
-  if (line.verdict() != LineVerdict::kOtherHeader || !IsMachineSection(HeaderName(line.trimmed))) {
-    return false;
-  }
-  Note(report, line.number(), WarningKind::kOtherMachineSection,
-       Named(report, line.trimmed) +
-           " is a section for Windows' own AutoRun on another kind of machine: the launcher "
-           "reads [autorun] alone, on every machine, and passes this one by",
-       "none needed: keep it for Windows' own AutoRun");
-  return true;
-}
-
-// True when `key` is one that [autorun] holds: a key of AutoRun, or one of
-// the drive menu's (shell, shell\VERB\command).
-bool IsSectionKey(const std::string& key) {
-  return IsAutoRunKey(key) || EqualsIgnoringAsciiCase(key, "useautoplay") ||
-         EqualsIgnoringAsciiCase(key, "shell") ||
-         (key.size() > 6 && EqualsIgnoringAsciiCase(key.substr(0, 6), "shell\\"));
-}
-
-// The entries that follow a header on its own line ("[autorun] open=x.exe
-// icon=x.ico"), each on a line of its own, after the header: the whole
-// section laid out in lines. Empty when what follows is no entry.
-std::string SectionLaidOut(const std::string& trimmed) {
-  size_t close = trimmed.find(']');
-  std::string rest = close == std::string::npos ? "" : Trim(trimmed.substr(close + 1));
-  std::vector<std::string> entries;
-  for (size_t at = 0; at < rest.size();) {
-    size_t equals = rest.find('=', at);
-    if (equals == std::string::npos || !IsSectionKey(rest.substr(at, equals - at))) return "";
-    // The value goes on to the next blank that stands before a key and "=".
-    size_t end = std::string::npos;
-    for (size_t blank = rest.find(' ', equals); blank != std::string::npos;
-         blank = rest.find(' ', blank + 1)) {
-      size_t next = rest.find_first_not_of(' ', blank);
-      size_t next_equals = next == std::string::npos ? next : rest.find('=', next);
-      if (next_equals != std::string::npos && IsSectionKey(rest.substr(next, next_equals - next))) {
-        end = blank;
-        break;
-      }
-    }
-    entries.push_back(Trim(rest.substr(at, end == std::string::npos ? end : end - at)));
-    at = end == std::string::npos ? rest.size() : rest.find_first_not_of(' ', end);
-  }
-  if (entries.empty()) return "";
-  std::string laid_out = std::string("[") + kAutorunSection + "]";
-  for (const std::string& entry : entries) laid_out += "\r\n" + entry;
-  return laid_out;
-}
-
-// A line that looks like [autorun] but is not its header: one that names it
-// among other bytes, or has more after its "]", which may be the section's
-// entries on the same line.
-void WarnLookAlikeHeader(ReportLine number, const std::string& trimmed, bool header,
-                         CheckReport& report) {
-  FixLine fix = HeaderLine(number);
-  std::string laid_out = header ? "" : SectionLaidOut(trimmed);
-  if (!laid_out.empty()) fix.text = laid_out;
-  WarnWithFixLine(report, number, WarningKind::kLookAlikeHeader,
-                  Named(report, trimmed) + " is not the [autorun] header" +
-                      (header             ? " (the name inside the brackets counts every byte)"
-                       : laid_out.empty() ? " (nothing may follow the \"]\")"
-                                          : " (nothing may follow the \"]\": the section's entries "
-                                            "go on lines of their own, under it)"),
-                  "write line " + std::to_string(number) + " as", fix,
-                  "keep one [autorun] section, its header alone on its line");
-}
-
-// A header that means [autorun] but is not it: one that names it among
-// other bytes is warned of at once; one spelt with a slip or in other words
-// only once an OPEN stands under it. True for such a line, which says
-// nothing more.
-bool LookAlikeHeader(const LineView& line, LinesSoFar& before, CheckReport& report) {
-  std::string name = HeaderName(line.trimmed);
-  if (!MeansAutorun(name) || line.verdict() == LineVerdict::kWantedHeader) return false;
-  before.look_alike_line = line.number();
-  before.look_alike_told = name.find(kAutorunSection) != std::string::npos;
-  before.look_alike_header = line.trimmed.substr(0, kLongestHeaderTold);
-  before.look_alike_is_header = line.verdict() == LineVerdict::kOtherHeader;
-  if (before.look_alike_told) {
-    WarnLookAlikeHeader(line.number(), line.trimmed, before.look_alike_is_header, report);
-  }
   return true;
 }
 
@@ -476,124 +264,6 @@ void WarnNoEquals(CheckedFolder& folder, const LineView& line, CheckReport& repo
   WarnWithFixLine(report, line.number(), WarningKind::kNoEquals, message,
                   "write line " + std::to_string(line.number()) + " as", fix,
                   "write it as a key, \"=\" and its value");
-}
-
-// The drive menu's verbs in [autorun], and a key that plainly means OPEN,
-// for when there is no OPEN.
-void NoteDriveMenuAndOtherKeys(CheckedFolder& folder, const LineView& line, LinesSoFar& before) {
-  if (line.verdict() != LineVerdict::kOtherKey || !line.key_known || !line.line.Whole()) return;
-  std::string key = Trim(line.key);
-  std::string value = line.trimmed.size() > line.key.size()
-                          ? Trim(line.trimmed.substr(line.key.size() + 1))
-                          : std::string();
-  if (value.empty()) return;
-  std::string lower = AsciiStrToLower(key);
-  if (lower == "shell") {
-    before.default_verb = AsciiStrToLower(value);
-    return;
-  }
-  const std::string prefix = "shell\\", suffix = "\\command";
-  if (lower.size() > prefix.size() + suffix.size() &&
-      lower.compare(0, prefix.size(), prefix) == 0 &&
-      lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0) {
-    before.verbs.push_back(
-        {line.number(), lower.substr(prefix.size(), lower.size() - prefix.size() - suffix.size()),
-         value});
-    return;
-  }
-  // Keys no reader of autorun.inf knows, but that plainly name what to start,
-  // where what they name is in the folder.
-  static const char* const kMeaningOpen[] = {"autorun", "run",     "start",   "launch",
-                                             "exec",    "execute", "program", "startup"};
-  bool means_open = false;
-  for (const char* each : kMeaningOpen) means_open = means_open || lower == each;
-  if (!means_open || before.other_key_line != 0 ||
-      ShellFinds(folder, MeantOf(value, folder.codepage).file).kind == NameKind::kNone) {
-    return;
-  }
-  before.other_key_line = line.number();
-  before.other_key = key;
-  before.other_key_value = value;
-}
-
-// The drive menu's default verb: the one shell= names, else open, else the
-// first there is. Null for none.
-const LinesSoFar::Verb* DefaultVerb(const LinesSoFar& before) {
-  const LinesSoFar::Verb* chosen = nullptr;
-  for (const std::string& wanted : {before.default_verb, std::string("open")}) {
-    for (const LinesSoFar::Verb& verb : before.verbs) {
-      if (chosen == nullptr && !wanted.empty() && verb.verb == wanted) chosen = &verb;
-    }
-  }
-  return chosen != nullptr || before.verbs.empty() ? chosen : &before.verbs.front();
-}
-
-// No OPEN, where the drive menu's default verb, or a key that plainly means
-// OPEN, says what to start: an open= line says it to the launcher.
-void WarnWhatElseSaysWhatToStart(CheckedFolder& folder, const LinesSoFar& before,
-                                 CheckReport& report) {
-  if (report.entry_line != 0 || before.shellexecute_line != 0) return;
-  if (const LinesSoFar::Verb* verb = DefaultVerb(before)) {
-    FixLine fix = OpenLineFor(folder, verb->command, verb->line);
-    // Kept for the drive menu of Windows' own AutoRun: the line is added.
-    fix.where = FixLine::kAfter;
-    WarnWithFixLine(report, verb->line, WarningKind::kShellVerbWithoutOpen,
-                    "the launcher reads only OPEN, not the drive menu's verbs (shell\\" +
-                        verb->verb + "\\command=)",
-                    "add this line after line " + std::to_string(verb->line), fix,
-                    "add an open= line that names the file to open");
-    return;
-  }
-  if (before.other_key_line == 0) return;
-  FixLine fix = OpenLineFor(folder, before.other_key_value, before.other_key_line);
-  WarnWithFixLine(report, before.other_key_line, WarningKind::kOtherKeyForOpen,
-                  Named(report, before.other_key) +
-                      " is no key of AutoRun: the launcher reads OPEN alone, and does not see "
-                      "what this line names",
-                  "write line " + std::to_string(before.other_key_line) + " as", fix,
-                  "write the key as open, without spaces around \"=\"");
-}
-
-// The first shellexecute= in [autorun], for when there is no OPEN.
-void NoteShellExecute(const LineView& line, LinesSoFar& before) {
-  if (line.verdict() != LineVerdict::kOtherKey || !line.key_known ||
-      !EqualsIgnoringAsciiCase(Trim(line.key), kShellExecuteKey) || before.shellexecute_line != 0) {
-    return;
-  }
-  before.shellexecute_line = line.number();
-  if (line.trimmed.size() > line.key.size()) {
-    before.shellexecute_value = line.trimmed.substr(line.key.size() + 1);
-  }
-}
-
-void WarnShellExecuteWithoutOpen(CheckedFolder& folder, const LinesSoFar& before,
-                                 CheckReport& report) {
-  if (before.shellexecute_line == 0 || report.entry_line != 0) return;
-  const char* message = "the launcher reads only OPEN, not shellexecute=";
-  FixLine fix = OpenLineFor(folder, before.shellexecute_value, before.shellexecute_line);
-  // Kept for Windows' own AutoRun, where it still works: the line is added.
-  fix.where = FixLine::kAfter;
-  WarnWithFixLine(report, before.shellexecute_line, WarningKind::kShellExecuteWithoutOpen, message,
-                  "add this line after line " + std::to_string(before.shellexecute_line), fix,
-                  "add an open= line that names the file to open");
-}
-
-// An OPEN in a section the launcher does not read, where it launches nothing
-// from [autorun], or something else: it may be the one the author meant.
-void WarnOpensElsewhere(const LinesSoFar& before, CheckReport& report) {
-  size_t equals = report.entry.find('=');
-  std::string launched = equals == std::string::npos ? "" : Trim(report.entry.substr(equals + 1));
-  for (const LinesSoFar::Elsewhere& open : before.elsewhere) {
-    if (!launched.empty() && EqualsIgnoringAsciiCase(launched, open.value)) continue;
-    std::string section = Named(report, open.header);
-    Warn(report, open.line, WarningKind::kOpenInOtherSection,
-         "this OPEN is in " + section + ", a section the launcher does not read: it reads OPEN " +
-             "in [autorun] alone, and " +
-             (launched.empty() ? std::string("launches nothing")
-                               : "opens what line " + std::to_string(report.entry_line) + " says"),
-         launched.empty() ? "put an [autorun] header above it, or move it under [autorun]"
-                          : "keep the one OPEN the launcher should take, under [autorun]");
-  }
 }
 
 // A line without "=" that names no key of AutoRun, or a comment of another
