@@ -796,7 +796,14 @@ async function fixInFolder() {
   try {
     handle = await window.showDirectoryPicker({ mode: "readwrite", id: "disc" });
   } catch (e) {
-    if (e.name !== "AbortError") showDone("The folder cannot be written: " + e.message, [], false);
+    if (e.name === "SecurityError") {
+      // The browser opens its dialog only right after a press, and the
+      // machine was too busy to take this one as one.
+      showDone("The browser did not open its folder dialog: press Fix all in the folder… again.",
+        [], false);
+    } else if (e.name !== "AbortError") {
+      showDone("The folder cannot be written: " + e.message, [], false);
+    }
     return;
   }
   if (handle.name !== folder.name) {

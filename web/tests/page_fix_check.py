@@ -28,6 +28,8 @@ from selenium.webdriver.common.by import By  # noqa: E402
 
 # More than the 500 ms of a double click.
 DOUBLE_CLICK_SECONDS = 0.6
+# How long a press of Fix all may take to bring the folder dialog.
+PRESS_SECONDS = 20
 
 
 class Author:
@@ -78,12 +80,23 @@ class Author:
             return same
         wait_for(still)
 
-    def choose_and_allow(self, folder, answered):
-        """The folder given to the dialog, Open pressed, and Allow unless
-        the page has `answered` (Chromium asks once a session); why, where a
-        step did not come."""
-        dialog = wait_for(lambda: self.xdotool("search", "--onlyvisible", "--name",
-                                               "Select where this site"))
+    def choose_and_allow(self, folder, press, answered, refused):
+        """Fix all pressed (`press`), the folder given to the dialog, Open
+        pressed, and Allow unless the page has `answered` (Chromium asks once
+        a session); why, where a step did not come. A press that brings no
+        dialog is pressed again: one the page was too late to take as the
+        author's own (`refused`: on a loaded machine Chromium's few seconds
+        for it can pass), or one that missed."""
+        def dialog_shown():
+            return self.xdotool("search", "--onlyvisible", "--name", "Select where this site")
+        dialog = None
+        for _ in range(3):
+            press()
+            # A press can miss, too, where the page moved under it meanwhile.
+            dialog = wait_for(lambda: dialog_shown() or refused(), PRESS_SECONDS)
+            if dialog and dialog_shown():
+                break
+            dialog = None
         if not dialog:
             return "no folder dialog came"
         dialog = dialog.split()[0]
@@ -130,6 +143,18 @@ FIX_ENDS = ("Fixed", "The fixes were not", "You chose")
 
 def answered(driver):
     return lambda: (text_of(driver, "done-said") or "").startswith(FIX_ENDS)
+
+
+def refused(driver):
+    """The page was refused the folder dialog for want of the author's press."""
+    return lambda: "did not open its folder dialog" in (text_of(driver, "done-said") or "")
+
+
+def fix_in_folder(driver):
+    def press():
+        driver.execute_script("document.getElementById('done-said').textContent = ''")
+        driver.find_element(By.ID, "fix-in-folder").click()
+    return press
 
 
 def done_words(driver, starts):
@@ -179,8 +204,8 @@ def main():
         driver.get(page)
         choose(driver, folder)
         shown_check(driver, "disc")
-        driver.find_element(By.ID, "fix-in-folder").click()
-        problem = author.choose_and_allow(folder, answered(driver))
+        problem = author.choose_and_allow(folder, fix_in_folder(driver), answered(driver),
+                                          refused(driver))
         said, lines = done_words(driver, ("Fixed", "The fixes were not"))
         problems = [problem] if problem else []
         if not said or not said.startswith("Fixed"):
@@ -205,8 +230,8 @@ def main():
                              f"{lines}"])
 
         # Fixed again, then the launcher stamped and written over the one there.
-        driver.find_element(By.ID, "fix-in-folder").click()
-        problem = author.choose_and_allow(folder, answered(driver))
+        problem = author.choose_and_allow(folder, fix_in_folder(driver), answered(driver),
+                                          refused(driver))
         done_words(driver, ("Fixed", "The fixes were not"))
         fixed = tree_of(folder)
         driver.find_element(By.ID, "product").send_keys("My Disc")
@@ -232,8 +257,8 @@ def main():
         driver.get(page)
         choose(driver, original)
         shown_check(driver, "disc")
-        driver.find_element(By.ID, "fix-in-folder").click()
-        problem = author.choose_and_allow(other, answered(driver))
+        problem = author.choose_and_allow(other, fix_in_folder(driver), answered(driver),
+                                          refused(driver))
         said, _ = done_words(driver, "You chose")
         problems = [problem] if problem else []
         if not said or "not \u201cdisc\u201d, the folder checked: nothing is written" not in said:
