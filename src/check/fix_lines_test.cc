@@ -54,6 +54,18 @@ TEST_P(CheckAdviceTest, OneWarningACauseAndALineToWrite) {
   EXPECT_EQ(folder_.Names(), before);
 }
 
+// An OPEN commented out with ";" and no "=" is the author's own comment:
+// nothing said of it, and no line written in its place.
+TEST_F(CheckFolderTest, AnOpenCommentedOutIsLeftAlone) {
+  folder_.Write("launch.exe", LauncherBytes());
+  folder_.Write("setup.exe", "MZ");
+  folder_.Write("a.exe", "MZ");
+  folder_.Write("autorun.inf", "[autorun]\r\n;open setup.exe\r\nopen=a.exe\r\n");
+  CheckReport report = Check();
+  EXPECT_EQ(KindsOf(report), std::vector<std::string>{});
+  EXPECT_EQ(report.file, "a.exe");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckAdviceTest,
     ::testing::Values(

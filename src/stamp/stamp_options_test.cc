@@ -109,6 +109,9 @@ TEST(ParseStampOptionsTest, SaysWhatIsWrong) {
   EXPECT_TRUE(ParseStampOptions({"--force", "a", "b"}).force);
   EXPECT_EQ(ParseStampOptions({"--version"}).request, ToolRequest::kVersion);
   EXPECT_EQ(ParseStampOptions({"/?"}).request, ToolRequest::kHelp);
+  // A dash and one letter is the command line's own short option, not a word
+  // of another habit: -h is the help.
+  EXPECT_EQ(ParseStampOptions({"-h"}).request, ToolRequest::kHelp);
   // After "--", a word is a file, whatever it begins with.
   StampOptions files = ParseStampOptions({"--", "/icon", "-out.exe"});
   EXPECT_EQ(files.action, StampOptions::kStamp) << files.error;
