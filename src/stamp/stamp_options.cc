@@ -1,6 +1,7 @@
 #include "stamp_options.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ascii.h"
 #include "command_line.h"
@@ -204,97 +205,120 @@ bool ParseLanguage(const std::string& text, uint16_t& language, std::string& tag
   return true;
 }
 
-}  // namespace
-
-StampOptions ParseStampOptions(const std::vector<std::string>& arguments) {
-  // A word in the habit of other programs (/icon, -icon=FILE): named, with the option meant.
+// A word in the habit of other programs (/icon, -icon=FILE): named, with the
+// option meant, as a usage error; /? and -? as the help. False for none.
+bool OfAnotherHabit(const std::vector<std::string>& arguments, StampOptions& answer) {
   for (const std::string& word : arguments) {
     if (word == "--") break;
     bool is_one = false;
     const OptionRule* meant = OptionOfAnotherHabit(word, is_one);
     if (word == "/?" || word == "-?") {
-      StampOptions help;
-      help.request = ToolRequest::kHelp;
-      return help;
+      answer = StampOptions();
+      answer.request = ToolRequest::kHelp;
+      return true;
     }
     if (!is_one || (word[0] == '-' && word.size() == 2)) continue;
-    return UsageError("unknown option '" + VisibleText(word) + "': launch-stamp's options begin " +
-                      "with two dashes" +
-                      (meant != nullptr ? std::string(", as --") + meant->name : std::string()));
+    answer = UsageError("unknown option '" + VisibleText(word) +
+                        "': launch-stamp's options begin " + "with two dashes" +
+                        (meant != nullptr ? std::string(", as --") + meant->name : std::string()));
+    return true;
   }
-  ParsedCommandLine parsed = ParseCommandLine(arguments, kOptions);
-  StampOptions options;
-  for (const GivenOption& given : parsed.options) {
-    const OptionRule& rule = *std::find_if(kOptions.begin(), kOptions.end(),
-                                           [&](const OptionRule& o) { return o.id == given.id; });
-    // An empty value is a script's empty variable, not a wish for nothing.
-    if (rule.takes_value && given.value.empty()) {
-      return UsageError(std::string("option '--") + rule.name +
-                        "' needs a value, not an empty one");
-    }
-    if (const char16_t* key = StringKeyOf(given.id)) {
-      options.strings.push_back({key, given.value});
-      continue;
-    }
-    switch (given.id) {
-      case kIcon:
-        options.icon = given.value;
-        break;
-      case kFileVersion:
-        options.version = given.value;
-        break;
-      case kProductVersion:
-        options.product_version = given.value;
-        break;
-      case kLanguage:
-        options.language = 0;
-        options.language_tag.clear();
-        options.language_given = given.value;
-        if (!ParseLanguage(given.value, options.language, options.language_tag)) {
-          return UsageError(
-              "--language wants a language's tag, as ru-RU, or its number, in decimal "
-              "(1049) or in hexadecimal after 0x (0x0419), not '" +
-              VisibleText(given.value) + "'");
-        }
-        break;
-      case kShow:
-        options.action = StampOptions::kShow;
-        break;
-      case kUndo:
-        options.action = StampOptions::kUndo;
-        break;
-      case kInPlace:
-        options.in_place = true;
-        break;
-      case kForce:
-        options.force = true;
-        break;
-      case kDropSignature:
-        options.drop_signature = true;
-        break;
-      case kHelp:
-        options.request = ToolRequest::kHelp;
-        return options;
-      case kVersion:
-        options.request = ToolRequest::kVersion;
-        return options;
-    }
+  return false;
+}
+
+// `given` taken into `options`; false, with `options` the usage error, for
+// one that is wrong.
+bool TakeOption(const GivenOption& given, StampOptions& options) {
+  const OptionRule& rule = *std::find_if(kOptions.begin(), kOptions.end(),
+                                         [&](const OptionRule& o) { return o.id == given.id; });
+  // An empty value is a script's empty variable, not a wish for nothing.
+  if (rule.takes_value && given.value.empty()) {
+    options =
+        UsageError(std::string("option '--") + rule.name + "' needs a value, not an empty one");
+    return false;
   }
-  if (!parsed.error.empty()) return UsageError(parsed.error);
+  if (const char16_t* key = StringKeyOf(given.id)) {
+    options.strings.push_back({key, given.value});
+    return true;
+  }
+  switch (given.id) {
+    case kIcon:
+      options.icon = given.value;
+      break;
+    case kFileVersion:
+      options.version = given.value;
+      break;
+    case kProductVersion:
+      options.product_version = given.value;
+      break;
+    case kLanguage:
+      options.language = 0;
+      options.language_tag.clear();
+      options.language_given = given.value;
+      if (!ParseLanguage(given.value, options.language, options.language_tag)) {
+        options = UsageError(
+            "--language wants a language's tag, as ru-RU, or its number, in decimal "
+            "(1049) or in hexadecimal after 0x (0x0419), not '" +
+            VisibleText(given.value) + "'");
+        return false;
+      }
+      break;
+    case kShow:
+      options.action = StampOptions::kShow;
+      break;
+    case kUndo:
+      options.action = StampOptions::kUndo;
+      break;
+    case kInPlace:
+      options.in_place = true;
+      break;
+    case kForce:
+      options.force = true;
+      break;
+    case kDropSignature:
+      options.drop_signature = true;
+      break;
+    case kHelp:
+      options.request = ToolRequest::kHelp;
+      break;
+    case kVersion:
+      options.request = ToolRequest::kVersion;
+      break;
+  }
+  return true;
+}
+
+// The files the action takes, from the words that are no option.
+StampOptions WithOperands(StampOptions options, const std::vector<std::string>& operands) {
   if (options.action == StampOptions::kShow) {
-    if (parsed.operands.size() != 1) return UsageError("--show takes INPUT alone");
-    options.input = parsed.operands[0];
+    if (operands.size() != 1) return UsageError("--show takes INPUT alone");
+    options.input = operands[0];
     return options;
   }
   if (options.action == StampOptions::kUndo) {
-    if (parsed.operands.size() != 1) return UsageError("--undo takes OUTPUT alone");
-    options.output = parsed.operands[0];
+    if (operands.size() != 1) return UsageError("--undo takes OUTPUT alone");
+    options.output = operands[0];
     return options;
   }
-  if (parsed.operands.size() != (options.in_place ? 1u : 2u)) {
+  if (operands.size() != (options.in_place ? 1u : 2u)) {
     return UsageError(options.in_place ? "--in-place takes INPUT alone" : "give INPUT and OUTPUT");
   }
-  options.input = parsed.operands[0];
-  options.output = options.in_place ? options.input : parsed.operands[1];
+  options.input = operands[0];
+  options.output = options.in_place ? options.input : operands[1];
   return options;
+}
+
+}  // namespace
+
+StampOptions ParseStampOptions(const std::vector<std::string>& arguments) {
+  StampOptions options;
+  if (OfAnotherHabit(arguments, options)) return options;
+  ParsedCommandLine parsed = ParseCommandLine(arguments, kOptions);
+  for (const GivenOption& given : parsed.options) {
+    if (!TakeOption(given, options)) return options;
+    // --help and --version answer at once, whatever follows.
+    if (options.request != ToolRequest::kWork) return options;
+  }
+  if (!parsed.error.empty()) return UsageError(parsed.error);
+  return WithOperands(std::move(options), parsed.operands);
 }
