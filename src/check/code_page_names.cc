@@ -113,13 +113,71 @@ std::string AsciiNameFor(CheckedFolder& folder, const std::string& name) {
   return chosen;
 }
 
+// The bytes outside ASCII in `command`, in the order they stand, as a hex
+// editor shows them: whole characters, a lead byte with its trail byte, the
+// first 16 named and the rest counted ("0xC3 0xA9 and 4 more"); empty for
+// none.
+std::string BytesOutsideAsciiNamed(unsigned codepage, const std::string& command) {
+  constexpr size_t kBytesShown = 16;
+  std::string named;
+  size_t count = 0, shown = 0;
+  for (size_t at = 0; at < command.size();) {
+    size_t length = CharacterLength(codepage, command, at);
+    bool outside = false;
+    for (size_t i = 0; i < length; ++i) {
+      outside |= static_cast<unsigned char>(command[at + i]) >= 0x80;
+    }
+    if (outside) {
+      count += length;
+      for (size_t i = 0; i < length && shown + length <= kBytesShown; ++i) {
+        named += (named.empty() ? "0x" : " 0x") +
+                 HexDigits(static_cast<unsigned char>(command[at + i]), 2);
+      }
+      if (shown + length <= kBytesShown) shown += length;
+    }
+    at += length;
+  }
+  if (count > shown) named += " and " + std::to_string(count - shown) + " more";
+  return named;
+}
+
+// The fix for the file `meant` (UTF-8, its folders before it): the file
+// renamed into ASCII, and OPEN written so on `line`, with `parameters`. None
+// where a folder on the way is outside ASCII (the author's to rename), the
+// parameters are, or the rename may not be made.
+FixLine RenamedIntoAscii(CheckedFolder& folder, const std::string& meant,
+                         const std::string& parameters, ReportLine line) {
+  FixLine fix;
+  std::vector<WideName> parts;
+  NormalParts(WideOf(CP_UTF8, meant), parts);
+  bool folders_ascii = true;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    for (WCHAR unit : parts[i]) folders_ascii &= unit < 0x80;
+  }
+  if (!folders_ascii || parts.empty() || !ReadsWhole(folder.codepage, parameters) ||
+      !std::all_of(parameters.begin(), parameters.end(),
+                   [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return fix;
+  }
+  std::string name = Utf8OfUtf16(parts.back());
+  std::string folders;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) folders += Utf8OfUtf16(parts[i]) + "\\";
+  fix.rename_from = folders + name;
+  fix.rename_to = folders + AsciiNameFor(folder, name);
+  fix.text = AsciiStrToLower(kOpenKey) + "=" + fix.rename_to +
+             (parameters.empty() ? "" : " " + parameters);
+  fix.line = line;
+  if (!MayRename(folder, fix.rename_from, NewNameOf(fix))) return FixLine();
+  return fix;
+}
+
+}  // namespace
+
 // Bytes of 0x80 and above, which spell different letters in different code
 // pages. Where the machine's code page does not find the file but another
 // does (UTF-8, as Notepad saves, or the code page of the machine that wrote
 // autorun.inf), that is said, and the fix renames the file into ASCII.
 // Returns true when it explains why the file is not found.
-}  // namespace
-
 bool WarnBytesOutsideAscii(CheckedFolder& folder, const EntryCommand& entry, CheckReport& report) {
   ReportLine line = entry.line;
   // Typographic quotation marks around a name of ASCII: the marks are the
@@ -134,28 +192,8 @@ bool WarnBytesOutsideAscii(CheckedFolder& folder, const EntryCommand& entry, Che
   }
   const FoundName& target = entry.target;
   std::string command = entry.file + (entry.parameters.empty() ? "" : " " + entry.parameters);
-  // The bytes in the order they stand, as a hex editor shows them: whole
-  // characters, a lead byte with its trail byte.
-  constexpr size_t kBytesShown = 16;
-  std::string named;
-  size_t count = 0, shown = 0;
-  for (size_t at = 0; at < command.size();) {
-    size_t length = CharacterLength(folder.codepage, command, at);
-    bool outside = false;
-    for (size_t i = 0; i < length; ++i)
-      outside |= static_cast<unsigned char>(command[at + i]) >= 0x80;
-    if (outside) {
-      count += length;
-      for (size_t i = 0; i < length && shown + length <= kBytesShown; ++i) {
-        named += (named.empty() ? "0x" : " 0x") +
-                 HexDigits(static_cast<unsigned char>(command[at + i]), 2);
-      }
-      if (shown + length <= kBytesShown) shown += length;
-    }
-    at += length;
-  }
-  if (count == 0) return false;
-  if (count > shown) named += " and " + std::to_string(count - shown) + " more";
+  std::string named = BytesOutsideAsciiNamed(folder.codepage, command);
+  if (named.empty()) return false;
   std::string reads = MachinesInWords(folder.codepage) + " reads them as " + Named(report, command);
   std::string details = "the bytes outside ASCII: " + named;
   unsigned other = target.kind == NameKind::kNone ? CodePageThatFinds(folder, entry.file) : 0;
@@ -185,28 +223,7 @@ bool WarnBytesOutsideAscii(CheckedFolder& folder, const EntryCommand& entry, Che
       written + ": the launcher passes them to the shell as the bytes they are, and " + reads;
   details += ", written in code page " + std::to_string(other) + ", read in code page " +
              std::to_string(folder.codepage);
-  // The file, renamed into ASCII; a folder outside ASCII is the author's to rename.
-  FixLine fix;
-  std::vector<WideName> parts;
-  NormalParts(WideOf(CP_UTF8, meant), parts);
-  bool folders_ascii = true;
-  for (size_t i = 0; i + 1 < parts.size(); ++i) {
-    for (WCHAR unit : parts[i]) folders_ascii &= unit < 0x80;
-  }
-  const std::string& parameters = entry.parameters;
-  if (folders_ascii && !parts.empty() && ReadsWhole(folder.codepage, parameters) &&
-      std::all_of(parameters.begin(), parameters.end(),
-                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    std::string name = Utf8OfUtf16(parts.back());
-    std::string folders;
-    for (size_t i = 0; i + 1 < parts.size(); ++i) folders += Utf8OfUtf16(parts[i]) + "\\";
-    fix.rename_from = folders + name;
-    fix.rename_to = folders + AsciiNameFor(folder, name);
-    fix.text = AsciiStrToLower(kOpenKey) + "=" + fix.rename_to +
-               (parameters.empty() ? "" : " " + parameters);
-    fix.line = line;
-    if (!MayRename(folder, fix.rename_from, NewNameOf(fix))) fix = FixLine();
-  }
+  FixLine fix = RenamedIntoAscii(folder, meant, entry.parameters, line);
   WarnWithFixLine(report, line, WarningKind::kBytesOutsideAscii, message,
                   "rename " + Quoted(fix.rename_from) + " as " + fix.rename_to +
                       ", a name in ASCII that every machine reads alike, and write line " +
