@@ -472,39 +472,45 @@ INT_PTR OnCommand(KitWindow& kit, int id) {
   return FALSE;
 }
 
+// The window opened for `kit`: its fonts at its screen's scale, to more than
+// the template's size (for the report's sake) but within the screen it opens
+// on, and in its middle; the folder given checked, or the words for none.
+void OpenKitWindow(HWND window, KitWindow& kit) {
+  kit.window = window;
+  kit.dpi = DpiOf(window);
+  SetCaptions(window, IDD_KIT);
+  MakeFonts(kit);
+  DragAcceptFiles(window, TRUE);
+  // Open to more than the template's size, for the report's sake, but
+  // within the screen it opens on, and in its middle.
+  RECT size = Units(window, 0, 0, 480, 320);
+  AdjustWindowRectEx(&size, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
+  MONITORINFO screen{sizeof screen, {}, {}, 0};
+  GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &screen);
+  const RECT& room = screen.rcWork;
+  int width = std::min<int>(size.right - size.left, (room.right - room.left) * 9 / 10);
+  int height = std::min<int>(size.bottom - size.top, (room.bottom - room.top) * 9 / 10);
+  SetWindowPos(window, nullptr, room.left + (room.right - room.left - width) / 2,
+               room.top + (room.bottom - room.top - height) / 2, width, height, SWP_NOZORDER);
+  Layout(kit);
+  if (kit.folder.empty()) {
+    ShowNoFolder(kit);
+    SetFocus(GetDlgItem(window, IDC_BROWSE));
+  } else {
+    ChooseAndCheck(kit, kit.folder);
+    SetFocus(GetDlgItem(window, IDC_REPORT));
+  }
+}
+
 INT_PTR HandleKitMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   KitWindow* kit = WindowOf(window);
   switch (message) {
-    case WM_INITDIALOG: {
+    case WM_INITDIALOG:
       kit = reinterpret_cast<KitWindow*>(lparam);
       SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(kit));
-      kit->window = window;
-      kit->dpi = DpiOf(window);
-      SetCaptions(window, IDD_KIT);
-      MakeFonts(*kit);
-      DragAcceptFiles(window, TRUE);
-      // Open to more than the template's size, for the report's sake, but
-      // within the screen it opens on, and in its middle.
-      RECT size = Units(window, 0, 0, 480, 320);
-      AdjustWindowRectEx(&size, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
-                         static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
-      MONITORINFO screen{sizeof screen, {}, {}, 0};
-      GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &screen);
-      const RECT& room = screen.rcWork;
-      int width = std::min<int>(size.right - size.left, (room.right - room.left) * 9 / 10);
-      int height = std::min<int>(size.bottom - size.top, (room.bottom - room.top) * 9 / 10);
-      SetWindowPos(window, nullptr, room.left + (room.right - room.left - width) / 2,
-                   room.top + (room.bottom - room.top - height) / 2, width, height, SWP_NOZORDER);
-      Layout(*kit);
-      if (kit->folder.empty()) {
-        ShowNoFolder(*kit);
-        SetFocus(GetDlgItem(window, IDC_BROWSE));
-      } else {
-        ChooseAndCheck(*kit, kit->folder);
-        SetFocus(GetDlgItem(window, IDC_REPORT));
-      }
+      OpenKitWindow(window, *kit);
       return FALSE;  // the focus is set
-    }
     case WM_SIZE:
       if (kit != nullptr) Layout(*kit);
       return TRUE;
