@@ -3,7 +3,6 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <exception>
 #include <vector>
 
 #include "check_platform.h"
@@ -11,6 +10,7 @@
 #include "check_run.h"
 #include "console.h"
 #include "folder_change.h"
+#include "kit_job.h"
 #include "kit_platform.h"
 #include "kit_resources.h"
 #include "kit_words.h"
@@ -19,8 +19,6 @@
 #include "utf8.h"
 
 namespace {
-
-struct Job;
 
 // Every control the window lays out, in the order Tab reaches them.
 struct KitWindow {
@@ -42,27 +40,6 @@ struct KitWindow {
   CheckProgress progress;
 };
 
-// What a thread does for the window, and what came of it.
-struct Job {
-  enum Kind { kCheck, kFix, kUndo } kind = kCheck;
-  std::string action;             // "Fix all", "Undo", "Make the launcher"; empty: a check
-  std::vector<std::string> done;  // said first, under the action's name
-  std::string folder, launcher;
-  bool launcher_given = false;
-  std::vector<JudgedLauncher> remove;  // Fix all: the launchers that go (`launcher` stays)
-  FixChoices chosen;                   // Fix all: what the author chose of what it asked
-  HWND window = nullptr;
-  CheckProgress* progress = nullptr;
-  // What came of it.
-  FolderRun run;
-  bool cancelled = false;
-  std::string failure;  // a failure nothing foresaw, in words
-  std::string whole;    // the folder made whole
-  UndoState undo;       // whether its last change can be undone, and why not
-};
-
-// Posted by the thread once its job is done.
-constexpr UINT kJobDone = WM_APP + 1;
 constexpr UINT_PTR kProgressTimer = 1;
 constexpr UINT kProgressEvery = 200;  // ms
 
@@ -186,45 +163,6 @@ void ShowNoFolder(KitWindow& kit) {
   EnableButtons(kit);
 }
 
-// The job, on its thread: the check, the fixes or the undo, and what came
-// of them, for the window to show once it is posted back.
-DWORD WINAPI RunJob(void* parameter) {
-  Job& job = *static_cast<Job*>(parameter);
-  WatchChecks(job.progress);
-  {
-    unsigned codepage = DefaultCodePage();
-    switch (job.kind) {
-      case Job::kCheck:
-        job.run = RunOnFolder(job.folder, job.launcher, codepage, job.launcher_given, false);
-        break;
-      case Job::kFix:
-        job.run = job.remove.empty()
-                      ? RunOnFolder(job.folder, job.launcher, codepage, job.launcher_given, true,
-                                    job.chosen)
-                      : RunFixKeeping(job.folder, job.launcher, job.remove, codepage, job.chosen);
-        for (const std::string& line : FixesInWords(job.run)) job.done.push_back(line);
-        for (const std::string& line : AfterFixInWords(job.run)) job.done.push_back(line);
-        break;
-      case Job::kUndo:
-        job.run = UndoInFolder(job.folder, job.launcher, codepage, job.launcher_given);
-        job.done = job.run.changes;
-        if (job.run.stopped.failed()) {
-          // Nothing (more) undone: why, and the folder as it is.
-          job.done.push_back(job.run.stopped.why);
-          job.run = RunOnFolder(job.folder, job.launcher, codepage, job.launcher_given, false);
-        }
-        break;
-    }
-    job.whole = FolderMadeWhole(FolderAsMeant(job.folder));
-    job.undo = UndoStateOf(job.whole);
-  }
-  // Only a check is cancelled, and it wrote nothing: what it found is dropped.
-  job.cancelled = job.kind == Job::kCheck && job.progress != nullptr && job.progress->cancelled;
-  WatchChecks(nullptr);
-  PostMessageW(job.window, kJobDone, 0, reinterpret_cast<LPARAM>(&job));
-  return 0;
-}
-
 // Starts `job` on a thread of its own: the window stays, shows how far it
 // is, and, for a check, lets it be cancelled.
 void StartJob(KitWindow& kit, Job* job) {
@@ -261,10 +199,6 @@ void JobDone(KitWindow& kit, Job* job) {
   if (job->cancelled) {
     kit.checked = false;
     SetControlText(kit.window, IDC_VERDICT, "The check is cancelled: nothing is written.");
-    SetControlText(kit.window, IDC_REPORT, "");
-  } else if (!job->failure.empty()) {
-    kit.checked = false;
-    SetControlText(kit.window, IDC_VERDICT, job->failure);
     SetControlText(kit.window, IDC_REPORT, "");
   } else {
     kit.run = std::move(job->run);
