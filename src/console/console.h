@@ -63,6 +63,12 @@ int AnswerRequest(const char* name, const char* version, ToolRequest request,
 constexpr int kUnforeseenFailure = 70;
 constexpr int kMemoryRanOut = 71;
 
+/// Where a program of Windows ends when nothing can carry on (the C++
+/// library's failures, which it has no exceptions for): a program with a
+/// window of its own shows `words` there before the end; by default they go
+/// to standard error.
+void SetUnforeseenEnd(void (*show)(const char* words));
+
 /// A tool's whole run: `run` on the arguments that ProgramArguments reads.
 /// An exception nothing caught is said on standard error, "NAME: an
 /// unforeseen failure: ...", and ends with kUnforeseenFailure; memory running

@@ -17,8 +17,20 @@
 
 namespace {
 
+void (*shown_at_the_end)(const char* words) = nullptr;
+
 [[noreturn]] void EndUnforeseen(const char* what) {
   static const char kWords[] = "an unforeseen failure ended the program: ";
+  if (shown_at_the_end != nullptr) {
+    char words[512];
+    size_t length = std::strlen(what);
+    if (length > sizeof words - sizeof kWords) length = sizeof words - sizeof kWords;
+    std::memcpy(words, kWords, sizeof kWords - 1);
+    std::memcpy(words + sizeof kWords - 1, what, length);
+    words[sizeof kWords - 1 + length] = '\0';
+    shown_at_the_end(words);
+    ExitProcess(kUnforeseenFailure);
+  }
   DWORD written = 0;
   HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
   if (error != nullptr && error != INVALID_HANDLE_VALUE) {
@@ -39,6 +51,8 @@ void* Allocate(size_t bytes) {
 }
 
 }  // namespace
+
+void SetUnforeseenEnd(void (*show)(const char* words)) { shown_at_the_end = show; }
 
 void* operator new(size_t bytes) { return Allocate(bytes); }
 void* operator new[](size_t bytes) { return Allocate(bytes); }

@@ -21,7 +21,13 @@ void MemoryRanOut() {
   ExitProcess(71);
 }
 
+// A failure nothing foresaw, in the C++ library: said in a box, then the end.
+void ShowUnforeseen(const char* words) {
+  MessageBoxA(nullptr, words, "launch-kit", MB_OK | MB_ICONERROR);
+}
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  SetUnforeseenEnd(ShowUnforeseen);
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   // The shell's dialogs want a single-threaded apartment.
