@@ -61,10 +61,13 @@ using Languages = std::map<uint16_t, const std::string*>;
 using Names = std::map<PeResourceId, Languages, IdOrder>;
 using Types = std::map<PeResourceId, Names, IdOrder>;
 
-// The section's bytes for the resources `types`, at address `address`.
-std::string ResourceSection(const Types& types, uint32_t address) {
-  // Sizes first: every directory, then every data entry, then the names,
-  // then the bytes.
+// Where the parts of the section begin: every directory from its start,
+// then every data entry, then the names, then the bytes.
+struct SectionParts {
+  uint32_t entries_at, names_at, data_at;
+};
+
+SectionParts PartsOf(const Types& types) {
   size_t directories = 16 + 8 * types.size();
   size_t entries = 0, names = 0;
   auto name_size = [](const PeResourceId& id) {
@@ -79,10 +82,18 @@ std::string ResourceSection(const Types& types, uint32_t address) {
       entries += languages.size();
     }
   }
-  uint32_t entries_at = static_cast<uint32_t>(directories);
-  uint32_t names_at = entries_at + static_cast<uint32_t>(16 * entries);
-  uint32_t data_at = Aligned(names_at + static_cast<uint32_t>(names), 8);
-  std::string section(data_at, '\0');
+  SectionParts parts;
+  parts.entries_at = static_cast<uint32_t>(directories);
+  parts.names_at = parts.entries_at + static_cast<uint32_t>(16 * entries);
+  parts.data_at = Aligned(parts.names_at + static_cast<uint32_t>(names), 8);
+  return parts;
+}
+
+// The section's bytes for the resources `types`, at address `address`.
+std::string ResourceSection(const Types& types, uint32_t address) {
+  SectionParts parts = PartsOf(types);
+  std::string section(parts.data_at, '\0');
+  uint32_t entries_at = parts.entries_at, names_at = parts.names_at;
 
   uint32_t next_directory = 0, next_entry = entries_at, next_name = names_at;
   auto directory = [&section, &next_directory](size_t named, size_t numbered) {
@@ -160,21 +171,17 @@ uint32_t PeChecksum(const std::string& bytes, size_t checksum_offset) {
   return static_cast<uint32_t>(sum + bytes.size());
 }
 
-bool WithResources(const std::string& program, const PeFile& pe,
-                   const std::vector<PeResource>& resources, bool drop_signature,
-                   std::string& written, std::string& why) {
-  Places places;
-  if (!ReadPlaces(program, pe, places, why)) return false;
-  const PeSection* found = ResourceSectionOf(pe);
-  if (found == nullptr || found->virtual_address != pe.resource_directory) {
-    why = "its resources are not a section of their own";
-    return false;
-  }
-  size_t index = static_cast<size_t>(found - pe.sections.data());
-  const PeSection& old = *found;
+namespace {
+
+// Whether the resources of `pe` (its section `index`) may be laid anew: the
+// sections after them are discardable, and nothing refers into them in place
+// but the relocations, which move with them; nothing follows the sections
+// but a signature that is to be dropped. `end` is where the sections end.
+bool MayLayAnew(const std::string& program, const PeFile& pe, const Places& places, size_t index,
+                bool drop_signature, uint64_t& end, std::string& why) {
+  const PeSection& old = pe.sections[index];
   LittleEndianBytes file(program);
   // What follows the resources moves: only what nothing refers to in place.
-  uint32_t relocations = file.U32(places.directories + 8 * kRelocationDirectory);
   for (size_t i = index + 1; i < pe.sections.size(); ++i) {
     const PeSection& after = pe.sections[i];
     uint32_t flags = file.U32(places.sections + 40 * i + 36);
@@ -192,7 +199,7 @@ bool WithResources(const std::string& program, const PeFile& pe,
     }
   }
   // Where the sections end in the file, and what lies after them.
-  uint64_t end = 0;
+  end = 0;
   for (const PeSection& section : pe.sections) {
     if (section.raw_size != 0)
       end = std::max<uint64_t>(end, uint64_t{section.raw_offset} + section.raw_size);
@@ -211,6 +218,27 @@ bool WithResources(const std::string& program, const PeFile& pe,
     why = "it carries bytes after its sections";
     return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool WithResources(const std::string& program, const PeFile& pe,
+                   const std::vector<PeResource>& resources, bool drop_signature,
+                   std::string& written, std::string& why) {
+  Places places;
+  if (!ReadPlaces(program, pe, places, why)) return false;
+  const PeSection* found = ResourceSectionOf(pe);
+  if (found == nullptr || found->virtual_address != pe.resource_directory) {
+    why = "its resources are not a section of their own";
+    return false;
+  }
+  size_t index = static_cast<size_t>(found - pe.sections.data());
+  const PeSection& old = *found;
+  uint64_t end = 0;
+  if (!MayLayAnew(program, pe, places, index, drop_signature, end, why)) return false;
+  LittleEndianBytes file(program);
+  uint32_t relocations = file.U32(places.directories + 8 * kRelocationDirectory);
 
   Types types;
   for (const PeResource& resource : resources) {
