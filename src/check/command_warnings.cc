@@ -80,51 +80,54 @@ void WarnCommentInValue(CheckedFolder& folder, const EntryCommand& command, Chec
                   "end the line before the \";\"");
 }
 
-// Quotation marks, or a file name with a space: a longer piece of the value
-// names a file that exists. Returns true when it explains why the file is
-// not found.
-bool WarnSpaceInName(CheckedFolder& folder, const EntryCommand& entry, CheckReport& report) {
+// Quotation marks around a name, which the launcher passes on as they are:
+// what the name in them opens, or, for a whole command in them (a program
+// of Windows and what it opens), the document.
+void WarnQuotedName(CheckedFolder& folder, const EntryCommand& entry, CheckReport& report) {
+  ReportLine line = entry.line;
+  const MeantCommand& meant = entry.meant;
+  RecordMeant(folder, meant.file, report);
+  std::string there = report.meant_file_exists
+                          ? Named(report, meant.file) + " is there"
+                          : Named(report, meant.file) + " is not in the folder either";
+  FixLine fix = OpenLine(folder, meant, line);
+  std::string drop = "drop the quotation marks: ";
+  // A whole command in the marks: a program of Windows, and what it opens.
+  size_t space = meant.file.find(' ');
+  if (!report.meant_file_exists && space != std::string::npos &&
+      IsWindowsProgram(meant.file.substr(0, space))) {
+    EntryCommand inner = entry;
+    inner.file = meant.file.substr(0, space);
+    inner.parameters = Trim(meant.file.substr(space + 1)) +
+                       (meant.parameters.empty() ? "" : " " + meant.parameters);
+    inner.target = ShellFinds(folder, inner.file);
+    MeantCommand document = DocumentOf(folder, inner);
+    if (inner.target.kind == NameKind::kNone && !document.file.empty()) {
+      RecordMeant(folder, document.file, report);
+      fix = OpenLine(folder, document, line);
+      drop =
+          "drop the quotation marks and the program, and name the document alone, which "
+          "the shell opens with its program: ";
+      there = Named(report, inner.file) + " is a program of Windows, and " +
+              Named(report, document.file) + ", which it opens, is there";
+    }
+  }
+  WarnWithFixLine(report, line, WarningKind::kQuotedName,
+                  "quotation marks mean nothing here: the command is split at its first "
+                  "space, quotation marks and all; " +
+                      there,
+                  fix.rename_from.empty() ? drop + "write line " + std::to_string(line) + " as"
+                                          : RenameWords(fix),
+                  fix,
+                  "drop the quotation marks, and name a file of the folder whose name has no "
+                  "spaces");
+}
+
+// A file name with a space: a longer piece of the value names a file that
+// exists. Returns true when it explains why the file is not found.
+bool WarnSpacedName(CheckedFolder& folder, const EntryCommand& entry, CheckReport& report) {
   ReportLine line = entry.line;
   const std::string& command = entry.file;
-  if (QuotationMarksBefore(command, folder.codepage) != 0) {
-    const MeantCommand& meant = entry.meant;
-    RecordMeant(folder, meant.file, report);
-    std::string there = report.meant_file_exists
-                            ? Named(report, meant.file) + " is there"
-                            : Named(report, meant.file) + " is not in the folder either";
-    FixLine fix = OpenLine(folder, meant, line);
-    std::string drop = "drop the quotation marks: ";
-    // A whole command in the marks: a program of Windows, and what it opens.
-    size_t space = meant.file.find(' ');
-    if (!report.meant_file_exists && space != std::string::npos &&
-        IsWindowsProgram(meant.file.substr(0, space))) {
-      EntryCommand inner = entry;
-      inner.file = meant.file.substr(0, space);
-      inner.parameters = Trim(meant.file.substr(space + 1)) +
-                         (meant.parameters.empty() ? "" : " " + meant.parameters);
-      inner.target = ShellFinds(folder, inner.file);
-      MeantCommand document = DocumentOf(folder, inner);
-      if (inner.target.kind == NameKind::kNone && !document.file.empty()) {
-        RecordMeant(folder, document.file, report);
-        fix = OpenLine(folder, document, line);
-        drop =
-            "drop the quotation marks and the program, and name the document alone, which "
-            "the shell opens with its program: ";
-        there = Named(report, inner.file) + " is a program of Windows, and " +
-                Named(report, document.file) + ", which it opens, is there";
-      }
-    }
-    WarnWithFixLine(report, line, WarningKind::kQuotedName,
-                    "quotation marks mean nothing here: the command is split at its first "
-                    "space, quotation marks and all; " +
-                        there,
-                    fix.rename_from.empty() ? drop + "write line " + std::to_string(line) + " as"
-                                            : RenameWords(fix),
-                    fix,
-                    "drop the quotation marks, and name a file of the folder whose name has no "
-                    "spaces");
-    return true;
-  }
   // No name of a file is longer than this, nor has more spaces.
   constexpr size_t kLongestName = 32767;
   constexpr int kMostSpaces = 64;
@@ -169,6 +172,16 @@ bool WarnSpaceInName(CheckedFolder& folder, const EntryCommand& entry, CheckRepo
     }
   }
   return false;
+}
+
+// Quotation marks, or a file name with a space. Returns true when it
+// explains why the file is not found.
+bool WarnSpaceInName(CheckedFolder& folder, const EntryCommand& entry, CheckReport& report) {
+  if (QuotationMarksBefore(entry.file, folder.codepage) != 0) {
+    WarnQuotedName(folder, entry, report);
+    return true;
+  }
+  return WarnSpacedName(folder, entry, report);
 }
 
 // Returns true when it explains why the file is not found.
