@@ -37,7 +37,8 @@ def main():
     wasm_of = lambda glue: open(os.path.splitext(glue)[0] + ".wasm", "rb").read()  # noqa: E731
     page = lambda name: read(os.path.join(options.page, name))  # noqa: E731
     worker = "\n".join([read(options.glue), page("check_folder.js"), page("worker.js")])
-    stamp_worker = "\n".join([read(options.stamp_glue), page("stamp_worker.js")])
+    stamp_worker = "\n".join([read(options.stamp_glue), page("check_folder.js"),
+                              page("stamp_worker.js")])
     wasm, stamp_wasm = wasm_of(options.glue), wasm_of(options.stamp_glue)
     launcher = open(options.launcher, "rb").read()
 

@@ -23,9 +23,34 @@ const DISC_PARENT = "/disc";
 // changed, node}: `from` the entry it was (null for one made), `changed`
 // whether it was written; bytesAfter() reads one.
 async function runLaunchCheck(factory, compiled, folderName, entries, args, where, carried, needed) {
+  const root = (where || DISC_PARENT) + "/" + folderName;
+  const run = await runModule(factory, compiled, [root, ...args], (fs) => {
+    fs.mkdirTree(root);
+    for (const file of carried || []) {
+      fs.mkdirTree(file.path.slice(0, file.path.lastIndexOf("/")));
+      fs.writeFile(file.path, file.bytes);
+    }
+    for (const entry of entries) {
+      const path = root + "/" + entry.path;
+      if (entry.kind === "folder") {
+        fs.mkdirTree(path);
+        continue;
+      }
+      fs.mkdirTree(path.slice(0, path.lastIndexOf("/")));
+      fs.writeFile(path, new Uint8Array(0));
+      givenFile(fs.lookupPath(path).node, entry, needed);
+    }
+  });
+  return { code: run.code, stdout: run.stdout, stderr: run.stderr, after: listFolder(run.fs, root) };
+}
+
+// One run of a program's main() (launch-check's, launch-stamp's): a fresh
+// instance of the module `factory` on the WebAssembly `compiled`, its file
+// system laid out by `prepare(fs)` first. Gives {code, stdout, stderr, fs}:
+// the exit code, the output bytes, and the file system as the run left it.
+async function runModule(factory, compiled, args, prepare) {
   const stdout = [];
   const stderr = [];
-  const root = (where || DISC_PARENT) + "/" + folderName;
   let fs = null;
   const instance = await factory({
     noInitialRun: true,
@@ -43,27 +68,13 @@ async function runLaunchCheck(factory, compiled, folderName, entries, args, wher
       (m) => {
         fs = m.FS;
         fs.init(null, (c) => c !== null && stdout.push(c), (c) => c !== null && stderr.push(c));
-        fs.mkdirTree(root);
-        for (const file of carried || []) {
-          fs.mkdirTree(file.path.slice(0, file.path.lastIndexOf("/")));
-          fs.writeFile(file.path, file.bytes);
-        }
-        for (const entry of entries) {
-          const path = root + "/" + entry.path;
-          if (entry.kind === "folder") {
-            fs.mkdirTree(path);
-            continue;
-          }
-          fs.mkdirTree(path.slice(0, path.lastIndexOf("/")));
-          fs.writeFile(path, new Uint8Array(0));
-          givenFile(fs.lookupPath(path).node, entry, needed);
-        }
+        prepare(fs);
       },
     ],
   });
   let code;
   try {
-    code = instance.callMain([root, ...args]);
+    code = instance.callMain(args);
   } catch (e) {
     if (e && typeof e.status === "number") {
       code = e.status;
@@ -71,12 +82,14 @@ async function runLaunchCheck(factory, compiled, folderName, entries, args, wher
       throw e;
     }
   }
-  return {
-    code,
-    stdout: Uint8Array.from(stdout),
-    stderr: Uint8Array.from(stderr),
-    after: listFolder(fs, root),
-  };
+  return { code, stdout: Uint8Array.from(stdout), stderr: Uint8Array.from(stderr), fs };
+}
+
+const utf8 = new TextDecoder("utf-8");
+
+// A run's exit code and its words, decoded.
+function saidBy(run) {
+  return { code: run.code, stdout: utf8.decode(run.stdout), stderr: utf8.decode(run.stderr) };
 }
 
 // `length` bytes of an entry given, from `position`: its own, or its
@@ -250,5 +263,5 @@ function changesOf(before, after) {
 }
 
 if (typeof module !== "undefined") {
-  module.exports = { runLaunchCheck, bytesAfter, changesOf, DISC_PARENT };
+  module.exports = { runLaunchCheck, runModule, saidBy, bytesAfter, changesOf, DISC_PARENT };
 }

@@ -1,19 +1,10 @@
 // The page's worker for Make the launcher: launch-stamp, built to
 // WebAssembly, on the launcher the page carries. Made into one file with the
-// module's glue (LaunchStamp); started only when the author first makes a
-// launcher.
+// module's glue (LaunchStamp) and check_folder.js (runModule); started only
+// when the author first makes a launcher.
 "use strict";
 
 let stampCompiled = null;
-const decoder = new TextDecoder("utf-8");
-
-function said(result) {
-  return {
-    code: result.code,
-    stdout: decoder.decode(result.stdout),
-    stderr: decoder.decode(result.stderr),
-  };
-}
 
 // launch-stamp on the launcher the page carries: its icon made of the
 // picture's pixels (a PAM file), the names and version given; then the copy
@@ -45,48 +36,22 @@ async function stamp(request) {
 // One run of launch-stamp, on `inputs` put in its file system; the bytes of
 // `output` after it, when it is there.
 async function runStamp(args, inputs, output) {
-  const out = [];
-  const err = [];
-  let fs = null;
-  const instance = await LaunchStamp({
-    noInitialRun: true,
-    quit: (status, toThrow) => {
-      throw toThrow;
-    },
-    print: () => {},
-    printErr: () => {},
-    instantiateWasm: (imports, receive) => {
-      WebAssembly.instantiate(stampCompiled, imports).then((made) => receive(made));
-      return {};
-    },
-    preRun: [
-      (m) => {
-        fs = m.FS;
-        fs.init(null, (c) => c !== null && out.push(c), (c) => c !== null && err.push(c));
-        fs.mkdirTree("/disc");
-        for (const input of inputs) {
-          fs.mkdirTree(input.path.slice(0, input.path.lastIndexOf("/")));
-          fs.writeFile(input.path, input.bytes);
-        }
-      },
-    ],
+  const run = await runModule(LaunchStamp, stampCompiled, args, (fs) => {
+    fs.mkdirTree("/disc");
+    for (const input of inputs) {
+      fs.mkdirTree(input.path.slice(0, input.path.lastIndexOf("/")));
+      fs.writeFile(input.path, input.bytes);
+    }
   });
-  let code;
-  try {
-    code = instance.callMain(args);
-  } catch (e) {
-    if (e && typeof e.status === "number") code = e.status;
-    else throw e;
-  }
   let bytes = null;
-  if (output !== null && code === 0) {
+  if (output !== null && run.code === 0) {
     try {
-      bytes = fs.readFile(output);
+      bytes = run.fs.readFile(output);
     } catch (e) {
       bytes = null;
     }
   }
-  return { code, bytes, ...said({ code, stdout: Uint8Array.from(out), stderr: Uint8Array.from(err) }) };
+  return { bytes, ...saidBy(run) };
 }
 
 onmessage = async (event) => {

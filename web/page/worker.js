@@ -16,16 +16,6 @@ async function start(message) {
   if (message.launcher) carried.set("/kit/launch.exe", new Uint8Array(message.launcher));
 }
 
-const decoder = new TextDecoder("utf-8");
-
-function said(result) {
-  return {
-    code: result.code,
-    stdout: decoder.decode(result.stdout),
-    stderr: decoder.decode(result.stderr),
-  };
-}
-
 function carriedFiles() {
   return [...carried].map(([path, bytes]) => ({ path, bytes }));
 }
@@ -66,14 +56,14 @@ async function check(request) {
   };
   const started = Date.now();
   const text = await run([]);
-  postMessage({ type: "report", id: request.id, ms: Date.now() - started, ...said(text) });
+  postMessage({ type: "report", id: request.id, ms: Date.now() - started, ...saidBy(text) });
   const json = await run(["--json"]);
-  postMessage({ type: "json", id: request.id, ...said(json) });
+  postMessage({ type: "json", id: request.id, ...saidBy(json) });
   const fixed = await run(["--fix"]);
   postMessage({
     type: "fix",
     id: request.id,
-    ...said(fixed),
+    ...saidBy(fixed),
     changes: changesOf(request.entries, fixed.after),
   });
 }
