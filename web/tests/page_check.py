@@ -24,7 +24,8 @@ sys.path.insert(0, TESTS)
 from case_results import CaseResults  # noqa: E402
 from launch_check.check_cases import lay_out_disc  # noqa: E402
 from page_helpers import (BROWSER_SERVICES, HostCheck, Site, Trap, chromium, choose,  # noqa: E402
-                          downloaded, drop, is_shown, shown_check, text_of, wait_for)
+                          downloaded, drop, is_shown, shown_check, text_of, wait_for,
+                          zip_problems)
 
 import pefile  # noqa: E402
 from PIL import Image  # noqa: E402
@@ -212,18 +213,8 @@ def downloads(results, driver, page, discs, host, downloads_folder, work):
     got = downloaded(downloads_folder, "name-with-space-fixed.zip")
     fixed = shutil.copytree(folder, os.path.join(work, "fixed-by-host", "name-with-space"))
     host.fix(fixed, ["--codepage=1252"])
-    problems = []
-    if got is None:
-        problems.append("no zip downloaded")
-    else:
-        archive = zipfile.ZipFile(io.BytesIO(got))
-        names = sorted(archive.namelist())
-        wanted = ["autorun.inf", "autorun.inf.bak", "launch.exe", "my_setup.exe"]
-        if names != wanted:
-            problems.append(f"the zip holds {names}, not {wanted}")
-        for name in set(names) & set(wanted):
-            if archive.read(name) != open(os.path.join(fixed, name), "rb").read():
-                problems.append(f"{name} in the zip is not the host's --fix's")
+    problems = zip_problems(got, fixed,
+                            ["autorun.inf", "autorun.inf.bak", "launch.exe", "my_setup.exe"])
     if "remove \u201cmy setup.exe\u201d" not in said:
         problems.append(f"the words do not say to remove the old name: {said!r}")
     results.record("the fixed files as one zip: the host's --fix's, renamed ones under their "

@@ -4,12 +4,14 @@ chromedriver, waits for what the page shows, the host's launch-check with
 the page's launcher beside it (as the kit holds one), and the host's words
 named as the page names them."""
 import http.server
+import io
 import os
 import re
 import shutil
 import subprocess
 import threading
 import time
+import zipfile
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -196,6 +198,23 @@ def as_on_disc(text, folder):
     after it with backslashes (the page's asOnDisc)."""
     pattern = re.compile(re.escape(folder) + r"(/[^\s\"',;)]*)?(?=$|[\s\"',:;)])")
     return pattern.sub(lambda m: DRIVE + (m.group(1) or "")[1:].replace("/", "\\"), text)
+
+
+def zip_problems(got, fixed, wanted):
+    """What is wrong with the zip `got` (its bytes, or None) of the fixed
+    files: its names are not `wanted`, or a file in it is not the one the
+    host's --fix left in the folder `fixed`."""
+    if got is None:
+        return ["no zip downloaded"]
+    problems = []
+    archive = zipfile.ZipFile(io.BytesIO(got))
+    names = sorted(archive.namelist())
+    if names != wanted:
+        problems.append(f"the zip holds {names}, not {wanted}")
+    for name in set(names) & set(wanted):
+        if archive.read(name) != open(os.path.join(fixed, name), "rb").read():
+            problems.append(f"{name} in the zip is not the host's --fix's")
+    return problems
 
 
 def tree_of(folder):

@@ -8,20 +8,18 @@ reader of PE files no one here wrote; the roles a screen reader reads and
 the drop zone by keyboard. Firefox is worked by firefox_steps.mjs; the
 judging is here."""
 import argparse
-import io
 import json
 import os
 import shutil
 import subprocess
 import sys
-import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TESTS = os.path.join(HERE, "..", "..", "tests")
 sys.path.insert(0, TESTS)
 from case_results import CaseResults  # noqa: E402
 from page_check import carried, logo  # noqa: E402
-from page_helpers import HostCheck, copy_tree  # noqa: E402
+from page_helpers import HostCheck, copy_tree, zip_problems  # noqa: E402
 
 # Firefox gives the picker's files no folder: the page names it so.
 FOLDER = "folder"
@@ -154,17 +152,8 @@ def main():
         problems.append("the zip or launch.exe is not offered")
     fixed = copy_tree(spaced, os.path.join(work, "by-host", FOLDER))
     host.fix(fixed, ["--codepage=1252"])
-    if not found["zip"]:
-        problems.append("no zip downloaded")
-    else:
-        archive = zipfile.ZipFile(io.BytesIO(open(found["zip"], "rb").read()))
-        names = sorted(archive.namelist())
-        wanted = ["autorun.inf", "autorun.inf.bak", "launch.exe", "my_setup.exe"]
-        if names != wanted:
-            problems.append(f"the zip holds {names}, not {wanted}")
-        for name in set(names) & set(wanted):
-            if archive.read(name) != open(os.path.join(fixed, name), "rb").read():
-                problems.append(f"{name} in the zip is not the host's --fix's")
+    problems += zip_problems(open(found["zip"], "rb").read() if found["zip"] else None, fixed,
+                             ["autorun.inf", "autorun.inf.bak", "launch.exe", "my_setup.exe"])
     if not found["launch.exe"] or open(found["launch.exe"], "rb").read() != open(launcher, "rb").read():
         problems.append("the launch.exe downloaded is not the page's")
     results.record("the download path: no Fix all in the folder; the zip as the host's --fix "
